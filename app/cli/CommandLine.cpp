@@ -1,0 +1,135 @@
+#include "app/cli/CommandLine.h"
+
+#include <cstdio>
+
+#include "app/Version.h"
+
+namespace marlevo::cli {
+
+std::string UsageText() {
+  return "Usage:\n"
+         "  marlevo [PROJECT.shp]                       open the window; a project file is opened once shown\n"
+         "  marlevo --new PROJECT.shp                   write a new shop with the defaults of File/New\n"
+         "  marlevo --create-shop PROJECT.shp [--output DIR] [--changed-files DIR] [--show]\n"
+         "                                              create the shop of a project without a window\n"
+         "  marlevo --export-csv PROJECT.shp FILE.csv   write the catalogue to a CSV file\n"
+         "  marlevo --import-csv FILE.csv PROJECT.shp   replace the catalogue from FILE.csv and save\n"
+         "  marlevo --help | --version\n"
+         "Any command takes --templates DIR to use DIR as the template folder.\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
+  std::vector<std::string> positional;
+  bool modeSet = false;
+  auto setMode = [&](Mode m, const std::string& flag) {
+    if (modeSet) {
+      error = "only one command may be given (" + flag + ")";
+      return false;
+    }
+    o.mode = m;
+    modeSet = true;
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      if (!setMode(Mode::Help, a)) return false;
+    } else if (a == "--version") {
+      if (!setMode(Mode::Version, a)) return false;
+    } else if (a == "--new") {
+      if (!setMode(Mode::New, a)) return false;
+    } else if (a == "--create-shop") {
+      if (!setMode(Mode::CreateShop, a)) return false;
+    } else if (a == "--export-csv") {
+      if (!setMode(Mode::ExportCsv, a)) return false;
+    } else if (a == "--import-csv") {
+      if (!setMode(Mode::ImportCsv, a)) return false;
+    } else if (a == "--output") {
+      if (!value(o.output)) return false;
+    } else if (a == "--changed-files") {
+      if (!value(o.changedFiles)) return false;
+    } else if (a == "--templates") {
+      if (!value(o.templates)) return false;
+    } else if (a == "--show") {
+      o.show = true;
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      error = "unknown option " + a;
+      return false;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if ((!o.output.empty() || !o.changedFiles.empty() || o.show) && o.mode != Mode::CreateShop) {
+    error = "--output, --changed-files and --show belong to --create-shop";
+    return false;
+  }
+  switch (o.mode) {
+    case Mode::Help:
+    case Mode::Version:
+      return true;
+    case Mode::Window:
+      if (positional.size() > 1) {
+        error = "the window takes at most one project file";
+        return false;
+      }
+      if (!positional.empty()) o.project = positional[0];
+      return true;
+    case Mode::New:
+    case Mode::CreateShop:
+      if (positional.size() != 1) {
+        error = "expected one project file";
+        return false;
+      }
+      o.project = positional[0];
+      return true;
+    case Mode::ExportCsv:
+      if (positional.size() != 2) {
+        error = "expected PROJECT.shp FILE.csv";
+        return false;
+      }
+      o.project = positional[0];
+      o.csv = positional[1];
+      return true;
+    case Mode::ImportCsv:
+      if (positional.size() != 2) {
+        error = "expected FILE.csv PROJECT.shp";
+        return false;
+      }
+      o.csv = positional[0];
+      o.project = positional[1];
+      return true;
+  }
+  return true;
+}
+
+int RunCommand(const Options& options) {
+  switch (options.mode) {
+    case Mode::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return kExitOk;
+    case Mode::Version:
+      std::printf("%s %s\n", kProgramName, kVersionText);
+      return kExitOk;
+    case Mode::New:
+      return RunNewCommand(options);
+    case Mode::CreateShop:
+      return RunCreateShopCommand(options);
+    case Mode::ExportCsv:
+      return RunExportCsvCommand(options);
+    case Mode::ImportCsv:
+      return RunImportCsvCommand(options);
+    case Mode::Window:
+      break;
+  }
+  return kExitUsage;
+}
+
+}  // namespace marlevo::cli

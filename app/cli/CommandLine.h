@@ -1,0 +1,43 @@
+// marlevo's command line: what was asked for, parsed from argv. Every mode
+// but the window runs without a display and without a QApplication.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace marlevo::cli {
+
+enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Help, Version };
+
+struct Options {
+  Mode mode = Mode::Window;
+  std::string project;       // PROJECT.shp (UTF-8 path)
+  std::string csv;           // FILE.csv
+  std::string output;        // --output DIR
+  std::string changedFiles;  // --changed-files DIR
+  bool show = false;         // --show
+  std::string templates;     // --templates DIR
+};
+
+// Exit statuses of the command line.
+constexpr int kExitOk = 0;      // done, no error shown
+constexpr int kExitError = 1;   // the work ran, an error message was shown
+constexpr int kExitUsage = 2;   // usage error or unreadable project file
+
+// Parses the arguments after the program name. On a usage error returns
+// false and fills `error`.
+bool ParseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// The text of --help.
+std::string UsageText();
+
+// Runs a command-line mode (everything but Mode::Window); returns the exit status.
+int RunCommand(const Options& options);
+
+// The modes, each in its own unit.
+int RunNewCommand(const Options& options);
+int RunCreateShopCommand(const Options& options);
+int RunExportCsvCommand(const Options& options);
+int RunImportCsvCommand(const Options& options);
+
+}  // namespace marlevo::cli

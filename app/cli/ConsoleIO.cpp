@@ -1,0 +1,60 @@
+#include "app/cli/ConsoleIO.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/Cp1252.h"
+
+namespace marlevo::cli {
+
+MessageAnswer ConsolePrompter::Ask(const std::string& text, const std::string& caption, MessageIcon icon,
+                                   MessageButtons buttons) {
+  std::string line = text;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n') line.erase(i + 1, 1);
+    if (line[i] == '\r' || line[i] == '\n') line[i] = ' ';
+  }
+  std::fprintf(out_, "marlevo: %s: %s\n", caption.c_str(), line.c_str());
+  std::fflush(out_);
+  ++messages_;
+  if (icon == MessageIcon::Error || icon == MessageIcon::Warning || icon == MessageIcon::Stop ||
+      caption == "Error")
+    errorShown_ = true;
+  switch (buttons) {
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+      return MessageAnswer::Ok;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+      return MessageAnswer::Yes;
+  }
+  return MessageAnswer::Ok;
+}
+
+ConsoleProgress::ConsoleProgress(std::FILE* out) : out_(out), terminal_(isatty(fileno(out)) == 1) {}
+
+ConsoleProgress::~ConsoleProgress() { Clear(); }
+
+void ConsoleProgress::SetProStatus(int percent) {
+  if (!terminal_) return;
+  if (percent < 0) percent = 0;
+  if (percent > 100) percent = 100;
+  if (percent == shown_) return;
+  shown_ = percent;
+  constexpr int kWidth = 40;
+  const int filled = percent * kWidth / 100;
+  std::string bar(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(kWidth - filled), '-');
+  std::fprintf(out_, "\r[%s] %3d%%", bar.c_str(), percent);
+  std::fflush(out_);
+}
+
+void ConsoleProgress::Clear() {
+  if (!terminal_ || shown_ < 0) return;
+  std::fprintf(out_, "\r%*s\r", 48, "");
+  std::fflush(out_);
+  shown_ = -1;
+}
+
+}  // namespace marlevo::cli

@@ -1,0 +1,44 @@
+// The command line's prompter and progress sink. Messages become one line
+// on stderr, "marlevo: CAPTION: TEXT"; questions take their affirmative
+// answer. Progress is a bar on stderr, drawn only when stderr is a terminal.
+#pragma once
+
+#include <cstdio>
+
+#include "platform/ProgressSink.h"
+#include "platform/Prompter.h"
+
+namespace marlevo::cli {
+
+class ConsolePrompter : public Prompter {
+ public:
+  explicit ConsolePrompter(std::FILE* out = stderr) : out_(out) {}
+  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
+                    MessageButtons buttons) override;
+  // Whether any message with an error, warning or stop icon, or any message
+  // captioned "Error", was shown.
+  bool errorShown() const { return errorShown_; }
+  int messageCount() const { return messages_; }
+
+ private:
+  std::FILE* out_;
+  bool errorShown_ = false;
+  int messages_ = 0;
+};
+
+class ConsoleProgress : public ProgressSink {
+ public:
+  explicit ConsoleProgress(std::FILE* out = stderr);
+  ~ConsoleProgress() override;
+  void SetProStatus(int percent) override;
+  // Clears the bar line so a message can be printed.
+  void Clear();
+  bool active() const { return terminal_; }
+
+ private:
+  std::FILE* out_;
+  bool terminal_;
+  int shown_ = -1;
+};
+
+}  // namespace marlevo::cli

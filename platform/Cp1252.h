@@ -1,0 +1,19 @@
+// The codec between the project's 8-bit Windows-1252 text and UTF-8, used
+// at the edges only: widgets, file names, command-line arguments, terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marlevo {
+
+// Windows-1252 bytes to UTF-8. The five bytes that Windows-1252 leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same number.
+std::string Cp1252ToUtf8(std::string_view text);
+
+// UTF-8 to Windows-1252. A character that Windows-1252 cannot hold becomes
+// an HTML numeric character reference such as "&#322;", so nothing is lost.
+// Malformed UTF-8 bytes are taken as Windows-1252 bytes as they stand.
+std::string Utf8ToCp1252(std::string_view text);
+
+}  // namespace marlevo

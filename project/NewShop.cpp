@@ -1,0 +1,140 @@
+#include "project/NewShop.h"
+
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+namespace marlevo {
+
+ProgramPaths CurrentProgramPaths(const std::string& templateOverride) {
+  ProgramPaths paths;
+  paths.programFolder = ProgramFolder();
+  paths.templateFolder = FindTemplateFolder(paths.programFolder, templateOverride);
+  const OutputFolders out = DefaultOutputFolders(paths.programFolder);
+  paths.shopFolder = out.shop;
+  paths.newFilesFolder = out.newFiles;
+  return paths;
+}
+
+std::string LoadTemplateText(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return "";
+  // Lines as a memo keeps them: any of CR LF, LF or CR ends a line, lines are
+  // joined by CR LF, and the break after the last line is not kept.
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 32);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      text += "\r\n";
+    } else {
+      text += c;
+    }
+  }
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  return text;
+}
+
+void LoadDefaultLogoPicture(ShopProject& project, const ProgramPaths& paths) {
+  deldib(project.LogoPicture);
+  if (!OpenDib(project.LogoPicture, paths.templateFolder + "logo.jpg"))
+    newdib(project.LogoPicture, 80, 33, 24, nullptr, 0);
+}
+
+std::vector<OptionEntry> DefaultShippingKinds() {
+  return {{"With postal mail", "5"}, {"With eMail", "0"}};
+}
+
+std::vector<OptionEntry> DefaultPaymentOptions() {
+  return {{"I pay on bill", "0"},
+          {"I pay cash on delivery", "4"},
+          {"I pay with direct debit", "0"},
+          {"I pay with credit card", "0"},
+          {"I have transferred the money (name at intended purpose):", "0"},
+          {"I will send cash", "0"},
+          {"I will send a check", "0"}};
+}
+
+void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
+  project.DirectoryEdit1 = paths.shopFolder;
+  project.DirectoryEdit2 = paths.newFilesFolder;
+  project.Memo1 = LoadTemplateText(paths.templateFolder + "willkommen.htm");
+  project.Memo2 = LoadTemplateText(paths.templateFolder + "kontakt.htm");
+  project.Memo3 = LoadTemplateText(paths.templateFolder + "agbs.htm");
+  LoadDefaultLogoPicture(project, paths);
+  if (renderLogo) renderLogo(project);
+  project.TreeView1.Select(project.TreeView1.Root());
+  project.SavedFileName.clear();
+}
+
+void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
+  p.Loading = true;
+  p.DirectoryEdit1 = paths.shopFolder;
+  p.DirectoryEdit2 = paths.newFilesFolder;
+  p.CaptionEd = "Online-Shop";
+  p.SloganEd = "<b>Online shop</b> - Here you'll find anything you need";
+  p.DescEd = "An online shop with many interesting products.";
+  p.KeyEd = "shop, software, buy, order, online shop, basket";
+  p.WindowColor.SetValue(15658734);
+  p.LeftFrameColor.SetValue(16754350);
+  p.MenuColor.SetValue(52479);
+  p.BorderColor.SetValue(0);
+  p.ContentColor.SetValue(16777215);
+  p.LogoBackColor.SetValue(16754350);
+  p.Memo1 = LoadTemplateText(paths.templateFolder + "willkommen.htm");
+  p.Memo2 = LoadTemplateText(paths.templateFolder + "kontakt.htm");
+  p.Memo3 = LoadTemplateText(paths.templateFolder + "agbs.htm");
+  p.mailed = kSampleMail;
+  p.webed = kSampleWeb;
+  p.teled = kSamplePhone;
+  p.faxed = kSampleFax;
+  p.comped = kSampleCompany;
+  p.stred = kSampleStreet;
+  p.plzorted = kSampleZipCity;
+  p.VatId = kSampleVatId;
+  p.RandEd = 0;
+  p.RandREd = 200;
+  p.size1 = false;
+  p.size2 = false;
+  p.size3 = true;
+  p.SVerhCheck = true;
+  p.TransCheck = false;
+  p.transverlCheck = true;
+  LoadDefaultLogoPicture(p, paths);
+  p.ordermail = kSampleOrderMail;
+  p.orderhint =
+      "Usually you will get the ordered items within 3 working days.\r\n"
+      "Our bank account informations:\r\n"
+      "Account no.:4324325423\r\n"
+      "Bank code number: 41234314\r\n"
+      "Bank: Sparkasse XYTGSDGF";
+  p.ordership = DefaultShippingKinds();
+  p.orderpay = DefaultPaymentOptions();
+  p.NewsCheck = false;
+  p.NewFilesCheck = false;
+  p.cards = "VISA\r\nAmerican Express\r\nMaster card";
+  p.kreditcheck = true;
+  p.bankcheck = true;
+  p.AutoShowCheck = true;
+  p.PreisportaleCheck = false;
+  p.Font = LogoFont();  // a copy of FontDialog2's font
+  p.LogoText = "My online shop";
+  p.bordercheck = true;
+  p.shadowcheck = false;
+  p.LogoBorderColor.SetValue(0);
+  p.LogoShadowColor.SetValue(8421504);
+  p.StartX = 10;
+  p.StartY = 15;
+  p.GraphicSizeChoice = setbreitCheck;
+  p.DetailEd = 250;
+  p.VorschauEd = 120;
+  p.WaehrED = "USD";
+  p.CurrentProduct = nullptr;
+  p.CurrentProperty = nullptr;
+  p.TreeView1.Clear("Products");
+  p.SavedFileName.clear();
+  p.Loading = false;
+  if (renderLogo) renderLogo(p);
+}
+
+}  // namespace marlevo
