@@ -34,18 +34,20 @@ CatalogNode* CatalogNode::PrevSibling() const {
   return i > 0 ? Parent->Children[i - 1].get() : nullptr;
 }
 
-void Catalog::Release() {
+void ReleaseSubtree(std::unique_ptr<CatalogNode> top) {
   // Iteratively, so that a deep tree cannot exhaust the stack.
-  selected_ = nullptr;
-  if (root_) {
-    std::vector<std::unique_ptr<CatalogNode>> pending;
-    pending.push_back(std::move(root_));
-    while (!pending.empty()) {
-      std::unique_ptr<CatalogNode> node = std::move(pending.back());
-      pending.pop_back();
-      for (auto& child : node->Children) pending.push_back(std::move(child));
-    }
+  std::vector<std::unique_ptr<CatalogNode>> pending;
+  if (top) pending.push_back(std::move(top));
+  while (!pending.empty()) {
+    std::unique_ptr<CatalogNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->Children) pending.push_back(std::move(child));
   }
+}
+
+void Catalog::Release() {
+  selected_ = nullptr;
+  ReleaseSubtree(std::move(root_));
 }
 
 void Catalog::Clear(std::string rootName) {
@@ -63,7 +65,10 @@ void Catalog::Remove(CatalogNode* node) {
       break;
     }
   auto& siblings = node->Parent->Children;
-  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(node->Index()));
+  const auto at = siblings.begin() + static_cast<std::ptrdiff_t>(node->Index());
+  std::unique_ptr<CatalogNode> detached = std::move(*at);
+  siblings.erase(at);
+  ReleaseSubtree(std::move(detached));
 }
 
 size_t Catalog::CountNodes() const {

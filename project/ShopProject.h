@@ -85,14 +85,22 @@ class Catalog {
   CatalogNode* selected_ = nullptr;
 };
 
-// Calls fn(node) for every node below the root in pre-order (a node before its children).
+// Calls fn(node) for every node below `top` in pre-order (a node before its
+// children). Iterative, so a tree of any depth is safe.
 template <typename Fn>
-void ForEachPreOrder(CatalogNode* node, Fn&& fn) {
-  for (auto& child : node->Children) {
-    fn(child.get());
-    ForEachPreOrder(child.get(), fn);
+void ForEachPreOrder(CatalogNode* top, Fn&& fn) {
+  std::vector<CatalogNode*> stack;
+  for (auto it = top->Children.rbegin(); it != top->Children.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    CatalogNode* node = stack.back();
+    stack.pop_back();
+    fn(node);
+    for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it) stack.push_back(it->get());
   }
 }
+
+// Destroys a detached subtree bottom-up without recursion.
+void ReleaseSubtree(std::unique_ptr<CatalogNode> node);
 
 struct OptionEntry {
   std::string Name;

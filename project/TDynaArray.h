@@ -8,6 +8,7 @@
 // addresses stay valid only until the next Add or Clear.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
