@@ -93,4 +93,8 @@ std::string Utf8ToCp1252(std::string_view text) {
   return out;
 }
 
+uint32_t Cp1252CodePoint(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+}
+
 }  // namespace marlevo

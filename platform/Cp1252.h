@@ -2,6 +2,7 @@
 // at the edges only: widgets, file names, command-line arguments, terminal.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,8 @@ std::string Cp1252ToUtf8(std::string_view text);
 // an HTML numeric character reference such as "&#322;", so nothing is lost.
 // Malformed UTF-8 bytes are taken as Windows-1252 bytes as they stand.
 std::string Utf8ToCp1252(std::string_view text);
+
+// The Unicode code point of one Windows-1252 byte (undefined bytes as above).
+uint32_t Cp1252CodePoint(unsigned char byte);
 
 }  // namespace marlevo

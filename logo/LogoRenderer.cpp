@@ -1,0 +1,183 @@
+#include "logo/LogoRenderer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "imagelib/ImageRecord.h"
+#include "project/Colours.h"
+
+namespace marlevo {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb Split(ColourValue value) {
+  const ColourValue c = ColorToRGB(value);
+  return {RedOf(c), GreenOf(c), BlueOf(c)};
+}
+
+int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+// Read access to the logo picture that never leaves its buffers: a record
+// whose header and pixel storage disagree counts as no picture at all.
+class SourcePicture {
+ public:
+  explicit SourcePicture(const ImageRecord& pic) : pic_(pic) {
+    if (!pic.Valid()) return;
+    const int w = pic.Width(), h = pic.Height(), bpp = pic.BitsPerPixel();
+    if (w <= 0 || h <= 0 || bpp < 1 || bpp > 32) return;
+    const int64_t stride = DibStride(w, bpp);
+    if (stride == 0 || static_cast<uint64_t>(stride) * static_cast<uint64_t>(h) > pic.dib->bits.size()) return;
+    width_ = w;
+    height_ = h;
+    bpp_ = bpp;
+    stride_ = static_cast<size_t>(stride);
+    colours_ = pic.ColourCount();
+    table_ = pic.Info() + 40;
+  }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Colour of pixel (sx, sy), row sy from the top. False when the pixel
+  // cannot be read (a deep picture whose rows are too short for 3 bytes).
+  bool Read(int64_t sx, int64_t sy, Rgb& out) const {
+    if (bpp_ > 8) {
+      const uint8_t* row = pic_.Bits() + static_cast<size_t>(height_ - 1 - sy) * stride_;
+      const size_t at = static_cast<size_t>(sx) * 3;
+      if (at + 3 > stride_) return false;
+      out = {row[at + 2], row[at + 1], row[at]};
+      return true;
+    }
+    // Indexed: the colour table holds blue, green, red, reserved. An index
+    // past the table reads as black, the value of an unused palette entry.
+    const uint32_t index = getpixel(pic_, static_cast<int>(sx), static_cast<int>(sy));
+    if (index < static_cast<uint32_t>(colours_)) {
+      const uint8_t* e = table_ + static_cast<size_t>(index) * 4;
+      out = {e[2], e[1], e[0]};
+    } else {
+      out = {0, 0, 0};
+    }
+    return true;
+  }
+
+ private:
+  const ImageRecord& pic_;
+  int width_ = 0, height_ = 0, bpp_ = 0, colours_ = 0;
+  size_t stride_ = 0;
+  const uint8_t* table_ = nullptr;
+};
+
+void DrawWithFreeType(TextMask& mask, const LogoFont& font, std::string_view text, int x, int y) {
+  DrawMaskText(mask, font, text, x, y);
+}
+
+}  // namespace
+
+int ShadowOffset(const LogoFont& font) { return font.Height() / 4; }
+
+void LogoReCreate(ShopProject& project) { LogoReCreate(project, DrawWithFreeType); }
+
+void LogoReCreate(ShopProject& p, const MaskPainter& paint) {
+  constexpr int W = kLogoWidth, H = kLogoHeight;
+  if (p.Loading) return;
+
+  // The spin edits hold only values of their ranges.
+  const int startX = Clamp(p.StartX, 0, 600), startY = Clamp(p.StartY, 0, 100);
+  TextMask mask(W, H);
+  const bool hasText = !p.LogoText.empty();
+  if (hasText && paint) paint(mask, p.Font, p.LogoText, startX, startY);
+
+  deldib(p.LogoImage);
+  newdib(p.LogoImage, W, H, 24, nullptr, 0);
+  if (!p.LogoImage.Valid()) return;
+
+  const Rgb back = Split(p.LogoBackColor.value);
+  const Rgb fontColour = Split(p.Font.Color);
+  const Rgb borderColour = Split(p.LogoBorderColor.value);
+  const Rgb shadowColour = Split(p.LogoShadowColor.value);
+
+  auto put = [&](uint8_t* px, const Rgb& c) {
+    px[0] = static_cast<uint8_t>(c.b);
+    px[1] = static_cast<uint8_t>(c.g);
+    px[2] = static_cast<uint8_t>(c.r);
+  };
+  for (int row = 0; row < H; ++row) {
+    uint8_t* line = p.LogoImage.TopRow(row);
+    for (int col = 0; col < W; ++col) put(line + col * 3, back);
+  }
+
+  const int m = Clamp(p.RandEd, 0, 40), rm = Clamp(p.RandREd, 0, 600);
+  const SourcePicture src(p.LogoPicture);
+  const int64_t pw = src.Width(), ph = src.Height();
+  const int64_t aw = W - m - rm, ah = H - 2 * m - 2;
+
+  // Fitted size; 0 when the formulas would divide by zero.
+  int64_t tw = 0, th = 0;
+  if (pw > 0 && ph > 0) {
+    if (p.size1) {
+      tw = pw;
+      th = ph;
+    } else if (!p.SVerhCheck) {
+      tw = aw;
+      th = ah;
+    } else {
+      tw = pw * ah / ph;
+      th = ah;
+      const bool refit = p.size2 ? aw < tw : aw > tw;
+      if (refit) {
+        tw = aw;
+        th = ph * tw / pw;
+      }
+    }
+  }
+  const bool drawPicture = tw > 0 && th > 0;
+  const int64_t g = pw - 1;  // gradient divisor
+
+  const int64_t d = ShadowOffset(p.Font);
+  const bool border = hasText && p.bordercheck;
+  const bool shadow = hasText && p.shadowcheck;
+
+  for (int64_t i = 0; i < ah; ++i) {
+    uint8_t* line = p.LogoImage.TopRow(static_cast<int>(m + i));
+    for (int64_t u = 0; u < aw; ++u) {
+      uint8_t* px = line + (m + u) * 3;
+      if (hasText && mask.IsText(u, i)) {
+        put(px, fontColour);
+        continue;
+      }
+      if (border && (mask.IsText(u - 1, i - 1) || mask.IsText(u, i - 1) || mask.IsText(u + 1, i - 1) ||
+                     mask.IsText(u - 1, i) || mask.IsText(u + 1, i) || mask.IsText(u - 1, i + 1) ||
+                     mask.IsText(u, i + 1) || mask.IsText(u + 1, i + 1))) {
+        put(px, borderColour);
+        continue;
+      }
+      if (shadow && mask.IsText(u + d, i + d)) {
+        put(px, shadowColour);
+        continue;
+      }
+      if (!drawPicture) continue;
+      const int64_t sx = pw * u / tw, sy = ph * i / th;
+      if (sx >= pw || sy >= ph) continue;
+      Rgb c;
+      if (!src.Read(sx, sy, c)) continue;
+      if (p.TransCheck) {
+        c.r = (2 * c.r + back.r) / 3;
+        c.g = (2 * c.g + back.g) / 3;
+        c.b = (2 * c.b + back.b) / 3;
+      }
+      if (p.transverlCheck) {
+        if (g <= 0) continue;  // a one-column picture has no gradient: background
+        c.r = static_cast<int>((c.r * (g - sx) + back.r * sx) / g);
+        c.g = static_cast<int>((c.g * (g - sx) + back.g * sx) / g);
+        c.b = static_cast<int>((c.b * (g - sx) + back.b * sx) / g);
+      }
+      put(px, c);
+    }
+  }
+}
+
+}  // namespace marlevo
