@@ -1,0 +1,35 @@
+// What one shop build knows while it walks the project: the project itself,
+// the output context, the folders, the decimal separator and the counter of
+// property forms. Made by the build driver, handed to the page writers.
+#pragma once
+
+#include <string>
+
+#include "generator/OutputContext.h"
+
+namespace marlevo {
+
+class ShopProject;
+class PriceFile;
+
+struct BuildState {
+  BuildState(const ShopProject& p, OutputContext& o) : project(p), out(o) {}
+
+  const ShopProject& project;
+  OutputContext& out;
+  char decimalSeparator = '.';
+  std::string TemplateFolder;  // with a trailing '/'
+  std::string OutputFolder;    // with a trailing '/'
+  std::string PictureFolder;   // relative picture paths start here ("" for the working folder)
+  int FormCounter = 0;
+  PriceFile* priceFile = nullptr;  // open while info.csv is written
+};
+
+// The file-system path of a stored picture path: '\' read as a separator,
+// Windows-1252 turned into UTF-8, a relative path taken from `pictureFolder`.
+std::string PicturePath(const std::string& stored, const std::string& pictureFolder);
+
+// The extension of a stored path with its point, or "" when its last part has none.
+std::string StoredExtension(const std::string& stored);
+
+}  // namespace marlevo

@@ -1,0 +1,134 @@
+#include "generator/CataloguePages.h"
+
+#include <vector>
+
+#include "generator/ItemList.h"
+#include "generator/PricePortal.h"
+#include "generator/TemplateEngine.h"
+#include "project/ShopProject.h"
+
+namespace marlevo {
+
+std::string PageName(const CatalogNode& node) {
+  std::vector<int> positions;
+  const CatalogNode* n = &node;
+  while (n->Parent) {
+    if (n->Kind == kInactiveProduct) return "";
+    int pos = 0;
+    for (const auto& sibling : n->Parent->Children) {
+      if (sibling->Kind != kInactiveProduct) ++pos;
+      if (sibling.get() == n) break;
+    }
+    positions.push_back(pos);
+    n = n->Parent;
+  }
+  std::string name = "home";
+  for (auto it = positions.rbegin(); it != positions.rend(); ++it) name += "_" + std::to_string(*it);
+  return name;
+}
+
+namespace {
+
+struct Snippets {
+  std::string detail, folder, foldermenu, folderempty, preview, previewmenu;
+};
+
+Status ReadSnippets(BuildState& build, Snippets& s) {
+  const std::pair<const char*, std::string*> files[] = {
+      {"detail.htm", &s.detail},           {"folder.htm", &s.folder},   {"foldermenu.htm", &s.foldermenu},
+      {"folderempty.htm", &s.folderempty}, {"preview.htm", &s.preview}, {"previewmenu.htm", &s.previewmenu}};
+  for (const auto& [name, text] : files) {
+    Status st = ReadTemplateWhole(build.out, build.TemplateFolder + name, *text);
+    if (!st) return st;
+  }
+  return Status::Ok();
+}
+
+// One node on its way through the walk: its page name, the listing built so
+// far and where among its children the walk stands.
+struct Frame {
+  const CatalogNode* node;
+  std::string name;
+  std::string content;
+  std::string menu;
+  size_t nextChild = 0;
+  int position = 0;
+};
+
+Frame StartFrame(const CatalogNode* node, std::string name, const std::string* parentName) {
+  Frame f{node, std::move(name), {}, {}};
+  if (parentName) {
+    f.content = "<a href=\"" + *parentName + ".htm\"><img src=\"updir.gif\" border=0> Back</a><p>";
+    f.menu = "<a href=\"" + *parentName + ".htm\"><img src=\"updir.gif\" border=0> Back</a><br>";
+  } else {
+    f.content = "<br><p>";
+  }
+  return f;
+}
+
+}  // namespace
+
+Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::string& rootName) {
+  const ShopProject& project = build.project;
+  ReplacementList items;
+  ReplacementList page;
+  Snippets snip;
+  // An explicit stack instead of recursion: a catalogue of any depth is safe.
+  std::vector<Frame> stack;
+  {
+    Status st = ReadSnippets(build, snip);
+    if (!st) return st;
+  }
+  stack.push_back(StartFrame(&root, rootName, nullptr));
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const auto& children = f.node->Children;
+    while (f.nextChild < children.size() && children[f.nextChild]->Kind == kInactiveProduct) ++f.nextChild;
+    if (f.nextChild < children.size()) {
+      const CatalogNode& child = *children[f.nextChild++];
+      const int pos = ++f.position;
+      const std::string childName = f.name + "_" + std::to_string(pos);
+      const std::string childPage = childName + ".htm";
+      const ProductRecord* product = child.IsProduct() ? child.Product.get() : nullptr;
+      BuildItemPairs(build, child, product, f.name, pos, items);
+      if (child.IsProduct()) {
+        items.Add("%%ITEMLINK%%", childPage);
+        if (build.priceFile && build.priceFile->IsOpen()) {
+          Status st = build.priceFile->WriteLine(child, childPage, project.PathEd, build.decimalSeparator);
+          if (!st) return st;
+        }
+        f.content += FillText(snip.preview, items);
+        f.menu += FillText(snip.previewmenu, items);
+      } else {
+        items.Add("%%FOLDERLINK%%", childPage);
+        f.content += FillText(snip.folder, items);
+        f.menu += FillText(snip.foldermenu, items);
+      }
+      items.RemoveLast();
+      const std::string parentName = f.name;
+      // `f` may move when the stack grows; it is not used below.
+      stack.push_back(StartFrame(&child, childName, &parentName));
+      continue;
+    }
+
+    if (f.position == 0) {
+      const ProductRecord* own = f.node->IsProduct() ? f.node->Product.get() : nullptr;
+      BuildItemPairs(build, *f.node, own, f.name, 0, items);
+      if (!f.node->IsProduct())
+        f.content += snip.folderempty;
+      else
+        f.content += FillText(snip.detail, items);
+    }
+    if (!f.menu.empty()) f.menu += "</td></tr><tr height=1></tr><tr><td bgcolor=" + project.MenuColor.html + ">";
+    page.Clear();
+    AddCommonPairs(page, project, false);
+    page.Add("%%PATH%%", "");
+    page.Add("%%CONTENT%%", std::move(f.content));
+    page.Add("%%MENU%%", std::move(f.menu));
+    FillTemplate(build.out, build.TemplateFolder + "home.htm", build.OutputFolder + f.name + ".htm", page);
+    stack.pop_back();
+  }
+  return Status::Ok();
+}
+
+}  // namespace marlevo

@@ -1,0 +1,248 @@
+#include "generator/FileCopy.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/FileTimes.h"
+#include "platform/Paths.h"
+
+namespace marlevo {
+namespace {
+
+// The copy reports progress and lets the window repaint once per block of
+// this size, however large the reads are.
+constexpr size_t kProgressBlock = 2048;
+constexpr size_t kIoBuffer = 64 * 1024;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Closes now; false when the close reported an error.
+  bool Close() {
+    if (fd_ < 0) return true;
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+ssize_t ReadSome(int fd, char* buf, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+// Writes all bytes; returns how many were written.
+size_t WriteAll(int fd, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool SameFile(const struct stat& a, const std::string& path) {
+  struct stat b {};
+  return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string BareName(const std::string& path) { return path.substr(FolderOf(path).size()); }
+
+struct CopyResult {
+  bool failed = false;
+  bool opened = false;     // source opened and target created
+  bool sumKnown = false;   // length and sum of the target are those copied
+  uint64_t length = 0;
+  uint32_t sum = 0;
+};
+
+CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::string& target,
+                     TargetSnapshot* snapshot) {
+  CopyResult r;
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.ok()) {
+    r.failed = true;
+    return r;
+  }
+  struct stat st {};
+  const bool haveStat = ::fstat(in.get(), &st) == 0;
+  if (snapshot) *snapshot = TakeSnapshot(target);
+  // A target that is the source itself is already what the copy would make;
+  // opening it for writing would destroy it.
+  if (haveStat && SameFile(st, target)) {
+    r.opened = true;
+    if (snapshot) {
+      r.sumKnown = snapshot->existed;
+      r.length = snapshot->length;
+      r.sum = snapshot->sum;
+    }
+    return r;
+  }
+  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!out.ok()) {
+    r.failed = true;
+    return r;
+  }
+  r.opened = true;
+  const uint64_t total = haveStat && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  std::vector<char> buf(kIoBuffer);
+  bool ioError = false;
+  uint64_t copied = 0;
+  for (;;) {
+    const ssize_t n = ReadSome(in.get(), buf.data(), buf.size());
+    if (n < 0) {
+      ioError = true;
+      break;
+    }
+    if (n == 0) break;
+    const size_t written = WriteAll(out.get(), buf.data(), static_cast<size_t>(n));
+    r.sum = ByteSumOf(std::string_view(buf.data(), written), r.sum);
+    // Progress and one repaint per block, as a block-by-block copy gives them.
+    for (size_t done = 0; done < written;) {
+      const size_t step = std::min(kProgressBlock, written - done);
+      done += step;
+      copied += step;
+      if (total > 0) Report(ctx.progress, static_cast<int>(copied * 100 / total));
+      Pump(ctx.progress);
+    }
+    if (written < static_cast<size_t>(n)) {
+      ioError = true;
+      break;
+    }
+  }
+  r.length = copied;
+  const bool inClosed = in.Close();
+  const bool outClosed = out.Close();
+  if (ioError || !inClosed || !outClosed) r.failed = true;
+  r.sumKnown = !r.failed;
+  // The times as they were before this copy read the source.
+  if (haveStat) {
+    FileTimes times;
+    times.access = st.st_atim;
+    times.modification = st.st_mtim;
+    SetFileTimes(target, times);
+  }
+  return r;
+}
+
+}  // namespace
+
+uint32_t ByteSumOf(std::string_view bytes, uint32_t sum) {
+  for (unsigned char c : bytes) sum += c;
+  return sum;
+}
+
+uint32_t ByteSum(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return 0;
+  uint32_t sum = 0;
+  char buf[kIoBuffer];
+  for (;;) {
+    const ssize_t n = ReadSome(fd.get(), buf, sizeof buf);
+    if (n <= 0) break;
+    sum = ByteSumOf(std::string_view(buf, static_cast<size_t>(n)), sum);
+  }
+  return sum;
+}
+
+TargetSnapshot TakeSnapshot(const std::string& path) {
+  TargetSnapshot s;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return s;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+  s.existed = true;
+  char buf[kIoBuffer];
+  for (;;) {
+    const ssize_t n = ReadSome(fd.get(), buf, sizeof buf);
+    if (n <= 0) break;
+    s.length += static_cast<uint64_t>(n);
+    s.sum = ByteSumOf(std::string_view(buf, static_cast<size_t>(n)), s.sum);
+  }
+  return s;
+}
+
+void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSnapshot& before,
+                  uint64_t length, uint32_t sum) {
+  if (!ctx.TrackChanges) return;
+  if (before.existed && before.length == length && before.sum == sum) return;
+  if (CopyPlain(ctx, target, ctx.ChangedFolder + BareName(target))) ++ctx.counts.changed;
+}
+
+void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSnapshot& before) {
+  if (!ctx.TrackChanges) return;
+  const TargetSnapshot now = TakeSnapshot(target);
+  if (!now.existed) return;
+  CheckChanged(ctx, target, before, now.length, now.sum);
+}
+
+bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string& target) {
+  const CopyResult r = CopyBytes(ctx, source, target, nullptr);
+  if (r.failed) ctx.ReportFailure("Could not copy file!");
+  Report(ctx.progress, 0);
+  return !r.failed;
+}
+
+bool CopyTracked(OutputContext& ctx, const std::string& source, const std::string& target) {
+  TargetSnapshot before;
+  const CopyResult r = CopyBytes(ctx, source, target, ctx.TrackChanges ? &before : nullptr);
+  if (ctx.TrackChanges && r.opened) {
+    if (r.sumKnown)
+      CheckChanged(ctx, target, before, r.length, r.sum);
+    else
+      CheckChanged(ctx, target, before);
+  }
+  if (r.failed) ctx.ReportFailure("Could not copy file!");
+  else ++ctx.counts.files;
+  Report(ctx.progress, 0);
+  return !r.failed;
+}
+
+void ClearFolder(const std::string& folder) {
+  const std::string base = WithTrailingSlash(folder);
+  // An explicit stack of folders: a deep tree cannot exhaust the call stack.
+  std::vector<std::string> pending{base};
+  while (!pending.empty()) {
+    const std::string current = pending.back();
+    pending.pop_back();
+    DIR* dir = ::opendir(current.c_str());
+    if (!dir) continue;
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = current + name;
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode))
+        pending.push_back(path + "/");
+      else
+        ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+  }
+}
+
+}  // namespace marlevo

@@ -1,0 +1,48 @@
+// Copying files into the shop and collecting every new or changed file in
+// the changed-files folder. The change check compares a target's length and
+// byte sum before and after it is written; a swap of two bytes therefore
+// goes unnoticed, as it always has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "generator/OutputContext.h"
+
+namespace marlevo {
+
+// The sum of all bytes of a file, each 0..255, in a wrapping 32-bit
+// accumulator; 0 for a file that cannot be opened.
+uint32_t ByteSum(const std::string& path);
+// The same sum over bytes in memory.
+uint32_t ByteSumOf(std::string_view bytes, uint32_t start = 0);
+
+// A target as it was before it is written.
+struct TargetSnapshot {
+  bool existed = false;  // existed and could be opened
+  uint64_t length = 0;
+  uint32_t sum = 0;
+};
+TargetSnapshot TakeSnapshot(const std::string& path);
+
+// After `target` was written: when it is new, or its length or sum differ
+// from the snapshot, copies it into the changed-files folder under its bare
+// file name. Nothing without TrackChanges.
+void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSnapshot& before);
+// The same when the new length and sum are already known.
+void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSnapshot& before,
+                  uint64_t length, uint32_t sum);
+
+// Copies source to target with progress, the target taking the source's
+// file times. A failure shows "Could not copy file!". Returns success.
+bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string& target);
+// CopyPlain plus, with TrackChanges, the change check of the target.
+bool CopyTracked(OutputContext& ctx, const std::string& source, const std::string& target);
+
+// Deletes every file in the folder and, recursively, in its subfolders; the
+// folders themselves stay. Failures are ignored. A symbolic link is removed
+// as a link, never followed.
+void ClearFolder(const std::string& folder);
+
+}  // namespace marlevo

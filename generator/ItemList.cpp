@@ -1,0 +1,122 @@
+#include "generator/ItemList.h"
+
+#include "generator/FileCopy.h"
+#include "generator/TextConversions.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "project/ShopProject.h"
+
+namespace marlevo {
+
+std::string PicturePath(const std::string& stored, const std::string& pictureFolder) {
+  const std::string path = NativePath(Cp1252ToUtf8(stored));
+  if (path.empty() || path.front() == '/' || pictureFolder.empty()) return path;
+  return JoinPath(pictureFolder, path);
+}
+
+std::string StoredExtension(const std::string& stored) {
+  const size_t dot = stored.find_last_of(".\\/:");
+  if (dot == std::string::npos || stored[dot] != '.') return "";
+  return stored.substr(dot);
+}
+
+std::string PropertyLinkText(const ProductRecord& product, int form) {
+  std::string link;
+  const std::string f = std::to_string(form);
+  int k = 0;
+  for (const ProductProperty& prop : product.Properties) {
+    const std::string kk = std::to_string(++k);
+    link += "; " + HtmlUmlauts(prop.Name) + ": '+document.formnr" + f + ".propnr" + kk +
+            ".options[document.formnr" + f + ".propnr" + kk + ".selectedIndex].text+'";
+  }
+  return link;
+}
+
+std::string PropertyTable(const ProductRecord& product, int form) {
+  if (product.Properties.Count() == 0) return "";
+  static constexpr const char* kEnd = "\n\r";
+  std::string t;
+  t += "<table>";
+  t += kEnd;
+  t += "<form name=\"formnr" + std::to_string(form) + "\">";
+  t += kEnd;
+  int k = 0;
+  for (const ProductProperty& prop : product.Properties) {
+    ++k;
+    t += "  <TR>";
+    t += kEnd;
+    t += "            <td>" + prop.Name + ":</td>";
+    t += kEnd;
+    t += "            <td>";
+    t += kEnd;
+    t += "            <select name=\"propnr" + std::to_string(k) + "\">";
+    t += kEnd;
+    bool first = true;
+    size_t from = 0;
+    const std::string& values = prop.Values;
+    while (from <= values.size()) {
+      size_t comma = values.find(',', from);
+      if (comma == std::string::npos) comma = values.size();
+      if (comma > from) {
+        t += first ? "<option selected>" : "<option>";
+        t.append(values, from, comma - from);
+        t += "</option>";
+        first = false;
+      }
+      from = comma + 1;
+    }
+    t += "            </select>";
+    t += kEnd;
+    t += "    </TD>";
+    t += kEnd;
+    t += "  </TR>";
+    t += kEnd;
+  }
+  t += "</form>";
+  t += kEnd;
+  t += "  </TABLE>";
+  t += kEnd;
+  return t;
+}
+
+namespace {
+
+// Copies one picture to base + suffix + its extension and returns its image tag.
+std::string PictureTag(BuildState& build, const std::string& stored, const std::string& targetStem, int size) {
+  if (stored.empty()) return "";
+  const std::string fileName = targetStem + StoredExtension(stored);
+  CopyTracked(build.out, PicturePath(stored, build.PictureFolder), build.OutputFolder + Cp1252ToUtf8(fileName));
+  std::string tag = "<img src=\"" + HtmlUmlauts(fileName) + "\" border=0";
+  switch (build.project.GraphicSizeChoice) {
+    case setnotCheck: break;
+    case sethochCheck: tag += " height=" + std::to_string(size); break;
+    default: tag += " width=" + std::to_string(size); break;
+  }
+  return tag + ">";
+}
+
+}  // namespace
+
+void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRecord* product,
+                    const std::string& base, int number, ReplacementList& items) {
+  const int form = ++build.FormCounter;
+  items.Clear();
+  AddCommonPairs(items, build.project, false);
+  items.Add("%%ITEMNAME%%", HtmlUmlauts(node.Text));
+  items.Add("%%ITEMNAMELINK%%", product ? PropertyLinkText(*product, form) : std::string());
+  if (!product) return;
+  const ProductRecord& p = *product;
+  const char sep = build.decimalSeparator;
+  const std::string table = PropertyTable(p, form);
+  items.Add("%%ITEMARTNR%%", p.ArticleNumber.empty() ? std::string(" ") : HtmlUmlauts(p.ArticleNumber));
+  items.Add("%%ITEMPRICE%%", CommaToPoint(TwoDecimals(p.Price, sep)));
+  items.Add("%%ITEMVAT%%", CommaToPoint(TwoDecimals(p.Vat, sep)));
+  items.Add("%%ITEMDESC%%", HtmlUmlauts((p.Description.empty() ? p.ShortDescription : p.Description) + table));
+  items.Add("%%ITEMSDESC%%", HtmlUmlauts(p.ShortDescription + table));
+  items.Add("%%ITEMPRICE%%", TwoDecimals(p.Price, sep));
+  items.Add("%%ITEMIMAGE%%", PictureTag(build, p.DetailPicture, base, build.project.DetailEd));
+  items.Add("%%ITEMSIMAGE%%",
+            PictureTag(build, p.PreviewPicture, base + "_pre" + std::to_string(number), build.project.VorschauEd));
+}
+
+}  // namespace marlevo

@@ -1,0 +1,26 @@
+// The item list of one catalogue node: the pairs that a listing entry or a
+// product's detail page is filled with. Building it also copies the
+// product's two pictures into the shop under their computed names.
+#pragma once
+
+#include <string>
+
+#include "generator/BuildState.h"
+#include "generator/TemplateEngine.h"
+
+namespace marlevo {
+
+struct CatalogNode;
+struct ProductRecord;
+
+// Fills `items` for `node` with `product` (null for a category), picture base
+// name `base` and picture number `number`; raises the build's FormCounter.
+void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRecord* product,
+                    const std::string& base, int number, ReplacementList& items);
+
+// The property table of a product (lines end in LF CR); empty without properties.
+std::string PropertyTable(const ProductRecord& product, int form);
+// The JavaScript fragment that carries the chosen property values into the basket.
+std::string PropertyLinkText(const ProductRecord& product, int form);
+
+}  // namespace marlevo

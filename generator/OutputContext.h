@@ -1,0 +1,57 @@
+// The per-build state that every writer of a shop build shares: where
+// messages and progress go, whether changed files are collected and where,
+// the templates already read in this build, and the counts for the summary.
+// A context lives for one build and is used by one thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/FileTimes.h"
+#include "platform/ProgressSink.h"
+#include "platform/Prompter.h"
+#include "platform/Status.h"
+
+namespace marlevo {
+
+// A template file as read once per build: its raw bytes for line-by-line
+// filling, or why it could not be opened, and its file times.
+struct CachedTemplate {
+  bool opened = false;
+  std::string bytes;
+  bool hasTimes = false;
+  FileTimes times;
+  // The text read whole (only CR LF line ends), filled on first use.
+  bool wholeDone = false;
+  Status wholeStatus;
+  std::string whole;
+};
+
+struct BuildCounts {
+  int pages = 0;    // pages written by FillTemplate
+  int files = 0;    // graphics, pictures, logo and price file written
+  int changed = 0;  // files copied into the changed-files folder
+  int failures = 0; // failure messages shown
+};
+
+struct OutputContext {
+  explicit OutputContext(Prompter& p, ProgressSink* sink = nullptr) : prompter(p), progress(sink) {}
+
+  Prompter& prompter;
+  ProgressSink* progress = nullptr;
+  bool TrackChanges = false;
+  std::string ChangedFolder;  // with a trailing '/', used only with TrackChanges
+  BuildCounts counts;
+  // Templates by full path; a build reads each template file once.
+  std::map<std::string, std::unique_ptr<CachedTemplate>> templates;
+
+  // Shows a failure of a file operation: caption "Error", information icon.
+  void ReportFailure(const std::string& text) {
+    ++counts.failures;
+    prompter.Show(text, "Error", MessageIcon::Information);
+  }
+};
+
+}  // namespace marlevo

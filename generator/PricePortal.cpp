@@ -1,0 +1,79 @@
+#include "generator/PricePortal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "generator/TextConversions.h"
+#include "platform/Files.h"
+#include "project/ShopProject.h"
+
+namespace marlevo {
+
+std::string PriceLine(const CatalogNode& node, const std::string& pageFile, const std::string& webAddress,
+                      char sep) {
+  static const ProductRecord kEmpty;
+  const ProductRecord& p = node.Product ? *node.Product : kEmpty;
+  auto field = [](const std::string& text) { return "\"" + text + "\""; };
+  std::string line;
+  line += field(webAddress + pageFile) + ",";
+  line += field(MaskQuotes(node.Text)) + ",";
+  line += field(MaskQuotes(p.Description)) + ",";
+  line += field(MaskQuotes(p.ShortDescription)) + ",";
+  line += field(MaskQuotes(p.ArticleNumber)) + ",";
+  line += field(MaskQuotes(TwoDecimals(p.Price, sep))) + ",";
+  line += field(MaskQuotes(TwoDecimals(p.Vat, sep)));
+  return line;
+}
+
+PriceFile::~PriceFile() {
+  if (fd_ >= 0) {
+    Flush();
+    ::close(fd_);
+  }
+}
+
+Status PriceFile::Create(const std::string& path) {
+  if (fd_ >= 0) Close();
+  path_ = path;
+  buffer_.clear();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return Status::Error("Cannot create file " + path + ": " + SystemErrorText(errno));
+  return Status::Ok();
+}
+
+Status PriceFile::Flush() {
+  std::string_view data(buffer_);
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      buffer_.clear();
+      return Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(err));
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  buffer_.clear();
+  return Status::Ok();
+}
+
+Status PriceFile::WriteLine(const CatalogNode& product, const std::string& pageFile, const std::string& webAddress,
+                            char sep) {
+  if (fd_ < 0) return Status::Error("Cannot write file " + path_ + ": not open");
+  buffer_ += PriceLine(product, pageFile, webAddress, sep);
+  buffer_ += "\r\n";
+  if (buffer_.size() >= 64 * 1024) return Flush();
+  return Status::Ok();
+}
+
+Status PriceFile::Close() {
+  if (fd_ < 0) return Status::Ok();
+  Status s = Flush();
+  if (::close(fd_) != 0 && s.ok()) s = Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(errno));
+  fd_ = -1;
+  return s;
+}
+
+}  // namespace marlevo

@@ -1,0 +1,302 @@
+#include "generator/ShopBuilder.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "generator/BuildState.h"
+#include "generator/CataloguePages.h"
+#include "generator/FileCopy.h"
+#include "generator/PricePortal.h"
+#include "generator/TemplateEngine.h"
+#include "generator/TextConversions.h"
+#include "platform/Cp1252.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "project/ShopProject.h"
+
+namespace marlevo {
+namespace {
+
+std::string WorkingFolder() {
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return "";
+  return WithTrailingSlash(buf);
+}
+
+// Creates the folder with its parents; false when it cannot be made or is
+// not a folder this process can write into.
+bool UsableFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  if (!MakeFolderPath(folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder))
+    return false;
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// The cost list of an option list: each cost with a point as decimal mark
+// and a comma behind it, then a final 0.
+std::string CostList(const std::vector<OptionEntry>& options, char sep) {
+  std::string out;
+  for (const OptionEntry& o : options) out += SeparatorToPoint(o.Cost, sep) + ",";
+  return out + "0";
+}
+
+std::string OptionTags(const std::vector<OptionEntry>& options, const std::string& currency) {
+  std::string out;
+  bool first = true;
+  for (const OptionEntry& o : options) {
+    out += first ? "<option selected>" : "<option>";
+    out += o.Name + " (" + o.Cost + " " + currency + ")</option>";
+    first = false;
+  }
+  return out;
+}
+
+class Build {
+ public:
+  Build(ShopProject& project, const ShopBuildContext& ctx)
+      : project_(project), ctx_(ctx), out_(ctx.prompter, ctx.progress), state_(project, out_) {}
+
+  ShopBuildResult Run();
+
+ private:
+  // Reads a template whole; on failure shows the platform's report and returns false.
+  bool ReadWhole(const char* name, std::string& text);
+  bool OrderPages();
+  void ContentPages();
+
+  ShopProject& project_;
+  const ShopBuildContext& ctx_;
+  OutputContext out_;
+  BuildState state_;
+  PriceFile priceFile_;
+  std::string home_;
+  ShopBuildResult result_;
+};
+
+bool Build::ReadWhole(const char* name, std::string& text) {
+  const Status st = ReadTemplateWhole(out_, state_.TemplateFolder + name, text);
+  if (st) return true;
+  ++out_.counts.failures;
+  ctx_.prompter.Show(st.message(), "Error", MessageIcon::Error);
+  return false;
+}
+
+ShopBuildResult Build::Run() {
+  ShopProject& p = project_;
+  // 1. The web address ends with "/".
+  if (!p.PathEd.empty() && p.PathEd.back() != '/') p.PathEd += '/';
+  // 2.
+  state_.FormCounter = 0;
+  state_.decimalSeparator = ctx_.decimalSeparator;
+  state_.TemplateFolder = WithTrailingSlash(ctx_.templateFolder);
+  state_.PictureFolder = ctx_.projectFolder;
+
+  // 3. The output folder.
+  const std::string outFolder =
+      ctx_.outputFolder ? PrepareFolder(*ctx_.outputFolder, false) : PrepareFolder(p.DirectoryEdit1, true);
+  if (!UsableFolder(outFolder)) {
+    ctx_.prompter.Show("You have to select an output folder!", "Error", MessageIcon::Error);
+    ++out_.counts.failures;
+    result_.counts = out_.counts;
+    return result_;
+  }
+  result_.started = true;
+  result_.outputFolder = outFolder;
+  state_.OutputFolder = outFolder;
+
+  // 4. The changed-files folder.
+  out_.TrackChanges = false;
+  if (ctx_.changedFolder || p.NewFilesCheck) {
+    const std::string changed =
+        ctx_.changedFolder ? PrepareFolder(*ctx_.changedFolder, false) : PrepareFolder(p.DirectoryEdit2, true);
+    if (UsableFolder(changed)) {
+      out_.ChangedFolder = changed;
+      out_.TrackChanges = true;
+      ClearFolder(changed);
+    } else {
+      ++out_.counts.failures;
+      ctx_.prompter.Show("You have to select an output folder for the new and changes files!", "Error",
+                         MessageIcon::Error);
+    }
+  }
+
+  // 5. The price-portal file; without it when it cannot be made.
+  if (p.PreisportaleCheck && priceFile_.Create(outFolder + "info.csv")) {
+    state_.priceFile = &priceFile_;
+    ++out_.counts.files;
+  }
+
+  // 6. The shop graphics.
+  for (const char* g : {"folder.gif", "updir.gif", "item.gif", "basket.gif", "delitem.gif"})
+    CopyTracked(out_, state_.TemplateFolder + g, outFolder + g);
+
+  // 7. The logo: no change check, no report.
+  if (SaveDib(p.LogoImage, outFolder + "logo.jpg", 7)) ++out_.counts.files;
+
+  // 8.
+  if (!ReadWhole("home.htm", home_)) return result_.counts = out_.counts, result_;
+
+  // 9. The frame page.
+  ReplacementList list;
+  list.Add("%%TITLE%%", p.CaptionEd);
+  list.Add("%%DESC%%", p.DescEd);
+  list.Add("%%KEYS%%", p.KeyEd);
+  FillTemplate(out_, state_.TemplateFolder + "index.htm", outFolder + "index.htm", list);
+
+  // 10.
+  if (!OrderPages()) return result_.counts = out_.counts, result_;
+  // 11. to 14.
+  ContentPages();
+
+  // 15. The catalogue, "home.htm" last.
+  Status walk = WriteCatalogPage(state_, *p.TreeView1.Root(), "home");
+  // 16.
+  Status closed = priceFile_.Close();
+  if (walk.ok() && !closed.ok()) walk = closed;
+  if (!walk) {
+    ++out_.counts.failures;
+    ctx_.prompter.Show(walk.message(), "Error", MessageIcon::Error);
+    result_.counts = out_.counts;
+    return result_;
+  }
+  result_.completed = true;
+  result_.counts = out_.counts;
+
+  // 17.
+  const bool show = ctx_.showAfter ? *ctx_.showAfter : p.AutoShowCheck;
+  if (show && ctx_.opener) {
+    if (ctx_.outputFolder)
+      ShowBtnClick(*ctx_.outputFolder, false, *ctx_.opener);
+    else
+      ShowBtnClick(p, *ctx_.opener);
+  }
+  return result_;
+}
+
+bool Build::OrderPages() {
+  const ShopProject& p = project_;
+  const char sep = ctx_.decimalSeparator;
+  ReplacementList list;
+  AddCommonPairs(list, p, true);
+  std::string hints;
+  for (const std::string& line : MemoLines(p.orderhint)) hints += line + "<BR>";
+  list.Add("%%HINTS%%", hints);
+  list.Add("%%OEMAIL%%", p.ordermail);
+  list.Add("%%ZahlungsKosten%%", CostList(p.orderpay, sep));
+  list.Add("%%PAYMENT%%", OptionTags(p.orderpay, p.WaehrED));
+  list.Add("%%SIZE2%%", std::to_string(p.orderpay.size()));
+  list.Add("%%VersandKosten%%", CostList(p.ordership, sep));
+  list.Add("%%SHIPING%%", OptionTags(p.ordership, p.WaehrED));
+  list.Add("%%SIZE1%%", std::to_string(p.ordership.size()));
+  std::string snippet;
+  if (p.NewsCheck) {
+    if (!ReadWhole("bestnews.htm", snippet)) return false;
+    list.Add("%%NEWS%%", FillText(snippet, list));
+  } else {
+    list.Add("%%NEWS%%", "");
+  }
+  if (p.kreditcheck) {
+    const std::vector<std::string> cards = MemoLines(p.cards);
+    std::string tags;
+    for (size_t i = 0; i < cards.size(); ++i) tags += (i == 0 ? "<option selected>" : "<option>") + cards[i] + "</option>";
+    list.Add("%%CARDS%%", tags);
+    list.Add("%%SIZE3%%", std::to_string(cards.size()));
+    if (!ReadWhole("bestcards.htm", snippet)) return false;
+    list.Add("%%CARDINFOS%%", FillText(snippet, list));
+  } else {
+    list.Add("%%CARDINFOS%%", "");
+  }
+  if (p.bankcheck) {
+    if (!ReadWhole("bestbank.htm", snippet)) return false;
+    list.Add("%%BANK%%", FillText(snippet, list));
+  } else {
+    list.Add("%%BANK%%", "");
+  }
+  std::string fields;
+  if (p.kreditcheck) fields += ",cardname,cardkind,cardnumber,cardcode,carddate";
+  if (p.bankcheck) fields += ",bank,konto,blz";
+  if (p.NewsCheck) fields += ",newsletter";
+  list.Add("%%ADDFIELDS%%", fields);
+  for (const auto& [placeholder, file] : {std::pair{"%%BESTOK%%", "bestok.htm"},
+                                          std::pair{"%%BESTNOTOK%%", "bestnotok.htm"},
+                                          std::pair{"%%BESTBADEMAIL%%", "bestbademail.htm"}}) {
+    if (!ReadWhole(file, snippet)) return false;
+    list.Add(placeholder, WrapInHome(p, home_, snippet));
+  }
+  const std::string& t = state_.TemplateFolder;
+  FillTemplate(out_, t + "bestellen.htm", state_.OutputFolder + "bestellen.htm", list);
+  FillTemplate(out_, t + "warenkorb.htm", state_.OutputFolder + "warenkorb.htm", list);
+  return true;
+}
+
+void Build::ContentPages() {
+  const ShopProject& p = project_;
+  const std::string& t = state_.TemplateFolder;
+  const std::string& o = state_.OutputFolder;
+  ReplacementList list;
+  AddCommonPairs(list, p, false);
+  list.Add("%%SLOGAN%%", p.SloganEd);
+  FillTemplate(out_, t + "caption.htm", o + "caption.htm", list);
+
+  auto contentPage = [&](const std::string& content, const char* file) {
+    list.Clear();
+    AddCommonPairs(list, p, false);
+    list.Add("%%CONTENT%%", content);
+    list.Add("%%MENU%%", "");
+    list.Add("%%PATH%%", "");
+    FillTemplate(out_, t + "home.htm", o + file, list);
+  };
+  if (p.UseAGBSCheck) contentPage(p.Memo3, "agbs.htm");
+  contentPage(p.Memo1, "willkommen.htm");
+
+  ReplacementList contact;
+  contact.Add("%%EMAIL%%", p.mailed);
+  contact.Add("%%WEBSITE%%", p.webed);
+  contact.Add("%%TEL%%", p.teled);
+  contact.Add("%%FAX%%", p.faxed);
+  contact.Add("%%FIRMA%%", p.comped);
+  contact.Add("%%STRASSE%%", p.stred);
+  contact.Add("%%PLZORT%%", p.plzorted);
+  contact.Add("%%UID%%", p.VatId);
+  contentPage(FillText(p.Memo2, contact), "kontakt.htm");
+}
+
+}  // namespace
+
+std::string PrepareFolder(const std::string& typed, bool typedIsCp1252) {
+  std::string text = typed;
+  if (!text.empty() && text.front() == '"') text.erase(0, 1);
+  if (!text.empty() && text.back() == '"') text.pop_back();
+  if (text.empty()) return "";
+  if (typedIsCp1252) text = Cp1252ToUtf8(text);
+  text = NativePath(text);
+  if (text.front() != '/') text = WorkingFolder() + text;
+  return WithTrailingSlash(text);
+}
+
+void ShowBtnClick(const std::string& folderText, bool folderIsCp1252, ShellOpener& opener) {
+  const std::string folder = PrepareFolder(folderText, folderIsCp1252);
+  if (folder.empty()) return;
+  opener.Open(folder + "index.htm");
+}
+
+void ShowBtnClick(const ShopProject& project, ShellOpener& opener) {
+  ShowBtnClick(project.DirectoryEdit1, true, opener);
+}
+
+std::string WrapInHome(const ShopProject& project, const std::string& homeText, const std::string& content) {
+  ReplacementList list;
+  AddCommonPairs(list, project, false);
+  list.Add("%%CONTENT%%", content);
+  list.Add("%%MENU%%", "");
+  list.Add("%%PATH%%", project.PathEd);
+  return FillText(homeText, list);
+}
+
+ShopBuildResult CreateShopBtnClick(ShopProject& project, const ShopBuildContext& context) {
+  Build build(project, context);
+  return build.Run();
+}
+
+}  // namespace marlevo

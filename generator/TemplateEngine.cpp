@@ -1,0 +1,197 @@
+#include "generator/TemplateEngine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "generator/FileCopy.h"
+#include "platform/Files.h"
+#include "project/ShopProject.h"
+
+namespace marlevo {
+namespace {
+
+bool WriteAllBytes(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+void ApplyReplacements(std::string& text, const ReplacementList& list) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string& key = list.Placeholders[i];
+    if (key.empty()) continue;
+    size_t hit = text.find(key);
+    if (hit == std::string::npos) continue;
+    const std::string& value = list.Values[i];
+    out.clear();
+    out.reserve(text.size() + value.size());
+    size_t from = 0;
+    while (hit != std::string::npos) {
+      out.append(text, from, hit - from);
+      out += value;
+      from = hit + key.size();
+      hit = text.find(key, from);
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+  }
+}
+
+std::string FillText(std::string_view text, const ReplacementList& list) {
+  std::string out(text);
+  ApplyReplacements(out, list);
+  return out;
+}
+
+std::string TemplateTextWhole(std::string_view bytes) {
+  const size_t nul = bytes.find('\0');
+  if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 16 + 2);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t end = bytes.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      text.append(bytes.substr(i));
+      text += "\r\n";
+      break;
+    }
+    text.append(bytes.substr(i, end - i));
+    text += "\r\n";
+    i = end + 1;
+    if (bytes[end] == '\r' && i < bytes.size() && bytes[i] == '\n') ++i;
+  }
+  return text;
+}
+
+const CachedTemplate& CachedTemplateFile(OutputContext& ctx, const std::string& path) {
+  auto& slot = ctx.templates[path];
+  if (slot) return *slot;
+  slot = std::make_unique<CachedTemplate>();
+  CachedTemplate& t = *slot;
+  // The times are taken before the read, which may move the access time.
+  t.hasTimes = GetFileTimes(path, t.times).ok();
+  const Status read = ReadWholeFile(path, t.bytes);
+  t.opened = read.ok();
+  if (!t.opened) {
+    t.wholeDone = true;
+    t.wholeStatus = read;
+    t.bytes.clear();
+  }
+  return t;
+}
+
+Status ReadTemplateWhole(OutputContext& ctx, const std::string& path, std::string& text) {
+  CachedTemplate& t = const_cast<CachedTemplate&>(CachedTemplateFile(ctx, path));
+  if (!t.wholeDone) {
+    t.wholeDone = true;
+    t.whole = TemplateTextWhole(t.bytes);
+  }
+  if (!t.wholeStatus.ok()) {
+    text.clear();
+    return t.wholeStatus;
+  }
+  text = t.whole;
+  return Status::Ok();
+}
+
+void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std::string& outputPath,
+                  const ReplacementList& list) {
+  const CachedTemplate& tmpl = CachedTemplateFile(ctx, templatePath);
+  if (!tmpl.opened) {
+    ctx.ReportFailure("The file " + templatePath + " could not be copied, because the source file could not be opened!");
+    Report(ctx.progress, 0);
+    return;
+  }
+  TargetSnapshot before;
+  if (ctx.TrackChanges) before = TakeSnapshot(outputPath);
+  const int fd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    ctx.ReportFailure("The file " + templatePath + " could not be copied, because the destination file " +
+                      outputPath + " could not be created!");
+    Report(ctx.progress, 0);
+    return;
+  }
+
+  // The page is composed in memory and written once.
+  std::string_view bytes(tmpl.bytes);
+  const size_t eof = bytes.find('\x1A');
+  if (eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+  const size_t total = tmpl.bytes.size();
+  std::string page;
+  page.reserve(bytes.size() + bytes.size() / 2 + 64);
+  std::string line;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    Report(ctx.progress, total ? static_cast<int>(pos * 100 / total) : 0);
+    const size_t cr = bytes.find('\r', pos);
+    const size_t end = cr == std::string_view::npos ? bytes.size() : cr;
+    line.assign(bytes.substr(pos, end - pos));
+    pos = end;
+    if (pos < bytes.size()) {
+      ++pos;  // the CR
+      if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+    ApplyReplacements(line, list);
+    page += line;
+    page += "\r\n";
+  }
+
+  const bool written = WriteAllBytes(fd, page);
+  const bool closed = ::close(fd) == 0;
+  if (tmpl.hasTimes) SetFileTimes(outputPath, tmpl.times);
+  if (written) ++ctx.counts.pages;
+  if (ctx.TrackChanges) {
+    if (written && closed)
+      CheckChanged(ctx, outputPath, before, page.size(), ByteSumOf(page));
+    else
+      CheckChanged(ctx, outputPath, before);
+  }
+  if (!written || !closed) ctx.ReportFailure("The file " + templatePath + " could not be copied!");
+  Report(ctx.progress, 0);
+}
+
+void AddCommonPairs(ReplacementList& list, const ShopProject& p, bool relativeLink) {
+  list.Add("%%GRAU%%", p.WindowColor.html);
+  list.Add("%%BLAU%%", p.LeftFrameColor.html);
+  list.Add("%%GELB%%", p.MenuColor.html);
+  list.Add("%%RAND%%", p.BorderColor.html);
+  list.Add("%%BKGND%%", p.ContentColor.html);
+  list.Add("%%CURR%%", p.WaehrED);
+  std::string link;
+  if (p.UseAGBSCheck)
+    link = relativeLink ? "<a href=\"agbs.htm\" class=\"MENU\">General trading conditions</a><br>"
+                        : "<a href=\"%%PATH%%agbs.htm\" class=\"MENU\">General trading conditions</a><br>";
+  list.Add("%%AGBSLINK%%", std::move(link));
+}
+
+std::vector<std::string> MemoLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(i));
+      break;
+    }
+    lines.emplace_back(text.substr(i, end - i));
+    i = end + 1;
+    if (text[end] == '\r' && i < text.size() && text[i] == '\n') ++i;
+  }
+  return lines;
+}
+
+}  // namespace marlevo
