@@ -1,0 +1,145 @@
+#include "project/CatalogCommands.h"
+
+#include <utility>
+
+namespace marlevo {
+namespace {
+
+void FillRecord(ShopProject& project, ProductRecord& record, const ProductForm& form) {
+  record.ShortDescription = form.ShortDescription;
+  record.ArticleNumber = form.ArticleNumber;
+  record.Description = form.Description;
+  record.DetailPicture = form.DetailPicture;
+  record.PreviewPicture = form.PreviewPicture;
+  record.Price = form.Price;
+  record.Vat = form.Vat;
+  record.Properties.Clear();
+  for (const ProductProperty& row : form.Properties) {
+    project.CurrentProperty = record.Properties.Add();
+    *project.CurrentProperty = row;
+  }
+}
+
+void SwapWithNext(CatalogNode* node) {
+  auto& siblings = node->Parent->Children;
+  const size_t i = node->Index();
+  std::swap(siblings[i], siblings[i + 1]);
+}
+
+}  // namespace
+
+CatalogNode* NewNodeTarget(const Catalog& tree) {
+  CatalogNode* selected = tree.Selected();
+  if (!selected) return nullptr;
+  return selected->IsProduct() ? selected->Parent : selected;
+}
+
+CatalogNode* AddProduct(ShopProject& project, const ProductForm& form) {
+  CatalogNode* target = NewNodeTarget(project.TreeView1);
+  if (!target) return nullptr;
+  CatalogNode* node = target->AddChild(form.Name, kActiveProduct);
+  node->Product = project.NewProductRecord();
+  project.CurrentProduct = node->Product.get();
+  FillRecord(project, *node->Product, form);
+  project.TreeView1.Select(node);
+  return node;
+}
+
+CatalogNode* AddCategory(ShopProject& project) {
+  CatalogNode* target = NewNodeTarget(project.TreeView1);
+  if (!target) return nullptr;
+  CatalogNode* node = target->AddChild("New category", kCategory);
+  project.TreeView1.Select(node);
+  return node;
+}
+
+bool DeleteSelected(ShopProject& project, Prompter& prompter) {
+  CatalogNode* node = project.TreeView1.Selected();
+  if (!node || node->IsRoot()) return false;
+  const bool product = node->IsProduct();
+  const std::string text = product
+                               ? "You delete the entry \"" + node->Text + "\"!"
+                               : "You are going to delete the folder \"" + node->Text +
+                                     "\" with all subfolders and entries!";
+  if (prompter.Ask(text, product ? "Delete entry" : "Delete folder", MessageIcon::Information,
+                   MessageButtons::OkCancel) != MessageAnswer::Ok)
+    return false;
+  // Any working slot that points into what goes is cleared with it.
+  bool inside = false;
+  ForEachPreOrder(node, [&](CatalogNode* n) { inside |= n->Product.get() == project.CurrentProduct; });
+  if (node->Product.get() == project.CurrentProduct || inside) project.CurrentProduct = nullptr;
+  project.CurrentProperty = nullptr;
+  project.TreeView1.Remove(node);
+  return true;
+}
+
+std::vector<ProductProperty> PropertyRows(const ProductRecord& record) {
+  return std::vector<ProductProperty>(record.Properties.begin(), record.Properties.end());
+}
+
+ProductForm FormFromProduct(const CatalogNode& node) {
+  ProductForm form;
+  form.Name = node.Text;
+  if (!node.Product) return form;
+  const ProductRecord& r = *node.Product;
+  form.ArticleNumber = r.ArticleNumber;
+  form.ShortDescription = r.ShortDescription;
+  form.Description = r.Description;
+  form.PreviewPicture = r.PreviewPicture;
+  form.DetailPicture = r.DetailPicture;
+  form.Price = r.Price;
+  form.Vat = r.Vat;
+  form.Properties = PropertyRows(r);
+  return form;
+}
+
+void ApplyFormToProduct(ShopProject& project, CatalogNode& node, const ProductForm& form) {
+  if (!node.Product) return;
+  node.Text = form.Name;
+  project.CurrentProduct = node.Product.get();
+  FillRecord(project, *node.Product, form);
+  project.TreeView1.Select(&node);
+}
+
+bool MoveSelectedUp(Catalog& tree) {
+  CatalogNode* node = tree.Selected();
+  if (!node || node->IsRoot() || !node->PrevSibling()) return false;
+  SwapWithNext(node->PrevSibling());
+  return true;
+}
+
+bool MoveSelectedDown(Catalog& tree) {
+  CatalogNode* node = tree.Selected();
+  if (!node || node->IsRoot() || !node->NextSibling()) return false;
+  SwapWithNext(node);
+  return true;
+}
+
+bool ActivateSelected(Catalog& tree) {
+  CatalogNode* node = tree.Selected();
+  if (!node || !node->IsProduct()) return false;
+  node->Kind = kActiveProduct;
+  return true;
+}
+
+bool DeactivateSelected(Catalog& tree) {
+  CatalogNode* node = tree.Selected();
+  if (!node || !node->IsProduct()) return false;
+  node->Kind = kInactiveProduct;
+  return true;
+}
+
+CatalogButtons TreeView1Change(const Catalog& tree) {
+  CatalogButtons b;
+  const CatalogNode* node = tree.Selected();
+  if (!node) return b;
+  b.EditBtn = node->IsProduct();
+  b.AktivateBtn = node->Kind == kInactiveProduct && !node->IsRoot();
+  b.DeAktivateBtn = node->Kind == kActiveProduct && !node->IsRoot();
+  b.DelBtn = !node->IsRoot();
+  b.MoveUp = !node->IsRoot() && node->PrevSibling();
+  b.MoveDown = !node->IsRoot() && node->NextSibling();
+  return b;
+}
+
+}  // namespace marlevo

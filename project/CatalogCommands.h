@@ -1,0 +1,78 @@
+// The commands of the Products page: new product, new category, delete,
+// edit, rename, move among siblings, activate and deactivate, and which
+// buttons they leave enabled. They work on the tree's selected node; the
+// window only shows the tree and the dialogs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Prompter.h"
+#include "project/ShopProject.h"
+
+namespace marlevo {
+
+// What the product dialog edits: the node's name and the record's fields.
+struct ProductForm {
+  std::string Name;
+  std::string ArticleNumber;
+  std::string ShortDescription;
+  std::string Description;
+  std::string PreviewPicture;
+  std::string DetailPicture;
+  double Price = 0;
+  double Vat = 0;
+  std::vector<ProductProperty> Properties;  // the rows of the properties list
+};
+
+// The dialog's OK is enabled exactly when the name is not empty (spaces count).
+inline bool ProductOkEnabled(const std::string& name) { return !name.empty(); }
+
+// Where a new node goes: the selected category or root, else the selected
+// product's parent; null with no selection.
+CatalogNode* NewNodeTarget(const Catalog& tree);
+
+// A new active product from the dialog, as the last child of the target; it becomes selected.
+CatalogNode* AddProduct(ShopProject& project, const ProductForm& form);
+
+// A new category "New category" as the last child of the target; it becomes
+// selected (the window opens its label for editing).
+CatalogNode* AddCategory(ShopProject& project);
+
+// Asks before deleting the selected node (not the root) and, on OK, removes it
+// with everything below it. True when something was deleted.
+bool DeleteSelected(ShopProject& project, Prompter& prompter);
+
+// The dialog's contents for a product node.
+ProductForm FormFromProduct(const CatalogNode& node);
+
+// Takes the dialog over into the product after OK: name, texts, price, VAT,
+// and the properties list in row order.
+void ApplyFormToProduct(ShopProject& project, CatalogNode& node, const ProductForm& form);
+
+// The selected product's properties as rows, for the properties list.
+std::vector<ProductProperty> PropertyRows(const ProductRecord& record);
+
+// Moves the selected node before its previous sibling / its next sibling
+// before it. False when there is nothing to move.
+bool MoveSelectedUp(Catalog& tree);
+bool MoveSelectedDown(Catalog& tree);
+
+// Makes the selected product active / inactive. False when no product is selected.
+bool ActivateSelected(Catalog& tree);
+bool DeactivateSelected(Catalog& tree);
+
+// The enabled states of the Products page's buttons for the selection.
+struct CatalogButtons {
+  bool EditBtn = false;
+  bool AktivateBtn = false;
+  bool DeAktivateBtn = false;
+  bool DelBtn = false;
+  bool MoveUp = false;
+  bool MoveDown = false;
+  bool NewBtn = true;
+  bool NewFolderBtn = true;
+};
+CatalogButtons TreeView1Change(const Catalog& tree);
+
+}  // namespace marlevo

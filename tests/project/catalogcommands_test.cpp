@@ -1,0 +1,179 @@
+#include "project/CatalogCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace marlevo {
+namespace {
+
+class ScriptedPrompter : public Prompter {
+ public:
+  explicit ScriptedPrompter(MessageAnswer answer) : answer_(answer) {}
+  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
+                    MessageButtons buttons) override {
+    asked.push_back({text, caption});
+    EXPECT_EQ(icon, MessageIcon::Information);
+    EXPECT_EQ(buttons, MessageButtons::OkCancel);
+    return answer_;
+  }
+  std::vector<std::pair<std::string, std::string>> asked;
+
+ private:
+  MessageAnswer answer_;
+};
+
+ProductForm Form(const std::string& name) {
+  ProductForm f;
+  f.Name = name;
+  f.Price = 9.5;
+  f.Properties = {{"Size", "S,M,L"}, {"Colour", "red,blue"}};
+  return f;
+}
+
+struct Shop {
+  ShopProject p;
+  CatalogNode* root = p.TreeView1.Root();
+  CatalogNode* tea = nullptr;
+  CatalogNode* green = nullptr;
+  Shop() {
+    tea = AddCategory(p);
+    tea->Text = "Tea";
+    green = AddProduct(p, Form("Green"));
+  }
+};
+
+TEST(CatalogCommands, TargetsOfNewNodes) {
+  Shop s;
+  // A category was selected: the product went inside it.
+  EXPECT_EQ(s.green->Parent, s.tea);
+  // A product is selected: the next node is its sibling.
+  CatalogNode* black = AddProduct(s.p, Form("Black"));
+  EXPECT_EQ(black->Parent, s.tea);
+  EXPECT_EQ(s.tea->Children.back().get(), black);
+  CatalogNode* sub = AddCategory(s.p);
+  EXPECT_EQ(sub->Parent, s.tea);
+  EXPECT_EQ(sub->Text, "New category");
+  EXPECT_EQ(s.p.TreeView1.Selected(), sub);
+  // The root selected: children of the root.
+  s.p.TreeView1.Select(s.root);
+  EXPECT_EQ(AddProduct(s.p, Form("Loose"))->Parent, s.root);
+}
+
+TEST(CatalogCommands, NewProductIsActiveWithItsPropertiesInRowOrder) {
+  Shop s;
+  EXPECT_EQ(s.green->Kind, kActiveProduct);
+  EXPECT_EQ(s.green->SelectedIndex(), 3);
+  EXPECT_EQ(s.p.TreeView1.Selected(), s.green);
+  ASSERT_EQ(s.green->Product->Properties.Count(), 2u);
+  EXPECT_EQ(s.green->Product->Properties[0].Name, "Size");
+  EXPECT_EQ(s.green->Product->Properties[1].Values, "red,blue");
+  EXPECT_EQ(s.green->Product->Vat, 0);
+  EXPECT_EQ(s.green->Product->Price, 9.5);
+}
+
+TEST(CatalogCommands, DeleteAsksWithTheExactTextsAndHonoursCancel) {
+  Shop s;
+  s.p.TreeView1.Select(s.green);
+  ScriptedPrompter cancel(MessageAnswer::Cancel);
+  EXPECT_FALSE(DeleteSelected(s.p, cancel));
+  ASSERT_EQ(cancel.asked.size(), 1u);
+  EXPECT_EQ(cancel.asked[0].first, "You delete the entry \"Green\"!");
+  EXPECT_EQ(cancel.asked[0].second, "Delete entry");
+  EXPECT_EQ(s.tea->Children.size(), 1u);
+
+  // A category goes with everything below it after one question.
+  AddCategory(s.p)->Text = "Inner";
+  AddProduct(s.p, Form("Deep"));
+  s.p.TreeView1.Select(s.tea);
+  ScriptedPrompter ok(MessageAnswer::Ok);
+  EXPECT_TRUE(DeleteSelected(s.p, ok));
+  ASSERT_EQ(ok.asked.size(), 1u);
+  EXPECT_EQ(ok.asked[0].first, "You are going to delete the folder \"Tea\" with all subfolders and entries!");
+  EXPECT_EQ(ok.asked[0].second, "Delete folder");
+  EXPECT_EQ(s.p.TreeView1.CountNodes(), 0u);
+  EXPECT_EQ(s.p.TreeView1.Selected(), s.root);
+  EXPECT_EQ(s.p.CurrentProduct, nullptr);
+}
+
+TEST(CatalogCommands, TheRootCannotBeDeletedMovedEditedOrActivated) {
+  Shop s;
+  s.p.TreeView1.Select(s.root);
+  ScriptedPrompter ok(MessageAnswer::Ok);
+  EXPECT_FALSE(DeleteSelected(s.p, ok));
+  EXPECT_TRUE(ok.asked.empty());
+  EXPECT_FALSE(MoveSelectedUp(s.p.TreeView1));
+  EXPECT_FALSE(MoveSelectedDown(s.p.TreeView1));
+  EXPECT_FALSE(ActivateSelected(s.p.TreeView1));
+  const CatalogButtons b = TreeView1Change(s.p.TreeView1);
+  EXPECT_FALSE(b.EditBtn || b.DelBtn || b.MoveUp || b.MoveDown || b.AktivateBtn || b.DeAktivateBtn);
+  EXPECT_TRUE(b.NewBtn && b.NewFolderBtn);
+  s.root->Text = "Our range";  // renaming in place is allowed for the root
+  EXPECT_EQ(s.p.TreeView1.Root()->Text, "Our range");
+}
+
+TEST(CatalogCommands, MovesStayAmongSiblingsAndStopAtTheEnds) {
+  Shop s;
+  CatalogNode* black = AddProduct(s.p, Form("Black"));
+  CatalogNode* white = AddProduct(s.p, Form("White"));
+  s.p.TreeView1.Select(s.green);
+  CatalogButtons b = TreeView1Change(s.p.TreeView1);
+  EXPECT_FALSE(b.MoveUp);
+  EXPECT_TRUE(b.MoveDown);
+  EXPECT_FALSE(MoveSelectedUp(s.p.TreeView1));
+  EXPECT_TRUE(MoveSelectedDown(s.p.TreeView1));
+  EXPECT_EQ(s.tea->Children[0].get(), black);
+  EXPECT_EQ(s.tea->Children[1].get(), s.green);
+  s.p.TreeView1.Select(white);
+  EXPECT_FALSE(MoveSelectedDown(s.p.TreeView1));
+  EXPECT_TRUE(MoveSelectedUp(s.p.TreeView1));
+  EXPECT_EQ(s.tea->Children[1].get(), white);
+  EXPECT_EQ(s.tea->Children[2].get(), s.green);
+  EXPECT_EQ(white->Parent, s.tea);
+}
+
+TEST(CatalogCommands, ActivationAndTheButtonTable) {
+  Shop s;
+  s.p.TreeView1.Select(s.green);
+  CatalogButtons b = TreeView1Change(s.p.TreeView1);
+  EXPECT_TRUE(b.EditBtn);
+  EXPECT_TRUE(b.DeAktivateBtn);
+  EXPECT_FALSE(b.AktivateBtn);
+  EXPECT_TRUE(ActivateSelected(s.p.TreeView1));  // already active: stays so
+  EXPECT_EQ(s.green->Kind, kActiveProduct);
+  EXPECT_TRUE(DeactivateSelected(s.p.TreeView1));
+  EXPECT_EQ(s.green->Kind, kInactiveProduct);
+  EXPECT_EQ(s.green->SelectedIndex(), 5);
+  b = TreeView1Change(s.p.TreeView1);
+  EXPECT_TRUE(b.AktivateBtn);
+  EXPECT_FALSE(b.DeAktivateBtn);
+  s.p.TreeView1.Select(s.tea);
+  EXPECT_FALSE(ActivateSelected(s.p.TreeView1));
+  b = TreeView1Change(s.p.TreeView1);
+  EXPECT_FALSE(b.EditBtn);
+  EXPECT_TRUE(b.DelBtn);
+}
+
+TEST(CatalogCommands, EditingTakesTheFormOverOnlyWhenApplied) {
+  Shop s;
+  ProductForm form = FormFromProduct(*s.green);
+  EXPECT_EQ(form.Name, "Green");
+  ASSERT_EQ(form.Properties.size(), 2u);
+  // The properties list edited and the dialog cancelled: nothing is applied.
+  form.Properties.pop_back();
+  EXPECT_EQ(s.green->Product->Properties.Count(), 2u);
+  EXPECT_EQ(FormFromProduct(*s.green).Properties.size(), 2u);
+
+  form.Name = "   ";  // spaces are a name
+  EXPECT_TRUE(ProductOkEnabled(form.Name));
+  EXPECT_FALSE(ProductOkEnabled(""));
+  form.Description = "<p>Fresh</p>\r\nleaves";
+  form.Vat = 7;
+  ApplyFormToProduct(s.p, *s.green, form);
+  EXPECT_EQ(s.green->Text, "   ");
+  EXPECT_EQ(s.green->Product->Description, "<p>Fresh</p>\r\nleaves");
+  EXPECT_EQ(s.green->Product->Vat, 7);
+  ASSERT_EQ(s.green->Product->Properties.Count(), 1u);
+  EXPECT_EQ(s.green->Product->Properties[0].Name, "Size");
+}
+
+}  // namespace
+}  // namespace marlevo
