@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace marlevo {
 
@@ -45,18 +46,39 @@ std::string UnmaskQuotes(std::string_view text) { return ReplaceByte(text, stati
 
 std::string TwoDecimals(double value, char decimalSeparator) {
   if (!std::isfinite(value)) value = 0;
-  // Large amounts keep at most 15 significant digits.
-  if (std::fabs(value) >= 1e13) {
-    char sig[64];
-    std::snprintf(sig, sizeof sig, "%.14e", value);
-    value = std::strtod(sig, nullptr);
+  // The amount is first taken to 15 significant digits and that decimal
+  // text is rounded half up to two decimals, so 1.005 gives 1.01 although
+  // its binary value lies a little below.
+  char sci[64];
+  std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
+  std::string digits;
+  for (const char* c = sci; *c && *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9') digits += *c;
+  const int exponent = std::atoi(std::strchr(sci, 'e') + 1);
+  // digits[i] stands for 10^(exponent - i); the hundredths are digit `last`.
+  const int last = exponent + 2;
+  std::string cents;  // value x 100 as decimal digits
+  if (last >= 0) {
+    for (int i = 0; i <= last; ++i) cents += i < static_cast<int>(digits.size()) ? digits[i] : '0';
+    if (last + 1 < static_cast<int>(digits.size()) && digits[last + 1] >= '5') {
+      int i = static_cast<int>(cents.size()) - 1;
+      while (i >= 0 && cents[i] == '9') cents[i--] = '0';
+      if (i >= 0)
+        ++cents[i];
+      else
+        cents.insert(cents.begin(), '1');
+    }
+  } else if (last == -1 && digits[0] >= '5') {
+    cents = "1";
   }
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.2f", value);
-  std::string out(buf);
-  if (out == "-0.00") out = "0.00";
-  for (char& c : out)
-    if (c == '.') c = decimalSeparator;
+  const size_t first = cents.find_first_not_of('0');
+  cents = first == std::string::npos ? "0" : cents.substr(first);
+  while (cents.size() < 3) cents.insert(cents.begin(), '0');
+  std::string out;
+  if (value < 0 && cents != "000") out += '-';
+  out.append(cents, 0, cents.size() - 2);
+  out += decimalSeparator;
+  out.append(cents, cents.size() - 2, 2);
   return out;
 }
 

@@ -1,0 +1,136 @@
+#include "generator/FileCopy.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "generator_support.h"
+#include "platform/FileTimes.h"
+
+namespace fs = std::filesystem;
+
+namespace marlevo {
+namespace {
+
+using testing::FileNames;
+using testing::ReadFile;
+using testing::RecordingProgress;
+using testing::RecordingPrompter;
+using testing::TempFolder;
+using testing::WriteFile;
+
+TEST(ByteSumTest, SumsUnsignedBytesAndWraps) {
+  TempFolder dir;
+  WriteFile(dir / "a", std::string("\x01\xFF\x80", 3));
+  EXPECT_EQ(ByteSum(dir / "a"), 1u + 255u + 128u);
+  EXPECT_EQ(ByteSum(dir / "missing"), 0u);
+  // 2^24 + 1 bytes of 0xFF wrap the 32-bit sum.
+  const std::string big((1u << 24) + 1, '\xFF');
+  EXPECT_EQ(ByteSumOf(big), static_cast<uint32_t>(uint64_t{255} * big.size()));
+}
+
+class CopyTest : public ::testing::Test {
+ protected:
+  CopyTest() : ctx_(prompter_, &progress_) {
+    fs::create_directories(dir_ / "out");
+    fs::create_directories(dir_ / "changed");
+  }
+  void Track() {
+    ctx_.TrackChanges = true;
+    ctx_.ChangedFolder = dir_ / "changed/";
+  }
+  TempFolder dir_;
+  RecordingPrompter prompter_;
+  RecordingProgress progress_;
+  OutputContext ctx_;
+};
+
+TEST_F(CopyTest, CopiesBytesTimesAndReportsProgressPerBlock) {
+  const std::string bytes(5000, 'x');
+  WriteFile(dir_ / "src.jpg", bytes);
+  FileTimes t;
+  t.access = {1200000000, 0};
+  t.modification = {1300000000, 0};
+  ASSERT_TRUE(SetFileTimes(dir_ / "src.jpg", t));
+  ASSERT_TRUE(CopyPlain(ctx_, dir_ / "src.jpg", dir_ / "out/p.jpg"));
+  FileTimes got;
+  ASSERT_TRUE(GetFileTimes(dir_ / "out/p.jpg", got));
+  EXPECT_EQ(got.modification.tv_sec, 1300000000);
+  EXPECT_EQ(got.access.tv_sec, 1200000000);
+  EXPECT_EQ(ReadFile(dir_ / "out/p.jpg"), bytes);
+  // Blocks of 2048: 2048, 4096, 5000 bytes.
+  EXPECT_EQ(progress_.values, (std::vector<int>{40, 81, 100, 0}));
+  EXPECT_EQ(progress_.pumps, 3);
+  EXPECT_TRUE(prompter_.messages.empty());
+}
+
+TEST_F(CopyTest, FailuresShowOneMessageAndLeaveNoChangedCopy) {
+  Track();
+  EXPECT_FALSE(CopyTracked(ctx_, dir_ / "missing.jpg", dir_ / "out/p.jpg"));
+  WriteFile(dir_ / "src.jpg", "abc");
+  EXPECT_FALSE(CopyTracked(ctx_, dir_ / "src.jpg", dir_ / "nofolder/p.jpg"));
+  ASSERT_EQ(prompter_.messages.size(), 2u);
+  for (const auto& m : prompter_.messages) {
+    EXPECT_EQ(m.text, "Could not copy file!");
+    EXPECT_EQ(m.caption, "Error");
+    EXPECT_EQ(m.icon, MessageIcon::Information);
+  }
+  EXPECT_TRUE(FileNames(dir_ / "changed").empty());
+  EXPECT_FALSE(fs::exists(dir_ / "out/p.jpg"));
+}
+
+TEST_F(CopyTest, ChangeCheckCopiesNewAndChangedTargetsOnly) {
+  Track();
+  WriteFile(dir_ / "a.jpg", "abcd");
+  ASSERT_TRUE(CopyTracked(ctx_, dir_ / "a.jpg", dir_ / "out/t.jpg"));
+  EXPECT_EQ(ReadFile(dir_ / "changed/t.jpg"), "abcd");  // new target
+  fs::remove(dir_ / "changed/t.jpg");
+
+  ASSERT_TRUE(CopyTracked(ctx_, dir_ / "a.jpg", dir_ / "out/t.jpg"));
+  EXPECT_TRUE(FileNames(dir_ / "changed").empty());  // unchanged
+
+  WriteFile(dir_ / "b.jpg", "abdc");  // two bytes swapped: same length and sum
+  ASSERT_TRUE(CopyTracked(ctx_, dir_ / "b.jpg", dir_ / "out/t.jpg"));
+  EXPECT_TRUE(FileNames(dir_ / "changed").empty());
+
+  WriteFile(dir_ / "c.jpg", "abce");  // same length, other sum
+  ASSERT_TRUE(CopyTracked(ctx_, dir_ / "c.jpg", dir_ / "out/t.jpg"));
+  EXPECT_EQ(ReadFile(dir_ / "changed/t.jpg"), "abce");
+  WriteFile(dir_ / "d.jpg", "abce ");  // other length
+  ASSERT_TRUE(CopyTracked(ctx_, dir_ / "d.jpg", dir_ / "out/t.jpg"));
+  EXPECT_EQ(ReadFile(dir_ / "changed/t.jpg"), "abce ");
+  EXPECT_TRUE(prompter_.messages.empty());
+}
+
+TEST_F(CopyTest, CopyOntoItselfKeepsThePicture) {
+  Track();
+  WriteFile(dir_ / "out/p.jpg", "picture");
+  EXPECT_TRUE(CopyTracked(ctx_, dir_ / "out/p.jpg", dir_ / "out/p.jpg"));
+  EXPECT_TRUE(CopyTracked(ctx_, dir_ / "out/p.jpg", dir_ / "out/../out/p.jpg"));
+  EXPECT_EQ(ReadFile(dir_ / "out/p.jpg"), "picture");
+  EXPECT_TRUE(FileNames(dir_ / "changed").empty());
+  EXPECT_TRUE(prompter_.messages.empty());
+}
+
+TEST(ClearFolderTest, DeletesFilesAtEveryDepthAndKeepsFolders) {
+  TempFolder dir;
+  fs::create_directories(dir / "c/sub/deeper");
+  fs::create_directories(dir / "outside");
+  WriteFile(dir / "c/a.htm", "a");
+  WriteFile(dir / "c/.hidden", "h");
+  WriteFile(dir / "c/sub/b.jpg", "b");
+  WriteFile(dir / "c/sub/deeper/c.gif", "c");
+  WriteFile(dir / "outside/keep", "k");
+  fs::create_directory_symlink(dir / "outside", dir / "c/link");
+  ClearFolder(dir / "c");  // without a trailing separator
+  EXPECT_TRUE(FileNames(dir / "c").empty());
+  EXPECT_TRUE(fs::is_directory(dir / "c/sub/deeper"));
+  EXPECT_TRUE(FileNames(dir / "c/sub").empty());
+  EXPECT_TRUE(FileNames(dir / "c/sub/deeper").empty());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "c/link")));
+  EXPECT_EQ(ReadFile(dir / "outside/keep"), "k");  // a link is not followed
+}
+
+}  // namespace
+}  // namespace marlevo
