@@ -1,5 +1,7 @@
 #include "exchange/CatalogCsv.h"
 
+#include "platform/Files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -303,6 +305,32 @@ TEST(CatalogCsvRead, HugeLinesStayLinear) {
   ASSERT_EQ(p->Properties.Count(), 5000u);
   EXPECT_EQ(p->Properties[4999].Name, "n4999");
   EXPECT_EQ(root->Children[1]->Text, "after");
+}
+
+// calc_export.csv is an export of this program; calc_saved.csv is the same
+// file opened in LibreOffice Calc 7.4 with its default import options and
+// saved again as CSV with ";" and every text cell quoted:
+//   soffice --headless --infilter='CSV:59,34,1,1,,1033'
+//           --convert-to 'csv:Text - txt - csv (StarCalc):59,34,1,1,,1033,true,false,true' calc_export.csv
+// Calc writes LF line ends, empty cells as nothing, numbers without quotes
+// and pads every row to the widest one.
+TEST(CatalogCsvRead, AFileSavedBySpreadsheetReadsBackTheSame) {
+  std::string exported, saved;
+  ASSERT_TRUE(ReadWholeFile(MARLEVO_TEST_DATA "/exchange/calc_export.csv", exported).ok());
+  ASSERT_TRUE(ReadWholeFile(MARLEVO_TEST_DATA "/exchange/calc_saved.csv", saved).ok());
+  ASSERT_NE(exported, saved);
+  ShopProject fromExport, fromSaved;
+  ReadCatalogCsv(fromExport, exported, '.');
+  ReadCatalogCsv(fromSaved, saved, '.');
+  EXPECT_EQ(Dump(fromSaved.TreeView1), Dump(fromExport.TreeView1));
+  EXPECT_EQ(CatalogToCsv(fromSaved.TreeView1, '.'), exported);
+  // The fixture holds what the comparison must cover.
+  const CatalogNode* tee = fromSaved.TreeView1.Root()->FirstChild()->FirstChild();
+  ASSERT_TRUE(tee->Product);
+  EXPECT_EQ(tee->Text, "Tee \"Classic\"");
+  EXPECT_EQ(tee->Product->Description, "<b>Soft cotton</b>\r\nMachine washable; 40 \xB0" "C\r\n\r\nMade in Portugal");
+  EXPECT_EQ(tee->Product->Price, 19.99);
+  EXPECT_EQ(tee->Product->Properties.Count(), 2u);
 }
 
 struct NumberCase {
