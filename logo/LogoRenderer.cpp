@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "imagelib/ImageRecord.h"
 #include "project/Colours.h"
@@ -136,46 +137,84 @@ void LogoReCreate(ShopProject& p, const MaskPainter& paint) {
   }
   const bool drawPicture = tw > 0 && th > 0;
   const int64_t g = pw - 1;  // gradient divisor
+  if (aw <= 0 || ah <= 0) return;
 
-  const int64_t d = ShadowOffset(p.Font);
-  const bool border = hasText && p.bordercheck;
-  const bool shadow = hasText && p.shadowcheck;
+  // What each area pixel shows besides the picture, by the rules' order:
+  // text before border before shadow. Painting the planes in the reverse
+  // order from the text pixels gives the same answer as asking the mask up
+  // to ten times per pixel, at a fraction of the cost.
+  enum : uint8_t { kPicture = 0, kShadow = 1, kBorder = 2, kText = 3 };
+  std::vector<uint8_t> kind(static_cast<size_t>(aw * ah), kPicture);
+  if (hasText) {
+    auto mark = [&](int64_t u, int64_t i, uint8_t k) {
+      if (u >= 0 && i >= 0 && u < aw && i < ah) {
+        uint8_t& slot = kind[static_cast<size_t>(i * aw + u)];
+        slot = std::max(slot, k);
+      }
+    };
+    const int64_t d = ShadowOffset(p.Font);
+    for (int y = 0; y < mask.Height(); ++y) {
+      const uint8_t* row = mask.Row(y);
+      const uint8_t* end = row + mask.Width();
+      for (const uint8_t* at = row; (at = std::find_if(at, end, [](uint8_t b) { return b != 0; })) != end; ++at) {
+        const int x = static_cast<int>(at - row);
+        if (p.shadowcheck) mark(x - d, y - d, kShadow);
+        if (p.bordercheck)
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              if (dx || dy) mark(x + dx, y + dy, kBorder);
+        mark(x, y, kText);
+      }
+    }
+  }
 
-  for (int64_t i = 0; i < ah; ++i) {
-    uint8_t* line = p.LogoImage.TopRow(static_cast<int>(m + i));
+  // Source column of each area column, -1 where the picture does not reach.
+  std::vector<int64_t> column(static_cast<size_t>(aw), -1);
+  if (drawPicture)
     for (int64_t u = 0; u < aw; ++u) {
-      uint8_t* px = line + (m + u) * 3;
-      if (hasText && mask.IsText(u, i)) {
-        put(px, fontColour);
+      const int64_t sx = pw * u / tw;
+      if (sx < pw) column[static_cast<size_t>(u)] = sx;
+    }
+
+  // The picture's colour at (sx, sy) after the blend and the gradient.
+  auto pictureColour = [&](int64_t sx, int64_t sy, Rgb& c) {
+    if (!src.Read(sx, sy, c)) return false;
+    if (p.TransCheck) {
+      c.r = (2 * c.r + back.r) / 3;
+      c.g = (2 * c.g + back.g) / 3;
+      c.b = (2 * c.b + back.b) / 3;
+    }
+    if (p.transverlCheck) {
+      if (g <= 0) return false;  // a one-column picture has no gradient: background
+      c.r = static_cast<int>((c.r * (g - sx) + back.r * sx) / g);
+      c.g = static_cast<int>((c.g * (g - sx) + back.g * sx) / g);
+      c.b = static_cast<int>((c.b * (g - sx) + back.b * sx) / g);
+    }
+    return true;
+  };
+
+  const Rgb byKind[4] = {back, shadowColour, borderColour, fontColour};
+  for (int64_t i = 0; i < ah; ++i) {
+    uint8_t* line = p.LogoImage.TopRow(static_cast<int>(m + i)) + m * 3;
+    const uint8_t* kinds = kind.data() + i * aw;
+    const int64_t sy = drawPicture ? ph * i / th : ph;
+    // Neighbouring columns often show the same source pixel: compute it once.
+    int64_t lastSx = -1;
+    bool lastOk = false;
+    Rgb last{};
+    for (int64_t u = 0; u < aw; ++u) {
+      uint8_t* px = line + u * 3;
+      if (kinds[u] != kPicture) {
+        put(px, byKind[kinds[u]]);
         continue;
       }
-      if (border && (mask.IsText(u - 1, i - 1) || mask.IsText(u, i - 1) || mask.IsText(u + 1, i - 1) ||
-                     mask.IsText(u - 1, i) || mask.IsText(u + 1, i) || mask.IsText(u - 1, i + 1) ||
-                     mask.IsText(u, i + 1) || mask.IsText(u + 1, i + 1))) {
-        put(px, borderColour);
-        continue;
+      const int64_t sx = column[static_cast<size_t>(u)];
+      if (sx < 0 || sy >= ph) continue;
+      if (sx != lastSx) {
+        lastSx = sx;
+        lastOk = pictureColour(sx, sy, last);
       }
-      if (shadow && mask.IsText(u + d, i + d)) {
-        put(px, shadowColour);
-        continue;
-      }
-      if (!drawPicture) continue;
-      const int64_t sx = pw * u / tw, sy = ph * i / th;
-      if (sx >= pw || sy >= ph) continue;
-      Rgb c;
-      if (!src.Read(sx, sy, c)) continue;
-      if (p.TransCheck) {
-        c.r = (2 * c.r + back.r) / 3;
-        c.g = (2 * c.g + back.g) / 3;
-        c.b = (2 * c.b + back.b) / 3;
-      }
-      if (p.transverlCheck) {
-        if (g <= 0) continue;  // a one-column picture has no gradient: background
-        c.r = static_cast<int>((c.r * (g - sx) + back.r * sx) / g);
-        c.g = static_cast<int>((c.g * (g - sx) + back.g * sx) / g);
-        c.b = static_cast<int>((c.b * (g - sx) + back.b * sx) / g);
-      }
-      put(px, c);
+      if (lastOk) put(px, last);
     }
   }
 }

@@ -32,8 +32,8 @@ void TextMask::FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   y0 = std::max<int64_t>(y0, 0);
   x1 = std::min<int64_t>(x1, width_);
   y1 = std::min<int64_t>(y1, height_);
-  for (int64_t y = y0; y < y1; ++y)
-    std::fill(black_.begin() + y * width_ + x0, black_.begin() + y * width_ + std::max(x0, x1), 1);
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int64_t y = y0; y < y1; ++y) std::fill(black_.begin() + y * width_ + x0, black_.begin() + y * width_ + x1, 1);
 }
 
 size_t TextMask::CountText() const { return static_cast<size_t>(std::count(black_.begin(), black_.end(), 1)); }

@@ -32,6 +32,8 @@ class TextMask {
   void SetText(int64_t x, int64_t y);
   // Paints the rectangle [x0, x1) x [y0, y1) black, clipped to the bitmap.
   void FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  // Row y of the bitmap, one byte per pixel, non-zero for black; y must be inside.
+  const uint8_t* Row(int y) const { return black_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
   // Number of black pixels.
   size_t CountText() const;
 

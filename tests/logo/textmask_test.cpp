@@ -59,6 +59,8 @@ TEST(TextMaskBitmap, OutsideIsNeverTextAndRectanglesAreClipped) {
   TextMask m(10, 5);
   m.FillRect(-100, -100, 3, 2);
   m.FillRect(8, 3, 1000, 1000);
+  m.FillRect(20, 4, 30, 5);  // wholly outside
+  m.FillRect(5, 4, 2, 5);    // empty
   m.SetText(-1, 0);
   m.SetText(10, 4);
   EXPECT_EQ(m.CountText(), 3u * 2 + 2 * 2);
