@@ -139,6 +139,15 @@ class FontCache {
   std::map<std::tuple<std::string, bool, bool, bool>, LoadedFace> faces_;
 };
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MARLEVO_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MARLEVO_LEAK_CHECKED 1
+#endif
+
 FontCache& Cache() {
   static FontCache* cache = new FontCache();  // lives to the end of the process
   return *cache;
@@ -258,3 +267,9 @@ std::string ResolvedFontFile(const LogoFont& font) {
 }
 
 }  // namespace marlevo
+
+#ifdef MARLEVO_LEAK_CHECKED
+// fontconfig's configuration parser loses a few hundred bytes once per
+// process, out of our reach; leak-checked builds should not fail on it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
