@@ -4,8 +4,9 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <sys/stat.h>
+
+#include "platform/UserDirs.h"
 
 namespace marlevo {
 namespace {
@@ -21,23 +22,7 @@ std::string HomeFolder() {
 }
 
 // Reads XDG_DOCUMENTS_DIR from user-dirs.dirs, expanding $HOME.
-std::string DocumentsFromUserDirs() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::string file =
-      (config && *config ? WithTrailingSlash(config) : HomeFolder() + ".config/") + "user-dirs.dirs";
-  std::ifstream in(file);
-  std::string line;
-  const std::string key = "XDG_DOCUMENTS_DIR=";
-  while (std::getline(in, line)) {
-    if (line.rfind(key, 0) != 0) continue;
-    std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
-    if (value.rfind("$HOME", 0) == 0) value = HomeFolder() + value.substr(5 + (value.size() > 5 && value[5] == '/'));
-    if (!value.empty()) return WithTrailingSlash(value);
-  }
-  return "";
-}
+std::string DocumentsFromUserDirs() { return UserDirsEntry("XDG_DOCUMENTS_DIR", HomeFolder()); }
 
 }  // namespace
 
