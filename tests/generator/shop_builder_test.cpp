@@ -1,0 +1,320 @@
+#include "generator/ShopBuilder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "generator_support.h"
+#include "imagelib/ImageRecord.h"
+#include "project/ShopProject.h"
+
+namespace fs = std::filesystem;
+
+namespace marlevo {
+namespace {
+
+using testing::FileNames;
+using testing::ReadFile;
+using testing::RecordingOpener;
+using testing::RecordingPrompter;
+using testing::TempFolder;
+using testing::TestTemplates;
+using testing::WriteFile;
+
+const std::string kDesignNoLink =
+    "GRAU=[#EEEEEE] BLAU=[#AEA6FF] GELB=[#FFCC00] RAND=[#000000] BKGND=[#FFFFFF] CURR=[EUR] AGBSLINK=[";
+const std::string kLink = " class=\"MENU\">General trading conditions</a><br>";
+
+class ShopBuilderTest : public ::testing::Test {
+ protected:
+  ShopBuilderTest() : ctx_(prompter_) {
+    project_.WindowColor.SetValue(15658734);
+    project_.LeftFrameColor.SetValue(16754350);
+    project_.MenuColor.SetValue(52479);
+    project_.BorderColor.SetValue(0);
+    project_.ContentColor.SetValue(0xFFFFFF);
+    project_.WaehrED = "EUR";
+    project_.AutoShowCheck = false;
+    project_.kreditcheck = project_.bankcheck = false;
+    project_.DirectoryEdit1 = dir_ / "out/shop";
+    project_.DirectoryEdit2 = dir_ / "out/new";
+    newdib(project_.LogoImage, 8, 4, 24, nullptr, 0);
+    ctx_.templateFolder = TestTemplates();
+    ctx_.opener = &opener_;
+    ctx_.projectFolder = dir_.path();
+  }
+  ShopBuildResult Run() { return CreateShopBtnClick(project_, ctx_); }
+  std::string Shop(const std::string& name) { return ReadFile(dir_ / ("out/shop/" + name)); }
+  CatalogNode* AddProduct(CatalogNode* parent, const std::string& name, const std::string& detail = "") {
+    CatalogNode* n = parent->AddChild(name, kActiveProduct);
+    n->Product = project_.NewProductRecord();
+    n->Product->DetailPicture = detail;
+    return n;
+  }
+  // A copy of the test templates that the test may change.
+  std::string OwnTemplates() {
+    const std::string t = dir_ / "templates/";
+    fs::copy(TestTemplates(), t);
+    ctx_.templateFolder = t;
+    return t;
+  }
+
+  TempFolder dir_;
+  RecordingPrompter prompter_;
+  RecordingOpener opener_;
+  ShopProject project_;
+  ShopBuildContext ctx_;
+};
+
+TEST_F(ShopBuilderTest, OrderPagesGetEveryPairInOrder) {
+  project_.UseAGBSCheck = true;
+  project_.PathEd = "http://s.example";
+  project_.orderhint = "Hint 1\r\nHint 2";
+  project_.ordermail = "o@x";
+  project_.orderpay = {{"Bill", "0"}, {"COD", "4,90"}};
+  project_.ordership = {{"Post", "5"}};
+  project_.NewsCheck = project_.kreditcheck = project_.bankcheck = true;
+  project_.cards = "VISA\r\nAmex";
+  ctx_.decimalSeparator = ',';
+  const ShopBuildResult r = Run();
+  ASSERT_TRUE(r.completed);
+  EXPECT_TRUE(prompter_.messages.empty());
+  EXPECT_EQ(project_.PathEd, "http://s.example/");
+  const std::string wrapped = kDesignNoLink + "<a href=\"http://s.example/agbs.htm\"" + kLink +
+                              "]\r\nPATH=[http://s.example/]\r\nCONTENT=[%s]\r\nMENU=[]\r\n";
+  auto wrap = [&](const std::string& content) {
+    std::string w = wrapped;
+    return w.replace(w.find("%s"), 2, content);
+  };
+  const std::string body =
+      "HINTS=[Hint 1<BR>Hint 2<BR>]\r\n"
+      "OEMAIL=[o@x]\r\n"
+      "ZK=[0,4.90,0]\r\n"
+      "PAYMENT=[<option selected>Bill (0 EUR)</option><option>COD (4,90 EUR)</option>]\r\n"
+      "SIZE2=[2]\r\n"
+      "VK=[5,0]\r\n"
+      "SHIPING=[<option selected>Post (5 EUR)</option>]\r\n"
+      "SIZE1=[1]\r\n"
+      // Text that a pair inserts is searched by the pairs behind it.
+      "NEWS=[news(SIZE1=1 CURR=EUR CARDS=<option selected>VISA</option><option>Amex</option>)\r\n]\r\n"
+      "CARDS=[<option selected>VISA</option><option>Amex</option>]\r\n"
+      "SIZE3=[2]\r\n"
+      "CARDINFOS=[cards(SIZE3=2 SIZE2=2)\r\n]\r\n"
+      "BANK=[bank(ADD=,cardname,cardkind,cardnumber,cardcode,carddate,bank,konto,blz,newsletter CARDINFOS=cards(SIZE3=2 SIZE2=2)\r\n)\r\n]\r\n"
+      "ADDFIELDS=[,cardname,cardkind,cardnumber,cardcode,carddate,bank,konto,blz,newsletter]\r\n"
+      "BESTOK=[" + wrap("ok(GRAU=%%GRAU%% PATH=http://s.example/)\r\n") + "]\r\n"
+      "BESTNOTOK=[" + wrap("notok\r\n") + "]\r\n"
+      "BESTBADEMAIL=[" + wrap("bad\r\nemail\r\n") + "]\r\n";
+  const std::string head = kDesignNoLink + "<a href=\"agbs.htm\"" + kLink + "]\r\n";
+  EXPECT_EQ(Shop("bestellen.htm"), head + "PAGE=bestellen\r\n" + body);
+  EXPECT_EQ(Shop("warenkorb.htm"), head + "PAGE=warenkorb\r\n" + body);
+}
+
+TEST_F(ShopBuilderTest, OrderPagesWithoutOptionsOrExtras) {
+  ASSERT_TRUE(Run().completed);
+  const std::string page = Shop("bestellen.htm");
+  for (const char* expected :
+       {"\r\nHINTS=[]\r\n", "\r\nZK=[0]\r\n", "\r\nPAYMENT=[]\r\n", "\r\nSIZE2=[0]\r\n", "\r\nVK=[0]\r\n",
+        "\r\nNEWS=[]\r\n", "\r\nCARDS=[%%CARDS%%]\r\n", "\r\nSIZE3=[%%SIZE3%%]\r\n", "\r\nCARDINFOS=[]\r\n",
+        "\r\nBANK=[]\r\n", "\r\nADDFIELDS=[]\r\n", "AGBSLINK=[]\r\n"})
+    EXPECT_NE(page.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(ShopBuilderTest, FramePagesAndTheirPairs) {
+  project_.CaptionEd = "T\xE4";
+  project_.DescEd = "D";
+  project_.KeyEd = "K";
+  project_.SloganEd = "<b>S</b>";
+  project_.Memo1 = "Welcome %%GRAU%%\r\nline 2";
+  project_.Memo2 = "%%EMAIL%% %%WEBSITE%% %%TEL%% %%FAX%% %%FIRMA%% %%STRASSE%% %%PLZORT%% %%UID%% %%PATH%%";
+  project_.Memo3 = "Conditions";
+  project_.mailed = "m";
+  project_.webed = "w";
+  project_.teled = "t";
+  project_.faxed = "f";
+  project_.comped = "c";
+  project_.stred = "s";
+  project_.plzorted = "p";
+  project_.VatId = "V";
+  project_.PathEd = "http://x/";
+  project_.UseAGBSCheck = true;
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(Shop("index.htm"), "TITLE=[T\xE4]\r\nDESC=[D]\r\nKEYS=[K] GRAU=[%%GRAU%%]\r\n");
+  const std::string pathLink = kDesignNoLink + "<a href=\"%%PATH%%agbs.htm\"" + kLink + "]\r\n";
+  EXPECT_EQ(Shop("caption.htm"), pathLink + "SLOGAN=[<b>S</b>] PATH=[%%PATH%%]\r\n");
+  const std::string link = kDesignNoLink + "<a href=\"agbs.htm\"" + kLink + "]\r\nPATH=[]\r\n";
+  EXPECT_EQ(Shop("agbs.htm"), link + "CONTENT=[Conditions]\r\nMENU=[]\r\n");
+  EXPECT_EQ(Shop("willkommen.htm"), link + "CONTENT=[Welcome %%GRAU%%\r\nline 2]\r\nMENU=[]\r\n");
+  EXPECT_EQ(Shop("kontakt.htm"), link + "CONTENT=[m w t f c s p V ]\r\nMENU=[]\r\n");
+  EXPECT_EQ(FileNames(dir_ / "out/shop"),
+            (std::vector<std::string>{"agbs.htm", "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif",
+                                      "folder.gif", "home.htm", "index.htm", "item.gif", "kontakt.htm", "logo.jpg",
+                                      "updir.gif", "warenkorb.htm", "willkommen.htm"}));
+  EXPECT_EQ(Shop("updir.gif"), "GIF89a-updir");
+  ImageRecord logo;
+  EXPECT_TRUE(OpenDib(logo, dir_ / "out/shop/logo.jpg"));
+  EXPECT_EQ(logo.Width(), 8);
+}
+
+TEST_F(ShopBuilderTest, WithoutOwnConditionsThereIsNoConditionsPage) {
+  project_.PreisportaleCheck = true;
+  const ShopBuildResult r = Run();
+  ASSERT_TRUE(r.completed);
+  EXPECT_FALSE(fs::exists(dir_ / "out/shop/agbs.htm"));
+  EXPECT_EQ(Shop("info.csv"), "");  // no active products
+  EXPECT_EQ(r.counts.pages, 7);
+  EXPECT_EQ(project_.PathEd, "");
+}
+
+TEST_F(ShopBuilderTest, OutputFolderForms) {
+  struct Case {
+    std::string typed;
+    std::string folder;  // "" when the build must not start
+  };
+  WriteFile(dir_ / "afile", "x");
+  const Case cases[] = {
+      {"\"" + (dir_ / "quoted") + "\"", dir_ / "quoted/"},
+      {dir_ / "a/b/c", dir_ / "a/b/c/"},
+      {"", ""},
+      {"\"\"", ""},
+      {dir_ / "afile", ""},
+      {dir_ / "afile/below", ""},
+  };
+  for (const Case& c : cases) {
+    prompter_.messages.clear();
+    project_.DirectoryEdit1 = c.typed;
+    const ShopBuildResult r = Run();
+    if (c.folder.empty()) {
+      EXPECT_FALSE(r.started) << c.typed;
+      ASSERT_EQ(prompter_.messages.size(), 1u) << c.typed;
+      EXPECT_EQ(prompter_.messages[0].text, "You have to select an output folder!");
+      EXPECT_EQ(prompter_.messages[0].caption, "Error");
+      EXPECT_EQ(prompter_.messages[0].icon, MessageIcon::Error);
+    } else {
+      EXPECT_TRUE(r.completed) << c.typed;
+      EXPECT_EQ(r.outputFolder, c.folder);
+      EXPECT_TRUE(fs::exists(c.folder + "home.htm")) << c.typed;
+      EXPECT_TRUE(prompter_.messages.empty()) << c.typed;
+    }
+  }
+  EXPECT_EQ(ReadFile(dir_ / "afile"), "x");
+}
+
+TEST_F(ShopBuilderTest, UnwritableOutputFolderDoesNotStart) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  fs::create_directories(dir_ / "ro");
+  fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  project_.DirectoryEdit1 = dir_ / "ro";
+  EXPECT_FALSE(Run().started);
+  EXPECT_EQ(prompter_.Texts(), (std::vector<std::string>{"You have to select an output folder!"}));
+}
+
+TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
+  WriteFile(dir_ / "one.jpg", "ONE");
+  WriteFile(dir_ / "two.jpg", "TWO-TWO");
+  CatalogNode* cat = project_.TreeView1.Root()->AddChild("C", kCategory);
+  AddProduct(cat, "p1", "one.jpg");
+  AddProduct(cat, "p2", "two.jpg");
+  project_.NewFilesCheck = true;
+  project_.PreisportaleCheck = true;
+  fs::create_directories(dir_ / "out/new/sub");
+  WriteFile(dir_ / "out/new/stale.htm", "old");
+  WriteFile(dir_ / "out/new/sub/stale.jpg", "old");
+
+  ASSERT_TRUE(Run().completed);
+  EXPECT_TRUE(prompter_.messages.empty());
+  std::vector<std::string> everything = FileNames(dir_ / "out/shop");
+  std::erase(everything, "logo.jpg");
+  std::erase(everything, "info.csv");
+  EXPECT_EQ(FileNames(dir_ / "out/new"), everything);
+  EXPECT_EQ(ReadFile(dir_ / "out/new/home_1.jpg"), "TWO-TWO");
+  EXPECT_TRUE(fs::is_directory(dir_ / "out/new/sub"));
+  EXPECT_TRUE(FileNames(dir_ / "out/new/sub").empty());
+
+  const ShopBuildResult second = Run();
+  ASSERT_TRUE(second.completed);
+  // Only the shared detail-picture copy of the listing changes within a build.
+  EXPECT_EQ(FileNames(dir_ / "out/new"), (std::vector<std::string>{"home_1.jpg"}));
+  EXPECT_EQ(second.counts.changed, 2);
+}
+
+TEST_F(ShopBuilderTest, ChangedFilesFolderOverrideAndFailure) {
+  ctx_.changedFolder = dir_ / "cli-new";
+  ASSERT_TRUE(Run().completed);
+  EXPECT_TRUE(fs::exists(dir_ / "cli-new/home.htm"));
+  WriteFile(dir_ / "blocker", "x");
+  ctx_.changedFolder = dir_ / "blocker/new";
+  const ShopBuildResult r = Run();
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(prompter_.Texts(),
+            (std::vector<std::string>{"You have to select an output folder for the new and changes files!"}));
+  EXPECT_EQ(r.counts.changed, 0);
+}
+
+TEST_F(ShopBuilderTest, MissingPicturesAndPageTemplatesAreReportedAndTheBuildGoesOn) {
+  AddProduct(project_.TreeView1.Root(), "p", "missing.jpg");
+  const std::string t = OwnTemplates();
+  fs::remove(t + "caption.htm");
+  fs::remove(t + "item.gif");
+  const ShopBuildResult r = Run();
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(prompter_.Texts(),
+            (std::vector<std::string>{
+                "Could not copy file!",
+                "The file " + t + "caption.htm could not be copied, because the source file could not be opened!",
+                "Could not copy file!", "Could not copy file!"}));
+  EXPECT_TRUE(fs::exists(dir_ / "out/shop/home.htm"));
+}
+
+TEST_F(ShopBuilderTest, AnUnreadableWholeTemplateEndsTheBuildWhereItStands) {
+  struct Case {
+    const char* missing;
+    std::vector<std::string> present;  // pages written before the stop
+  };
+  const Case cases[] = {
+      {"home.htm", {}},
+      {"bestok.htm", {"index.htm"}},
+      {"detail.htm", {"bestellen.htm", "caption.htm", "index.htm", "kontakt.htm", "warenkorb.htm", "willkommen.htm"}},
+  };
+  for (const Case& c : cases) {
+    TempFolder run;
+    ctx_.outputFolder = run.path();
+    ctx_.showAfter = true;
+    const std::string t = run / "t/";
+    fs::copy(TestTemplates(), t);
+    fs::remove(t + c.missing);
+    ctx_.templateFolder = t;
+    prompter_.messages.clear();
+    const ShopBuildResult r = Run();
+    EXPECT_TRUE(r.started);
+    EXPECT_FALSE(r.completed) << c.missing;
+    ASSERT_EQ(prompter_.messages.size(), 1u) << c.missing;
+    EXPECT_EQ(prompter_.messages[0].text, "Cannot open file " + t + c.missing + ": No such file or directory");
+    EXPECT_EQ(prompter_.messages[0].caption, "Error");
+    std::vector<std::string> pages;
+    for (const auto& name : FileNames(run.path()))
+      if (name.ends_with(".htm")) pages.push_back(name);
+    EXPECT_EQ(pages, c.present) << c.missing;
+    EXPECT_TRUE(fs::exists(run / "logo.jpg"));
+  }
+  EXPECT_TRUE(opener_.opened.empty());
+}
+
+TEST_F(ShopBuilderTest, ShowAfterCreation) {
+  project_.AutoShowCheck = true;
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(opener_.opened, (std::vector<std::string>{dir_ / "out/shop/index.htm"}));
+  ctx_.showAfter = false;
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(opener_.opened.size(), 1u);
+  RecordingOpener other;
+  ShowBtnClick("", true, other);
+  ShowBtnClick("C:\\shop", true, other);
+  EXPECT_EQ(other.opened.size(), 1u);
+  EXPECT_TRUE(other.opened[0].ends_with("/C:/shop/index.htm")) << other.opened[0];
+}
+
+}  // namespace
+}  // namespace marlevo
