@@ -87,6 +87,10 @@ TEST_F(RealFontTest, DefaultFontDrawsTextOfTheCharacterHeightBelowTheCellTop) {
   EXPECT_LE(b.x0, 14);
   EXPECT_GT(b.x1 - b.x0, 150);  // fourteen characters of a heavy face
   EXPECT_LT(b.x1, 758);
+  // The ascent reaches the top of an accented capital: it starts at the cell top.
+  const Box accented = Extent(Draw(f, "\xC9", 10, 15));
+  EXPECT_GE(accented.y0, 15);
+  EXPECT_LE(accented.y0, 16);
 }
 
 TEST_F(RealFontTest, NegativeHeightIsTheEmPositiveTheCell) {
@@ -129,6 +133,10 @@ TEST_F(RealFontTest, UnderlineAndStrikeOutRunUnderTheWholeText) {
   ASSERT_FALSE(under.empty());
   EXPECT_GT(under.front(), hb.y1);  // below the baseline
   EXPECT_LT(under.back(), hb.y1 + 8);
+  // The line starts at the text origin, not at the first ink.
+  const TextMask underlined = Draw(f, "H  H");
+  EXPECT_TRUE(underlined.IsText(10, under.front()));
+  EXPECT_FALSE(underlined.IsText(9, under.front()));
 
   f.Style = LogoFont::kStrikeOut;
   const std::vector<int> strike = fullRows(Draw(f, "H  H"));
