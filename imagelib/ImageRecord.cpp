@@ -73,7 +73,7 @@ void newdib(ImageRecord& result, int width, int height, int bitsPerPixel, const 
   if (!colourSource) colourCount = 0;
 
   auto dib = std::make_shared<DibData>();
-  dib->info.assign(40 + static_cast<size_t>(colourCount) * 4, 0);
+  dib->info.assign(40 + static_cast<size_t>(maxColours) * 4, 0);
   uint8_t* h = dib->info.data();
   WriteI32(h, 40);
   WriteI32(h + 4, width);
@@ -81,7 +81,7 @@ void newdib(ImageRecord& result, int width, int height, int bitsPerPixel, const 
   h[12] = 1;  // planes
   h[14] = static_cast<uint8_t>(bitsPerPixel);
   WriteI32(h + 20, static_cast<int32_t>(stride * height));  // image size
-  WriteI32(h + 32, colourCount);                            // colours used
+  WriteI32(h + 32, maxColours);                             // colours used: the whole table
   if (colourCount > 0) {
     // The source is a BITMAPINFO: its header size says where the table starts.
     const int32_t sourceHeader = ReadI32(colourSource);

@@ -47,17 +47,56 @@ int64_t DibStride(int64_t width, int bitsPerPixel);
 // The largest picture the library makes or reads, in pixels.
 constexpr int64_t kMaxPixels = 100'000'000;
 
-// Loads a JPEG, PNG, GIF (first frame) or BMP file. On failure the result
-// has no pixels and `error` says why. Success is judged by Valid().
+// Loads a JPEG, PNG, GIF (first frame) or BMP file; the format is told by
+// the file's content, never by its name. On failure the result has no
+// pixels and `error` says why. Success is judged by Valid().
+//
+// What each format becomes:
+//   JPEG  colour (YCbCr, RGB, CMYK, YCCK): 24 bits. Greyscale: 8 bits with
+//         a grey colour table (entry i is i, i, i).
+//   PNG   palette of 1, 4 or 8 bits: the same depth and its palette; 2-bit
+//         palette: 4 bits. Entries with tRNS transparency are blended over
+//         white in the colour table. Grey (any depth, with or without alpha
+//         or tRNS): 8 bits with a grey colour table, alpha over white.
+//         RGB and RGBA: 24 bits, alpha over white. 16-bit channels are
+//         scaled to 8 bits.
+//   GIF   the first frame on the logical screen; a colour table of 2 entries
+//         gives 1 bit, up to 16 gives 4 bits, more gives 8 bits. The
+//         transparent index keeps its place and its table entry becomes
+//         white; screen pixels outside the frame take the transparent index,
+//         else the background index. Indices past the table read as 0.
+//   BMP   1, 4 and 8 bits (also RLE8 and RLE4): the same depth and palette;
+//         16 bits (5-5-5 or bit fields), 24 bits, 32 bits (plain or bit
+//         fields): 24 bits. A 32-bit alpha mask is blended over white unless
+//         every alpha value is 0. Top-down and bottom-up files both load.
+// Colour tables of 1, 4 and 8-bit pictures always have 2, 16 or 256
+// entries; entries the file does not define are black.
+// Refused before any pixel storage is made: more than kMaxPixels pixels, a
+// row stride that overflows, pixel data larger than the file can hold.
 bool OpenDib(ImageRecord& result, const std::string& fileName);
+// The same for a file's bytes already in memory.
+bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size);
 
-// Writes the picture; code 7 writes a JPEG file. Returns false and fills
-// `error` when the file cannot be written.
+// Format codes of SaveDib.
+constexpr int kSaveBmp = 1;   // uncompressed BMP at the picture's own depth
+constexpr int kSavePng = 2;   // PNG: palette for 1/4/8 bits, RGB for 24 bits
+constexpr int kSaveJpeg = 7;  // baseline JPEG, quality kJpegQuality, no chroma subsampling
+                              // (4:4:4 keeps coloured logo text sharp); 1/4/8-bit
+                              // pictures go through their palette (grey tables as
+                              // a greyscale JPEG)
+constexpr int kJpegQuality = 90;
+
+// Writes the picture in the format of `code` (above) through a temporary
+// file that replaces `fileName` only when complete. Returns false and fills
+// `error` when the picture is empty, the code unknown or the file cannot be
+// written.
 bool SaveDib(const ImageRecord& picture, const std::string& fileName, int code, std::string* error = nullptr);
 
 // A picture of width x height whose pixel bytes are all zero; the first
 // colourCount entries of the colour table at colourSource (a BITMAPINFO:
 // the header, then the table) become its palette, or none with null and 0.
+// A 1, 4 or 8-bit picture always gets a full table of 2, 16 or 256 entries
+// (the ones not copied are black), as the project file stores it.
 // A size or depth the library cannot make leaves the result without pixels.
 void newdib(ImageRecord& result, int width, int height, int bitsPerPixel, const uint8_t* colourSource,
             int colourCount);
@@ -72,12 +111,18 @@ uint32_t getpixel(const ImageRecord& picture, int x, int y);
 // Stores one pixel; outside the picture nothing happens.
 void setpixel(ImageRecord& picture, int x, int y, uint32_t value);
 
-// An 8-bit copy on a fixed halftone palette with ordered dithering.
+// An 8-bit copy on the fixed halftone palette with ordered (8 x 8 Bayer)
+// dithering. Palette: entries 0-215 the 6 x 6 x 6 colour cube (index
+// 36 r + 6 g + b, levels 0, 51, ..., 255), entries 216-255 the 40 greys
+// that lie between the cube's greys; grey pixels dither on the 46 greys,
+// others on the cube. 1, 4 and 8-bit sources go through their palette. An
+// empty source leaves the result without pixels.
 void DIBHalftoneDIB(ImageRecord& result, const ImageRecord& picture);
-// The same, resampled to width x height.
+// The same, resampled (nearest pixel) to width x height.
 void DIBHalftoneDIBXY(ImageRecord& result, const ImageRecord& picture, int width, int height);
 
-// The open-dialog filter: description|pattern pairs separated by '|'.
+// The open-dialog filter: description|patterns pairs separated by '|', the
+// first entry covering every readable format, patterns separated by ';'.
 std::string GetDIBOpenFilter();
 
 }  // namespace marlevo

@@ -1,0 +1,39 @@
+// The format readers and writers behind OpenDib and SaveDib. Each reader
+// takes the whole file in memory, treats it as hostile and either fills
+// `out` with a picture or leaves it empty with the reason in `error`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "imagelib/ImageRecord.h"
+
+namespace marlevo::dib {
+
+bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
+bool ReadPng(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
+bool ReadGif(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
+bool ReadBmp(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
+
+// Encoders append the whole file to `bytes`.
+bool WriteJpeg(const ImageRecord& picture, int quality, std::string& bytes, std::string& error);
+bool WritePng(const ImageRecord& picture, std::string& bytes, std::string& error);
+bool WriteBmp(const ImageRecord& picture, std::string& bytes, std::string& error);
+
+// Makes an empty picture after checking the size; `table` holds `count`
+// colour-table entries (blue, green, red, reserved) or is null.
+bool MakePicture(ImageRecord& out, int64_t width, int64_t height, int bitsPerPixel, const uint8_t* table,
+                 int count, std::string& error);
+
+// Entry i of the table is i, i, i: the table of grey pictures.
+const uint8_t* GreyTable();
+
+// The colour-table entry for `index` of a 1/4/8-bit picture (blue, green,
+// red, reserved); black past the table.
+const uint8_t* TableEntry(const ImageRecord& picture, uint32_t index);
+
+// Writes one row of an indexed or 24-bit picture as blue, green, red bytes.
+void RowToBgr(const ImageRecord& picture, int topRow, uint8_t* bgr);
+
+}  // namespace marlevo::dib

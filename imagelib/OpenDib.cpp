@@ -1,0 +1,217 @@
+// OpenDib and SaveDib: the file's content picks the reader, the format code
+// picks the writer; the picture helpers the readers and writers share.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "imagelib/DibFormats.h"
+#include "imagelib/ImageRecord.h"
+#include "platform/Files.h"
+
+namespace marlevo {
+namespace dib {
+namespace {
+
+// No readable picture comes near this: kMaxPixels at 32 bits is 400 MB.
+constexpr int64_t kMaxFileSize = int64_t{1} << 30;
+
+bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t n) {
+  return size >= n && std::memcmp(data, magic, n) == 0;
+}
+
+bool ReadPictureFile(const std::string& fileName, std::string& bytes, std::string& error) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "Cannot open the picture file: " + SystemErrorText(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "Cannot open the picture file: it is not a regular file";
+    return false;
+  }
+  if (st.st_size > kMaxFileSize) {
+    ::close(fd);
+    error = "The picture file is too large";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "Cannot read the picture file: " + SystemErrorText(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;  // the file shrank while we read it
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return true;
+}
+
+uint8_t grey_table[256 * 4];
+
+}  // namespace
+
+bool MakePicture(ImageRecord& out, int64_t width, int64_t height, int bitsPerPixel, const uint8_t* table,
+                 int count, std::string& error) {
+  out = ImageRecord();
+  if (width <= 0 || height <= 0) {
+    error = "The picture has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    return false;
+  }
+  if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) {
+    error = "The picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    return false;
+  }
+  newdib(out, static_cast<int>(width), static_cast<int>(height), bitsPerPixel, nullptr, 0);
+  if (!out.Valid()) {
+    error = out.error.empty() ? "Cannot make the picture" : out.error;
+    out = ImageRecord();
+    return false;
+  }
+  const int maxColours = bitsPerPixel <= 8 ? 1 << bitsPerPixel : 0;
+  if (table && count > 0) {
+    if (count > maxColours) count = maxColours;
+    std::memcpy(out.dib->info.data() + 40, table, static_cast<size_t>(count) * 4);
+    out.selectPalette = true;
+  }
+  return true;
+}
+
+const uint8_t* GreyTable() {
+  static const bool filled = [] {
+    for (int i = 0; i < 256; ++i) {
+      grey_table[i * 4] = grey_table[i * 4 + 1] = grey_table[i * 4 + 2] = static_cast<uint8_t>(i);
+      grey_table[i * 4 + 3] = 0;
+    }
+    return true;
+  }();
+  (void)filled;
+  return grey_table;
+}
+
+const uint8_t* TableEntry(const ImageRecord& picture, uint32_t index) {
+  static const uint8_t kBlack[4] = {0, 0, 0, 0};
+  if (index >= static_cast<uint32_t>(picture.ColourCount())) return kBlack;
+  return picture.Info() + 40 + static_cast<size_t>(index) * 4;
+}
+
+void RowToBgr(const ImageRecord& picture, int topRow, uint8_t* bgr) {
+  const int w = picture.Width();
+  const uint8_t* row = picture.TopRow(topRow);
+  switch (picture.BitsPerPixel()) {
+    case 24:
+      std::memcpy(bgr, row, static_cast<size_t>(w) * 3);
+      return;
+    case 8: {
+      // A full table always exists for 8 bits; index it directly.
+      const int count = picture.ColourCount();
+      const uint8_t* table = picture.Info() + 40;
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* e = row[x] < count ? table + row[x] * 4 : TableEntry(picture, row[x]);
+        bgr[x * 3] = e[0], bgr[x * 3 + 1] = e[1], bgr[x * 3 + 2] = e[2];
+      }
+      return;
+    }
+    default:
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* e = TableEntry(picture, getpixel(picture, x, topRow));
+        bgr[x * 3] = e[0], bgr[x * 3 + 1] = e[1], bgr[x * 3 + 2] = e[2];
+      }
+  }
+}
+
+}  // namespace dib
+
+bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size) {
+  result = ImageRecord();
+  std::string error;
+  bool ok = false;
+  if (size == 0 || !data) {
+    error = "The picture file is empty";
+  } else if (dib::StartsWith(data, size, "\xFF\xD8\xFF", 3)) {
+    ok = dib::ReadJpeg(data, size, result, error);
+  } else if (dib::StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) {
+    ok = dib::ReadPng(data, size, result, error);
+  } else if (dib::StartsWith(data, size, "GIF87a", 6) || dib::StartsWith(data, size, "GIF89a", 6)) {
+    ok = dib::ReadGif(data, size, result, error);
+  } else if (dib::StartsWith(data, size, "BM", 2)) {
+    ok = dib::ReadBmp(data, size, result, error);
+  } else {
+    error = "The file is not a picture in a known format (JPEG, PNG, GIF or BMP)";
+  }
+  if (!ok || !result.Valid()) {
+    result = ImageRecord();
+    result.error = error.empty() ? "The picture could not be read" : error;
+    return false;
+  }
+  return true;
+}
+
+bool OpenDib(ImageRecord& result, const std::string& fileName) {
+  std::string bytes, error;
+  if (!dib::ReadPictureFile(fileName, bytes, error)) {
+    result = ImageRecord();
+    result.error = error;
+    return false;
+  }
+  return OpenDibFromMemory(result, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool SaveDib(const ImageRecord& picture, const std::string& fileName, int code, std::string* error) {
+  std::string message;
+  auto fail = [&](std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+  };
+  const int bpp = picture.BitsPerPixel();
+  if (!picture.Valid() || picture.Width() <= 0 || picture.Height() <= 0 ||
+      (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) ||
+      static_cast<uint64_t>(picture.Stride()) * static_cast<uint64_t>(picture.Height()) >
+          picture.dib->bits.size()) {
+    return fail("There is no picture to save");
+  }
+  std::string bytes;
+  bool encoded = false;
+  switch (code) {
+    case kSaveJpeg:
+      encoded = dib::WriteJpeg(picture, kJpegQuality, bytes, message);
+      break;
+    case kSavePng:
+      encoded = dib::WritePng(picture, bytes, message);
+      break;
+    case kSaveBmp:
+      encoded = dib::WriteBmp(picture, bytes, message);
+      break;
+    default:
+      return fail("Unknown picture format code " + std::to_string(code));
+  }
+  if (!encoded) return fail(message);
+  SafeFileWriter writer;
+  Status st = writer.Open(fileName);
+  if (st) st = writer.Write(bytes);
+  if (st) st = writer.Commit();
+  if (!st) return fail(st.message());
+  return true;
+}
+
+std::string GetDIBOpenFilter() {
+  return "All pictures (*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.gif;*.bmp;*.dib)|"
+         "*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.gif;*.bmp;*.dib|"
+         "JPEG pictures (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|"
+         "PNG pictures (*.png)|*.png|"
+         "GIF pictures (*.gif)|*.gif|"
+         "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|"
+         "All files (*.*)|*.*";
+}
+
+}  // namespace marlevo
