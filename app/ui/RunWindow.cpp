@@ -1,18 +1,20 @@
 #include "app/ui/RunWindow.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include "app/Version.h"
+#include "app/ui/MainForm.h"
 
 namespace marlevo::ui {
 
 int RunWindow(int argc, char** argv, const cli::Options& options) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(kProgramName);
-  QMainWindow window;
-  window.setWindowTitle(kApplicationTitle);
-  window.resize(800, 600);
+  QApplication::setApplicationDisplayName(kApplicationTitle);
+  QApplication::setDesktopFileName("marlevo");
+  // The main window makes its dialogs once; the first argument is opened
+  // when it is first shown.
+  TMainForm window(CurrentProgramPaths(options.templates), DefaultMainFormServices(), options.project);
   window.show();
   return app.exec();
 }

@@ -1,0 +1,44 @@
+// Writes a picture of every page of the main window (and of the dialogs)
+// into a folder, for looking at the layout on a real display server:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" marlevo_screenshots DIR
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/ui/AboutBox.h"
+#include "app/ui/MainForm.h"
+#include "project/ui/OptionForms.h"
+
+using namespace marlevo;
+using namespace marlevo::ui;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+  QDir().mkpath(out);
+  TMainForm window(CurrentProgramPaths(), DefaultMainFormServices());
+  if (argc > 2) window.resize(QString(argv[2]).toInt(), QString(argv[3]).toInt());
+  window.show();
+  QTabWidget* pages = window.PageControl2();
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
+    for (int k = 0; k < 10; ++k) app.processEvents();
+    window.grab().save(out + QString("/page%1.png").arg(i));
+  }
+  TAboutBox about(&window, {});
+  about.show();
+  for (int k = 0; k < 10; ++k) app.processEvents();
+  about.grab().save(out + "/about.png");
+  window.VersandForm()->show();
+  for (int k = 0; k < 10; ++k) app.processEvents();
+  window.VersandForm()->grab().save(out + "/versand.png");
+  window.PropertiesForm()->SetProperties({{"Size", "S,M,L"}, {"Colour", "red, green, blue"}});
+  window.PropertiesForm()->show();
+  for (int k = 0; k < 10; ++k) app.processEvents();
+  window.PropertiesForm()->grab().save(out + "/properties.png");
+  window.PropEdForm()->show();
+  for (int k = 0; k < 10; ++k) app.processEvents();
+  window.PropEdForm()->grab().save(out + "/propedit.png");
+  return 0;
+}

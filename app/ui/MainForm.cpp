@@ -1,0 +1,852 @@
+#include "app/ui/MainForm.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/ui/AboutBox.h"
+#include "app/ui/HtmlColorComboBox.h"
+#include "app/ui/ImageBtn.h"
+#include "app/ui/ProgressStatusBar.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "project/OptionLists.h"
+#include "project/ui/OptionForms.h"
+#include "project/ui/QtText.h"
+
+// The pictures live in a static library; their resource must be registered by name.
+static void InitArtwork() { Q_INIT_RESOURCE(marlevo); }
+
+namespace marlevo::ui {
+
+namespace {
+
+const QColor kHeaderColour(0xF0, 0xCA, 0xA6);
+const QColor kSideColour(0xC0, 0xDC, 0xC0);
+
+QIcon Art(const QString& name) { return QIcon(":/marlevo/" + name + ".png"); }
+QPixmap ArtPixmap(const QString& name) { return QPixmap(":/marlevo/" + name + ".png"); }
+
+void Fill(QWidget* w, const QColor& colour) {
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colour);
+  w->setPalette(pal);
+}
+
+QLabel* Label(const QString& text, QWidget* parent, QWidget* buddy = nullptr) {
+  auto* l = new QLabel(text, parent);
+  if (buddy) l->setBuddy(buddy);
+  return l;
+}
+
+template <typename W>
+W* Named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QPushButton* ThemedButton(QWidget* parent, const char* name, const QString& caption, const QString& glyph,
+                          const QString& hint = {}) {
+  auto* b = Named(new QPushButton(caption, parent), name);
+  if (!glyph.isEmpty()) b->setIcon(Art(glyph));
+  if (!hint.isEmpty()) b->setToolTip(hint);
+  return b;
+}
+
+QImage ToQImage(const ImageRecord& picture) {
+  if (!picture.Valid() || picture.BitsPerPixel() != 24) return {};
+  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB888);
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* src = picture.TopRow(y);
+    uint8_t* dst = image.scanLine(y);
+    for (int x = 0; x < picture.Width(); ++x) {
+      dst[3 * x] = src[3 * x + 2];
+      dst[3 * x + 1] = src[3 * x + 1];
+      dst[3 * x + 2] = src[3 * x];
+    }
+  }
+  return image;
+}
+
+// Removes one leading and one trailing double quote, as typed paths may carry them.
+std::string Unquoted(std::string path) {
+  if (!path.empty() && path.front() == '"') path.erase(0, 1);
+  if (!path.empty() && path.back() == '"') path.pop_back();
+  return path;
+}
+
+// A folder picker: an edit with a browse button beside it.
+QWidget* FolderPicker(QWidget* parent, QLineEdit* edit, const QString& title) {
+  auto* box = new QWidget(parent);
+  auto* h = new QHBoxLayout(box);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  h->addWidget(edit, 1);
+  auto* browse = new QToolButton(box);
+  browse->setObjectName(edit->objectName() + "Browse");
+  browse->setIcon(Art("tb_open"));
+  browse->setToolTip("Choose folder...");
+  h->addWidget(browse);
+  QObject::connect(browse, &QToolButton::clicked, edit, [edit, title] {
+    const QString start = QString::fromStdString(NativePath(FromQ(edit->text())));
+    const QString folder = QFileDialog::getExistingDirectory(edit->window(), title, start);
+    if (!folder.isEmpty()) edit->setText(folder);
+  });
+  return box;
+}
+
+}  // namespace
+
+const char* TMainForm::WebAddress() { return "https://www.example.com/"; }
+
+TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string startFile, QWidget* parent)
+    : QMainWindow(parent),
+      paths_(std::move(paths)),
+      services_(std::move(services)),
+      startFile_(std::move(startFile)),
+      project_(std::make_unique<ShopProject>()),
+      prompter_(this) {
+  InitArtwork();
+  setObjectName("MainForm");
+  setWindowIcon(Art("marlevo"));
+  BuildToolbar();
+  BuildPages();
+
+  progress_ = std::make_unique<WindowProgress>(statusBar_);
+  ProjectCommandHost host;
+  host.chooseOpenPath = [this] { return ChooseProjectFile(false); };
+  host.chooseSavePath = [this] { return ChooseProjectFile(true); };
+  host.openFile = [this](ShopProject& p, const std::string& path) {
+    return services_.openFile && services_.openFile(p, path, progress_.get());
+  };
+  host.saveFile = [this](ShopProject& p, const std::string& path) {
+    return services_.saveFile && services_.saveFile(p, path, progress_.get());
+  };
+  host.setTitle = [this](const std::string& title) { setWindowTitle(QString::fromStdString(title)); };
+  host.renderLogo = services_.renderLogo;
+  host.projectReplaced = [this] { ShowProject(); };
+  commands_ = std::make_unique<ProjectCommands>(*project_, prompter_, paths_, host);
+
+  // Start-up: folders, the three texts and the logo from the template
+  // folder, one rendering, the root selected, untitled.
+  ApplyStartupState(*project_, paths_, services_.renderLogo);
+  commands_->Setsavedfilename("");
+  ShowProject();
+
+  // The dialogs of the whole run.
+  versandForm_ = new TVersandForm(this);
+  propEdForm_ = new TPropEdForm(this);
+  propertiesForm_ = new TPropertiesForm(propEdForm_, prompter_, this);
+
+  resize(960, 620);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() {
+  deldib(project_->LogoImage);
+  deldib(project_->LogoPicture);
+}
+
+void TMainForm::BuildToolbar() {
+  auto* bar = new QToolBar("File", this);
+  bar->setObjectName("ToolBar1");
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  bar->setIconSize(QSize(16, 16));
+  struct Button {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* glyph;
+    void (TMainForm::*handler)();
+  } buttons[] = {
+      {"NewMenuBtn", "&New", "Create new shop", "tb_new", &TMainForm::NewMenuBtnClick},
+      {"OpenBtn", "Open...", "Open shop system...", "tb_open", &TMainForm::OpenBtnClick},
+      {"SaveBtn", "Save", "Save shop system", "tb_save", &TMainForm::SaveBtnClick},
+      {"SaveAsBtn", "Save as...", "Save shop system as...", "tb_saveas", &TMainForm::SaveAsBtnClick},
+  };
+  for (const Button& b : buttons) {
+    auto* button = Named(new QToolButton(bar), b.name);
+    button->setText(b.caption);
+    button->setToolTip(b.hint);
+    button->setStatusTip(b.hint);
+    button->setIcon(Art(b.glyph));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setMinimumWidth(121);
+    bar->addWidget(button);
+    connect(button, &QToolButton::clicked, this, b.handler);
+  }
+  addToolBar(Qt::TopToolBarArea, bar);
+}
+
+QWidget* TMainForm::MakePage(const QString& tab, int icon, const QString& header, const QString& caption,
+                             const QString& picture) {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(2, 2, 2, 2);
+  v->setSpacing(2);
+
+  auto* strip = new QLabel(header, page);
+  strip->setObjectName("HeaderStrip");
+  QFont bold = strip->font();
+  bold.setBold(true);
+  strip->setFont(bold);
+  strip->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  strip->setLineWidth(2);
+  strip->setMinimumHeight(33);
+  strip->setContentsMargins(8, 0, 8, 0);
+  strip->setWordWrap(true);
+  Fill(strip, kHeaderColour);
+  v->addWidget(strip);
+
+  auto* body = new QHBoxLayout;
+  body->setSpacing(4);
+  auto* side = new QFrame(page);
+  side->setObjectName("SidePanel");
+  side->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  side->setFixedWidth(209);
+  Fill(side, kSideColour);
+  if (!picture.isEmpty()) {
+    auto* pic = new QLabel(side);
+    pic->setObjectName("SidePicture");
+    pic->setPixmap(ArtPixmap(picture));
+    pic->setGeometry(8, 8, 193, 281);
+    pic->setScaledContents(true);
+  }
+  auto* cap = new QLabel(caption, side);
+  cap->setObjectName("SideCaption");
+  QFont capFont("Arial Black");
+  capFont.setPixelSize(19);
+  capFont.setWeight(QFont::Black);
+  cap->setFont(capFont);
+  cap->setWordWrap(true);
+  cap->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  cap->setContentsMargins(4, 2, 4, 2);
+  QPalette capPal = cap->palette();
+  capPal.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+  cap->setPalette(capPal);
+  Fill(cap, kHeaderColour);
+  cap->setGeometry(16, 16, 177, 73);
+  side->setMinimumHeight(picture.isEmpty() ? 100 : 297);
+  body->addWidget(side);
+
+  auto* area = new QWidget(page);
+  area->setObjectName("WorkArea");
+  body->addWidget(area, 1);
+  v->addLayout(body, 1);
+
+  pages_->addTab(page, Art(QString("tab%1").arg(icon)), tab);
+  page->setObjectName(tab);
+  return area;
+}
+
+void TMainForm::BuildPages() {
+  auto* central = new QWidget(this);
+  auto* v = new QVBoxLayout(central);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  pages_ = Named(new QTabWidget(central), "PageControl2");
+  pages_->setIconSize(QSize(16, 16));
+  pages_->setUsesScrollButtons(true);
+  pages_->tabBar()->setAttribute(Qt::WA_Hover, true);
+  v->addWidget(pages_, 1);
+
+  BuildProductsPage(MakePage("Products", 0,
+                             "Categories and products - here you can add new products and collect them in categories",
+                             "Create product information", "side_products"));
+  BuildDesignPage(MakePage("Design", 1, "Modify design - here you can modify the design for your needs",
+                           "Modify design...", "side_design"));
+  BuildWelcomePage(MakePage("Welcome", 3,
+                            "Create welcome message - edit starting page which the visitor see first",
+                            "Welcome message", ""));
+  BuildContactPage(MakePage("Contact", 4,
+                            "Edit contact information - here you can enter your contact informations",
+                            "Edit contact information", ""));
+  BuildLogoPage(MakePage("Main logo", 5, "Modify main logo - here you can change the main logo of your shop",
+                         "Modify main logo", "side_logo"));
+  BuildOrderPage(MakePage("Order form", 6,
+                          "Create order form - here you can setup the ordering conditions for the customer",
+                          "Create order form", "side_order"));
+  BuildConditionsPage(MakePage("Trading conditions", 7,
+                               "General trading conditions - here you can enter your conditions",
+                               "Trading conditions...", "side_conditions"));
+  BuildCreateShopPage(MakePage("Create shop", 2,
+                               "Create shop system - this will create the HTML code; upload it with a FTP Client",
+                               "Create shop system", "side_create"));
+  pages_->setCurrentIndex(0);
+
+  BuildBottomBar();
+  v->addWidget(findChild<QWidget*>("BottomBar"));
+  statusBar_ = Named(new TProgressStatusBar(central), "StatusBar1");
+  v->addWidget(statusBar_);
+  setCentralWidget(central);
+}
+
+void TMainForm::BuildBottomBar() {
+  auto* bar = Named(new QWidget(this), "BottomBar");
+  bar->setMinimumHeight(41);
+  auto* h = new QHBoxLayout(bar);
+  h->setContentsMargins(4, 4, 4, 3);
+  auto* www = Named(new QToolButton(bar), "wwwBtn");
+  www->setText("www.example.com");
+  www->setToolTip("Visit our home page for news, tips and updates");
+  www->setIcon(Art("www"));
+  www->setIconSize(QSize(24, 24));
+  www->setAutoRaise(true);
+  www->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  www->setMinimumSize(137, 33);
+  www->setCursor(Qt::PointingHandCursor);
+  connect(www, &QToolButton::clicked, this, &TMainForm::wwwBtnClick);
+  h->addWidget(www);
+  h->addStretch(1);
+  struct Btn {
+    const char* name;
+    const char* picture;
+    const char* hint;
+    void (TMainForm::*handler)();
+  } buttons[] = {
+      {"ueberbtn", "btn_about", "Information about the program", &TMainForm::ueberbtnClick},
+      {"ImageBtn1", "btn_help", "Click here if you need help", &TMainForm::ImageBtn1Click},
+      {"endebtn", "btn_close", "You are going to leave the program", &TMainForm::EndeBtnClick},
+  };
+  for (const Btn& b : buttons) {
+    auto* button = Named(new TImageBtn(bar), b.name);
+    button->setPicture(ArtPixmap(b.picture));
+    button->setPicture2(ArtPixmap(QString(b.picture) + "_down"));
+    button->setToolTip(b.hint);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &TImageBtn::OnClick, this, b.handler);
+    h->addWidget(button);
+  }
+}
+
+void TMainForm::BuildProductsPage(QWidget* area) {
+  // The catalogue tree as loaded; the editing buttons take their place in
+  // the column on the right.
+  productsArea_ = area;
+  auto* h = new QHBoxLayout(area);
+  h->setContentsMargins(0, 0, 0, 0);
+  catalogView_ = Named(new QTreeWidget(area), "TreeView1");
+  catalogView_->setHeaderHidden(true);
+  catalogView_->setIndentation(19);
+  catalogView_->setIconSize(QSize(16, 16));
+  h->addWidget(catalogView_, 1);
+  auto* column = Named(new QWidget(area), "ProductButtons");
+  column->setFixedWidth(144);
+  new QVBoxLayout(column);
+  h->addWidget(column);
+}
+
+void TMainForm::BuildLogoPage(QWidget* area) {
+  // The logo settings take the upper area; the rendered logo shows below.
+  logoArea_ = area;
+  auto* v = new QVBoxLayout(area);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* upper = Named(new QWidget(area), "LogoSettings");
+  upper->setMinimumHeight(217);
+  new QVBoxLayout(upper);
+  v->addWidget(upper);
+  auto* scroll = Named(new QScrollArea(area), "ScrollBox1");
+  scroll->setBackgroundRole(QPalette::Dark);
+  logoView_ = Named(new QLabel(scroll), "PaintBox1");
+  logoView_->setFixedSize(758, 83);
+  logoView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  scroll->setWidget(logoView_);
+  v->addWidget(scroll, 1);
+}
+
+void TMainForm::BuildDesignPage(QWidget* area) {
+  auto* g = new QGridLayout(area);
+  g->setContentsMargins(4, 4, 4, 4);
+  g->setVerticalSpacing(4);
+  int row = 0;
+  for (auto [label, name, member] : std::initializer_list<std::tuple<const char*, const char*, std::string ShopProject::*>>{
+           {"Page title:", "CaptionEd", &ShopProject::CaptionEd},
+           {"Main caption:", "SloganEd", &ShopProject::SloganEd},
+           {"Description:", "DescEd", &ShopProject::DescEd},
+           {"Keywords", "KeyEd", &ShopProject::KeyEd}}) {
+    auto* edit = BindText(Named(new QLineEdit(area), name), member);
+    g->addWidget(Label(label, area, edit), row, 0);
+    g->addWidget(edit, row, 1, 1, 3);
+    ++row;
+  }
+  g->addItem(new QSpacerItem(1, 12), row++, 0);
+  auto* colours = new QVBoxLayout;
+  colours->setSpacing(2);
+  for (auto [label, name, member] : std::initializer_list<std::tuple<const char*, const char*, ColourSetting ShopProject::*>>{
+           {"Background color browser window:", "WindowColorBox", &ShopProject::WindowColor},
+           {"Background color menu:", "MenuColorBox", &ShopProject::MenuColor},
+           {"Background color left frame:", "LeftFrameColorBox", &ShopProject::LeftFrameColor},
+           {"Border color:", "BorderColorBox", &ShopProject::BorderColor},
+           {"Background color content:", "ContentColorBox", &ShopProject::ContentColor}}) {
+    auto* box = Named(new THtmlColorComboBox(area), name);
+    box->setFixedWidth(201);
+    BindColour(box, member);
+    colours->addWidget(Label(label, area, box));
+    colours->addWidget(box);
+    colours->addSpacing(6);
+  }
+  colours->addStretch(1);
+  g->addLayout(colours, row, 0, 1, 2);
+  auto* currency = new QVBoxLayout;
+  currency->setSpacing(2);
+  auto* waehr = BindText(Named(new QLineEdit(area), "WaehrED"), &ShopProject::WaehrED);
+  waehr->setFixedWidth(121);
+  currency->addWidget(Label("Currency:", area, waehr));
+  currency->addWidget(waehr);
+  currency->addStretch(1);
+  g->addLayout(currency, row, 2);
+  g->setColumnStretch(3, 1);
+  g->setRowStretch(row, 1);
+  // Tab order: the four edits, the five colours, the currency.
+  QWidget* order[] = {area->findChild<QWidget*>("CaptionEd"), area->findChild<QWidget*>("SloganEd"),
+                      area->findChild<QWidget*>("DescEd"),    area->findChild<QWidget*>("KeyEd"),
+                      area->findChild<QWidget*>("WindowColorBox"), area->findChild<QWidget*>("MenuColorBox"),
+                      area->findChild<QWidget*>("LeftFrameColorBox"), area->findChild<QWidget*>("BorderColorBox"),
+                      area->findChild<QWidget*>("ContentColorBox"), waehr};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TMainForm::BuildWelcomePage(QWidget* area) {
+  auto* v = new QVBoxLayout(area);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* memo = BindMemo(Named(new QPlainTextEdit(area), "Memo1"), &ShopProject::Memo1);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  v->addWidget(memo);
+}
+
+void TMainForm::BuildContactPage(QWidget* area) {
+  auto* v = new QVBoxLayout(area);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* g = new QGridLayout;
+  g->setVerticalSpacing(3);
+  struct Field {
+    const char* label;
+    const char* name;
+    std::string ShopProject::*member;
+    int row, column;
+  } fields[] = {
+      {"eMail:", "mailed", &ShopProject::mailed, 0, 0},       {"Website:", "webed", &ShopProject::webed, 1, 0},
+      {"Phone:", "teled", &ShopProject::teled, 2, 0},         {"Fax:", "faxed", &ShopProject::faxed, 3, 0},
+      {"Company:", "comped", &ShopProject::comped, 0, 2},     {"Street:", "stred", &ShopProject::stred, 1, 2},
+      {"ZIP/City:", "plzorted", &ShopProject::plzorted, 2, 2},
+  };
+  for (const Field& f : fields) {
+    auto* edit = BindText(Named(new QLineEdit(area), f.name), f.member);
+    g->addWidget(Label(f.label, area, edit), f.row, f.column);
+    g->addWidget(edit, f.row, f.column + 1);
+  }
+  g->setColumnStretch(1, 3);
+  g->setColumnStretch(3, 4);
+  g->setColumnMinimumWidth(2, 60);
+  v->addLayout(g);
+  auto* memo = BindMemo(Named(new QPlainTextEdit(area), "Memo2"), &ShopProject::Memo2);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  v->addWidget(memo, 1);
+}
+
+void TMainForm::BuildOrderPage(QWidget* area) {
+  auto* v = new QVBoxLayout(area);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(3);
+  auto* top = new QGridLayout;
+  auto* mail = BindText(Named(new QLineEdit(area), "ordermail"), &ShopProject::ordermail);
+  top->addWidget(Label("Your eMail-Address:", area, mail), 0, 0);
+  top->addWidget(mail, 0, 1);
+  v->addLayout(top);
+  auto* hint = BindMemo(Named(new QPlainTextEdit(area), "orderhint"), &ShopProject::orderhint);
+  hint->setFixedHeight(std::max(41, 3 * fontMetrics().lineSpacing() + 8));
+  v->addWidget(Label("Hint for the customer on the end of the form:", area, hint));
+  v->addWidget(hint);
+  auto* news = Named(new QCheckBox("Checkbox for newsletter subscription", area), "NewsCheck");
+  BindCheck(news, &ShopProject::NewsCheck);
+  v->addWidget(news);
+
+  auto* inner = Named(new QTabWidget(area), "PageControl1");
+  inner->setIconSize(QSize(16, 16));
+  auto makeListPage = [&](const char* tab, int icon, const char* list, const char* add, const char* addName,
+                          const char* editName, const char* delName, void (TMainForm::*onAdd)(),
+                          void (TMainForm::*onEdit)(), void (TMainForm::*onDel)()) {
+    auto* page = new QWidget;
+    page->setObjectName(tab);
+    auto* pv = new QVBoxLayout(page);
+    pv->setContentsMargins(4, 4, 4, 4);
+    auto* buttons = new QHBoxLayout;
+    auto* a = ThemedButton(page, addName, add, "btn_add");
+    auto* e = ThemedButton(page, editName, "Edit", "btn_edit");
+    auto* d = ThemedButton(page, delName, "Delete", "btn_delete");
+    for (auto* b : {a, e, d}) {
+      b->setMinimumWidth(140);
+      buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    pv->addLayout(buttons);
+    auto* view = NewOptionListView(list, "Shipping", "Shipping costs", page);
+    pv->addWidget(view, 1);
+    connect(a, &QPushButton::clicked, this, onAdd);
+    connect(e, &QPushButton::clicked, this, onEdit);
+    connect(d, &QPushButton::clicked, this, onDel);
+    connect(view, &QTreeWidget::itemDoubleClicked, this, onEdit);
+    inner->addTab(page, Art(QString("tab%1").arg(icon)), tab);
+    return std::make_pair(page, view);
+  };
+  shipList_ = makeListPage("Shipping kinds and payment options", 8, "ordership", "Add shipping kind", "AddShipBtn",
+                           "EditShipBtn", "DelShipBtn", &TMainForm::AddShipBtnClick, &TMainForm::EditShipBtnClick,
+                           &TMainForm::DelShipBtnClick)
+                  .second;
+  auto [payPage, payList] = makeListPage("Payment options and payment costs", 9, "orderpay", "Add payment option",
+                                         "addorderbtn", "editorderbtn", "deleteorderbtn",
+                                         &TMainForm::addorderbtnClick, &TMainForm::editorderbtnClick,
+                                         &TMainForm::deleteorderbtnClick);
+  payList_ = payList;
+  auto* pv = static_cast<QVBoxLayout*>(payPage->layout());
+  auto* checks = new QHBoxLayout;
+  auto* kredit = Named(new QCheckBox("Collect credit card information", payPage), "kreditcheck");
+  auto* bank = Named(new QCheckBox("Collect bank account information", payPage), "bankcheck");
+  BindCheck(kredit, &ShopProject::kreditcheck);
+  BindCheck(bank, &ShopProject::bankcheck);
+  checks->addWidget(kredit);
+  checks->addWidget(bank);
+  checks->addStretch(1);
+  pv->addLayout(checks);
+  auto* cards = BindMemo(Named(new QPlainTextEdit(payPage), "cards"), &ShopProject::cards);
+  cards->setFixedHeight(std::max(41, 3 * fontMetrics().lineSpacing() + 8));
+  pv->addWidget(Label("Credit card kinds:", payPage, cards));
+  pv->addWidget(cards);
+  v->addWidget(inner, 1);
+}
+
+void TMainForm::BuildConditionsPage(QWidget* area) {
+  auto* v = new QVBoxLayout(area);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* h = new QHBoxLayout;
+  auto* no = Named(new QRadioButton("Don't use General trading conditions - the law counts", area), "NoAGBSCheck");
+  auto* use = Named(new QRadioButton("Use own conditions", area), "UseAGBSCheck");
+  auto* group = new QButtonGroup(area);
+  group->addButton(no);
+  group->addButton(use);
+  h->addWidget(no);
+  h->addWidget(use);
+  h->addStretch(1);
+  v->addLayout(h);
+  BindCheck(use, &ShopProject::UseAGBSCheck);
+  showers_.push_back([this, no] { no->setChecked(!project_->UseAGBSCheck); });
+  auto* memo = BindMemo(Named(new QPlainTextEdit(area), "Memo3"), &ShopProject::Memo3);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  v->addWidget(memo, 1);
+}
+
+void TMainForm::BuildCreateShopPage(QWidget* area) {
+  auto* v = new QVBoxLayout(area);
+  v->setContentsMargins(4, 4, 4, 4);
+  v->setSpacing(3);
+  auto* top = new QHBoxLayout;
+  auto* create = Named(new TImageBtn(area), "CreateShopBtn");
+  create->setPicture(ArtPixmap("btn_create"));
+  create->setPicture2(ArtPixmap("btn_create_down"));
+  create->setToolTip("Create shop");
+  create->setCursor(Qt::PointingHandCursor);
+  connect(create, &TImageBtn::OnClick, this, &TMainForm::CreateShopBtnClick);
+  top->addWidget(create);
+  auto* show = ThemedButton(area, "ShowBtn", "Show shop", "btn_show");
+  show->setMinimumWidth(105);
+  connect(show, &QPushButton::clicked, this, &TMainForm::ShowBtnClick);
+  top->addWidget(show, 0, Qt::AlignTop);
+  top->addStretch(1);
+  v->addLayout(top);
+
+  auto* out = BindText(Named(new QLineEdit(area), "DirectoryEdit1"), &ShopProject::DirectoryEdit1);
+  v->addWidget(Label("Output folder:", area, out));
+  v->addWidget(FolderPicker(area, out, "Output folder"));
+  pathEd_ = BindText(Named(new QLineEdit(area), "PathEd"), &ShopProject::PathEd);
+  v->addWidget(Label("Web address (URL) of the shop:", area, pathEd_));
+  v->addWidget(pathEd_);
+  auto* changed = BindText(Named(new QLineEdit(area), "DirectoryEdit2"), &ShopProject::DirectoryEdit2);
+  auto* changedLabel =
+      Label("Output folder for new or changed files (will be cleared before shop creation!)", area, changed);
+  changedLabel->setWordWrap(true);
+  v->addWidget(changedLabel);
+  v->addWidget(FolderPicker(area, changed, "Output folder for new or changed files"));
+
+  auto* groups = new QHBoxLayout;
+  auto* options = new QGroupBox("Options", area);
+  auto* ov = new QVBoxLayout(options);
+  for (auto [caption, name, member] : std::initializer_list<std::tuple<const char*, const char*, bool ShopProject::*>>{
+           {"Show after creation in the Browser", "AutoShowCheck", &ShopProject::AutoShowCheck},
+           {"Create file info.csv for price research websites", "PreisportaleCheck", &ShopProject::PreisportaleCheck},
+           {"Copy changed and new files also in another folder", "NewFilesCheck", &ShopProject::NewFilesCheck}}) {
+    auto* box = Named(new QCheckBox(caption, options), name);
+    BindCheck(box, member);
+    ov->addWidget(box);
+  }
+  ov->addStretch(1);
+  groups->addWidget(options, 1);
+
+  auto* sizes = new QGroupBox("Graphic size in pixels", area);
+  auto* sg = new QGridLayout(sizes);
+  auto* sizeGroup = new QButtonGroup(sizes);
+  const std::pair<const char*, const char*> radios[] = {
+      {"Set width", "setbreitCheck"}, {"Set height", "sethochCheck"}, {"Don't change", "setnotCheck"}};
+  for (int i = 0; i < 3; ++i) {
+    auto* r = Named(new QRadioButton(radios[i].first, sizes), radios[i].second);
+    sizeGroup->addButton(r, i);
+    sg->addWidget(r, i, 0);
+  }
+  connect(sizeGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+    if (on && !showing_) project_->GraphicSizeChoice = static_cast<GraphicSize>(id);
+  });
+  showers_.push_back([this, sizeGroup] {
+    if (auto* b = sizeGroup->button(project_->GraphicSizeChoice)) b->setChecked(true);
+  });
+  auto* preview = Named(new QSpinBox(sizes), "VorschauEd");
+  auto* detail = Named(new QSpinBox(sizes), "DetailEd");
+  for (auto* s : {preview, detail}) s->setRange(1, 10000);
+  BindSpin(preview, &ShopProject::VorschauEd);
+  BindSpin(detail, &ShopProject::DetailEd);
+  sg->addWidget(Label("Preview:", sizes, preview), 0, 1);
+  sg->addWidget(preview, 0, 2);
+  sg->addWidget(Label("Detail:", sizes, detail), 1, 1);
+  sg->addWidget(detail, 1, 2);
+  groups->addWidget(sizes);
+  v->addLayout(groups);
+  v->addStretch(1);
+}
+
+// ---- bindings ----
+
+QLineEdit* TMainForm::BindText(QLineEdit* edit, std::string ShopProject::*member) {
+  // Typing and texts set by the program (a folder picker) both count.
+  connect(edit, &QLineEdit::textChanged, this, [this, member](const QString& t) {
+    if (!showing_) (*project_).*member = FromQ(t);
+  });
+  showers_.push_back([this, edit, member] { edit->setText(ToQ((*project_).*member)); });
+  return edit;
+}
+
+QPlainTextEdit* TMainForm::BindMemo(QPlainTextEdit* memo, std::string ShopProject::*member) {
+  connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, member] {
+    if (!showing_) (*project_).*member = MemoFromQ(memo->toPlainText());
+  });
+  showers_.push_back([this, memo, member] { memo->setPlainText(MemoToQ((*project_).*member)); });
+  return memo;
+}
+
+void TMainForm::BindCheck(QAbstractButton* box, bool ShopProject::*member) {
+  connect(box, &QAbstractButton::toggled, this, [this, member](bool on) {
+    if (!showing_) (*project_).*member = on;
+  });
+  showers_.push_back([this, box, member] { box->setChecked((*project_).*member); });
+}
+
+void TMainForm::BindSpin(QSpinBox* spin, int32_t ShopProject::*member) {
+  connect(spin, &QSpinBox::valueChanged, this, [this, member](int v) {
+    if (!showing_) (*project_).*member = v;
+  });
+  showers_.push_back([this, spin, member] { spin->setValue((*project_).*member); });
+}
+
+void TMainForm::BindColour(THtmlColorComboBox* box, ColourSetting ShopProject::*member) {
+  connect(box, &THtmlColorComboBox::OnChange, this, [this, box, member] {
+    if (!showing_) ((*project_).*member) = ColourSetting{box->ColorValue(), box->HTMLcolor()};
+  });
+  showers_.push_back([this, box, member] {
+    box->setColorValue(((*project_).*member).value);
+    box->setHTMLcolor(((*project_).*member).html);
+  });
+}
+
+void TMainForm::ShowProject() {
+  showing_ = true;
+  for (auto& show : showers_) show();
+  ShowOptionLists();
+  ShowCatalog();
+  ShowLogo();
+  showing_ = false;
+}
+
+void TMainForm::ShowOptionLists() {
+  auto rows = [](const std::vector<OptionEntry>& list) {
+    std::vector<std::pair<std::string, std::string>> r;
+    for (const auto& e : list) r.emplace_back(e.Name, e.Cost);
+    return r;
+  };
+  FillOptionListView(shipList_, rows(project_->ordership));
+  FillOptionListView(payList_, rows(project_->orderpay));
+}
+
+void TMainForm::ShowCatalog() {
+  catalogView_->clear();
+  const Catalog& catalog = project_->TreeView1;
+  auto icon = [](const CatalogNode* n, bool selected) {
+    return Art(QString("tree%1").arg(selected ? n->SelectedIndex() : n->ImageIndex()));
+  };
+  auto* root = new QTreeWidgetItem(catalogView_, {ToQ(catalog.Root()->Text)});
+  root->setIcon(0, icon(catalog.Root(), false));
+  std::vector<std::pair<const CatalogNode*, QTreeWidgetItem*>> stack{{catalog.Root(), root}};
+  QTreeWidgetItem* selected = root;
+  while (!stack.empty()) {
+    auto [node, item] = stack.back();
+    stack.pop_back();
+    for (const auto& child : node->Children) {
+      auto* ci = new QTreeWidgetItem(item, {ToQ(child->Text)});
+      ci->setIcon(0, icon(child.get(), child.get() == catalog.Selected()));
+      if (child.get() == catalog.Selected()) selected = ci;
+      stack.emplace_back(child.get(), ci);
+    }
+  }
+  catalogView_->expandAll();
+  catalogView_->setCurrentItem(selected);
+  catalogView_->scrollToItem(selected);
+}
+
+void TMainForm::ShowLogo() {
+  logoView_->setPixmap(QPixmap::fromImage(ToQImage(project_->LogoImage)));
+}
+
+// ---- project commands ----
+
+std::string TMainForm::ChooseProjectFile(bool save) {
+  QFileDialog dialog(this, save ? "Save shop system as..." : "Open shop system...");
+  dialog.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
+  dialog.setNameFilters({"Online shop (*.shp)", "All files (*)"});
+  dialog.setDefaultSuffix("shp");
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (save) dialog.setOption(QFileDialog::ReadOnly, false);
+  dialog.setSizeGripEnabled(true);
+  dialog.selectFile("");
+  ActiveFileDialog = &dialog;
+  const bool picked = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  ActiveFileDialog = nullptr;
+  return picked ? dialog.selectedFiles().first().toStdString() : std::string();
+}
+
+void TMainForm::NewMenuBtnClick() { commands_->NewMenuBtnClick(); }
+void TMainForm::OpenBtnClick() { commands_->OpenBtnClick(); }
+void TMainForm::SaveBtnClick() { commands_->SaveBtnClick(); }
+void TMainForm::SaveAsBtnClick() { commands_->SaveAsBtnClick(); }
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstShow_) return;
+  firstShow_ = false;
+  if (!startFile_.empty()) {
+    // After the window is on screen, so the load's progress shows.
+    const std::string path = startFile_;
+    QTimer::singleShot(0, this, [this, path] { commands_->OpenFileNamed(path); });
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (commands_->FormCloseQuery())
+    event->accept();
+  else
+    event->ignore();
+}
+
+// ---- bottom bar ----
+
+void TMainForm::ImageBtn1Click() {
+  // The compiled help when something can show it, else the HTML pages.
+  const std::string chm = paths_.programFolder + "marlevo.chm";
+  QString viewer;
+  if (FileExists(chm)) {
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", "application/vnd.ms-htmlhelp"});
+    if (query.waitForFinished(2000)) viewer = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+  }
+  if (!viewer.isEmpty()) {
+    lastHelp_ = chm;
+  } else {
+    lastHelp_ = paths_.programFolder + "help/index.html";
+    if (!FileExists(lastHelp_)) lastHelp_ = paths_.programFolder + "../share/marlevo/help/index.html";
+  }
+  opener_.Open(lastHelp_);  // the result is not reported
+}
+
+void TMainForm::ueberbtnClick() {
+  TAboutBox box(this, [this] { wwwBtnClick(); });
+  box.exec();
+}
+
+void TMainForm::wwwBtnClick() { opener_.Open(WebAddress()); }
+
+void TMainForm::EndeBtnClick() { close(); }
+
+// ---- option lists ----
+
+void TMainForm::AddShipBtnClick() {
+  if (AddOption(project_->ordership, *versandForm_, DecimalSeparator())) ShowOptionLists();
+}
+void TMainForm::EditShipBtnClick() {
+  if (EditOption(project_->ordership, SelectedRow(shipList_), *versandForm_, prompter_, DecimalSeparator()))
+    ShowOptionLists();
+}
+void TMainForm::DelShipBtnClick() {
+  if (DeleteOption(project_->ordership, SelectedRow(shipList_), prompter_, kDeleteShippingQuestion))
+    ShowOptionLists();
+}
+void TMainForm::addorderbtnClick() {
+  if (AddOption(project_->orderpay, *versandForm_, DecimalSeparator())) ShowOptionLists();
+}
+void TMainForm::editorderbtnClick() {
+  if (EditOption(project_->orderpay, SelectedRow(payList_), *versandForm_, prompter_, DecimalSeparator()))
+    ShowOptionLists();
+}
+void TMainForm::deleteorderbtnClick() {
+  if (DeleteOption(project_->orderpay, SelectedRow(payList_), prompter_, kDeletePaymentQuestion))
+    ShowOptionLists();
+}
+
+// ---- create shop ----
+
+void TMainForm::CreateShopBtnClick() {
+  if (!services_.createShop) return;
+  services_.createShop(*project_, prompter_, progress_.get(), opener_, DecimalSeparator());
+  SetProStatus(0);
+  // The build may have completed the web address.
+  const QSignalBlocker block(pathEd_);
+  pathEd_->setText(ToQ(project_->PathEd));
+}
+
+void TMainForm::ShowBtnClick() {
+  const std::string folder = Unquoted(project_->DirectoryEdit1);
+  if (folder.empty()) return;
+  opener_.Open(JoinPath(NativePath(folder), "index.htm"));
+}
+
+// ---- progress ----
+
+void TMainForm::SetProStatus(int percent) { statusBar_->SetProStatus(percent); }
+void TMainForm::WMUser(int wParam) { SetProStatus(wParam); }
+
+}  // namespace marlevo::ui

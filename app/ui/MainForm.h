@@ -1,0 +1,172 @@
+// TMainForm: the shop builder's main window. It holds the project for the
+// whole run and shows every setting on one of eight pages; the toolbar runs
+// the project file commands, the bottom bar the help, about, web and close
+// buttons, and the status bar shows the progress of long operations.
+// Widgets show and edit the model; the commands' decisions live in the core.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ProgressSink.h"
+#include "platform/ui/QtServices.h"
+#include "project/NewShop.h"
+#include "project/ProjectCommands.h"
+#include "project/ShopProject.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+
+namespace marlevo::ui {
+
+class THtmlColorComboBox;
+class TImageBtn;
+class TProgressStatusBar;
+class TPropEdForm;
+class TPropertiesForm;
+class TVersandForm;
+class WindowProgress;
+
+// How the window reads and writes project files and builds the shop; the
+// defaults come from the project file and generator units once they are linked.
+struct MainFormServices {
+  std::function<bool(ShopProject&, const std::string&, ProgressSink*)> openFile;
+  std::function<bool(ShopProject&, const std::string&, ProgressSink*)> saveFile;
+  // Runs "Create shop" on the project; messages go to the prompter.
+  std::function<void(ShopProject&, Prompter&, ProgressSink*, ShellOpener&, char decimalSeparator)> createShop;
+  LogoRenderer renderLogo;
+};
+
+// The services of this build: the project file, the logo renderer and the
+// shop build, each where its unit is available.
+MainFormServices DefaultMainFormServices();
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `startFile` is the project opened when the window is first shown ("" for none).
+  TMainForm(ProgramPaths paths, MainFormServices services, std::string startFile = "", QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  ShopProject& Project() { return *project_; }
+  ProjectCommands& Commands() { return *commands_; }
+  TProgressStatusBar* StatusBar1() const { return statusBar_; }
+  QTabWidget* PageControl2() const { return pages_; }
+
+  // Toolbar commands.
+  void NewMenuBtnClick();
+  void OpenBtnClick();
+  void SaveBtnClick();
+  void SaveAsBtnClick();
+  // Bottom bar.
+  void ImageBtn1Click();
+  void ueberbtnClick();
+  void wwwBtnClick();
+  void EndeBtnClick();
+  // Order form lists.
+  void AddShipBtnClick();
+  void EditShipBtnClick();
+  void DelShipBtnClick();
+  void addorderbtnClick();
+  void editorderbtnClick();
+  void deleteorderbtnClick();
+  // Create shop page.
+  void CreateShopBtnClick();
+  void ShowBtnClick();
+
+  // Progress (a direct call takes the place of the WM_USER message).
+  void SetProStatus(int percent);
+  void WMUser(int wParam);
+
+  // Shows every setting of the project in its control.
+  void ShowProject();
+
+  // The dialogs that live for the whole run.
+  TVersandForm* VersandForm() const { return versandForm_; }
+  TPropertiesForm* PropertiesForm() const { return propertiesForm_; }
+  TPropEdForm* PropEdForm() const { return propEdForm_; }
+
+  // The work areas of the Products and Main logo pages, where their
+  // controls are placed.
+  QWidget* ProductsWorkArea() const { return productsArea_; }
+  QWidget* MainLogoWorkArea() const { return logoArea_; }
+
+  // The file dialogs, for tests to drive; null while none is shown.
+  QPointer<QFileDialog> ActiveFileDialog;
+  // Where the help was sent last (the CHM or the HTML index).
+  std::string LastHelpTarget() const { return lastHelp_; }
+  // The maker's web address.
+  static const char* WebAddress();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildToolbar();
+  void BuildPages();
+  void BuildBottomBar();
+  QWidget* MakePage(const QString& tab, int icon, const QString& header, const QString& caption, const QString& picture);
+  void BuildDesignPage(QWidget* area);
+  void BuildWelcomePage(QWidget* area);
+  void BuildContactPage(QWidget* area);
+  void BuildOrderPage(QWidget* area);
+  void BuildConditionsPage(QWidget* area);
+  void BuildCreateShopPage(QWidget* area);
+  void BuildProductsPage(QWidget* area);
+  void BuildLogoPage(QWidget* area);
+  void ShowCatalog();
+  void ShowLogo();
+  void ShowOptionLists();
+  std::string ChooseProjectFile(bool save);
+
+  // Two-way bindings between a control and a project member.
+  QLineEdit* BindText(QLineEdit* edit, std::string ShopProject::*member);
+  QPlainTextEdit* BindMemo(QPlainTextEdit* memo, std::string ShopProject::*member);
+  void BindCheck(QAbstractButton* box, bool ShopProject::*member);
+  void BindSpin(QSpinBox* spin, int32_t ShopProject::*member);
+  void BindColour(THtmlColorComboBox* box, ColourSetting ShopProject::*member);
+
+  ProgramPaths paths_;
+  MainFormServices services_;
+  std::string startFile_;
+  bool firstShow_ = true;
+  bool showing_ = false;  // ShowProject is filling the controls
+  std::unique_ptr<ShopProject> project_;
+  QtPrompter prompter_;
+  QtShellOpener opener_;
+  std::unique_ptr<WindowProgress> progress_;
+  std::unique_ptr<ProjectCommands> commands_;
+  std::vector<std::function<void()>> showers_;
+  std::string lastHelp_;
+
+  QTabWidget* pages_ = nullptr;
+  TProgressStatusBar* statusBar_ = nullptr;
+  QWidget* productsArea_ = nullptr;
+  QWidget* logoArea_ = nullptr;
+  QTreeWidget* catalogView_ = nullptr;
+  QLabel* logoView_ = nullptr;
+  QTreeWidget* shipList_ = nullptr;
+  QTreeWidget* payList_ = nullptr;
+  QLineEdit* pathEd_ = nullptr;
+  TVersandForm* versandForm_ = nullptr;
+  TPropEdForm* propEdForm_ = nullptr;
+  TPropertiesForm* propertiesForm_ = nullptr;
+};
+
+}  // namespace marlevo::ui

@@ -1,0 +1,243 @@
+#include "project/ui/OptionForms.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cfloat>
+
+#include "project/ui/QtText.h"
+
+namespace marlevo::ui {
+
+TFloatSpinEdit::TFloatSpinEdit(QWidget* parent) : QDoubleSpinBox(parent) {
+  setDecimals(12);
+  setRange(-1e15, 1e15);
+  setSingleStep(1);
+  setAccelerated(true);
+}
+
+QString TFloatSpinEdit::textFromValue(double value) const { return locale().toString(value, 'g', 15); }
+
+double TFloatSpinEdit::valueFromText(const QString& text) const {
+  bool ok = false;
+  const double v = locale().toDouble(text.trimmed(), &ok);
+  return ok ? v : value();
+}
+
+QValidator::State TFloatSpinEdit::validate(QString& input, int&) const {
+  const QString t = input.trimmed();
+  if (t.isEmpty() || t == "-" || t == "+" || t == locale().decimalPoint()) return QValidator::Intermediate;
+  bool ok = false;
+  locale().toDouble(t, &ok);
+  if (ok) return QValidator::Acceptable;
+  // A number being typed: a trailing separator or exponent mark.
+  const QString head = t.left(t.size() - 1);
+  locale().toDouble(head, &ok);
+  return ok ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+QTreeWidget* NewOptionListView(const QString& objectName, const QString& first, const QString& second,
+                               QWidget* parent) {
+  auto* list = new QTreeWidget(parent);
+  list->setObjectName(objectName);
+  list->setColumnCount(2);
+  list->setHeaderLabels({first, second});
+  list->setRootIsDecorated(false);
+  list->setItemsExpandable(false);
+  list->setUniformRowHeights(true);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setAllColumnsShowFocus(true);
+  list->header()->setStretchLastSection(false);
+  list->header()->resizeSection(0, 200);
+  list->header()->resizeSection(1, 200);
+  // The selection stays visible when the list loses the focus.
+  QPalette pal = list->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+  list->setPalette(pal);
+  return list;
+}
+
+int SelectedRow(QTreeWidget* list) {
+  const auto items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->indexOfTopLevelItem(items.first());
+}
+
+void FillOptionListView(QTreeWidget* list, const std::vector<std::pair<std::string, std::string>>& rows) {
+  const int selected = SelectedRow(list);
+  list->clear();
+  for (const auto& [a, b] : rows) new QTreeWidgetItem(list, {ToQ(a), ToQ(b)});
+  if (selected >= 0 && selected < list->topLevelItemCount()) {
+    list->topLevelItem(selected)->setSelected(true);
+    list->setCurrentItem(list->topLevelItem(selected));
+  }
+}
+
+namespace {
+
+QPushButton* StandardButton(QWidget* parent, const QString& name, const QString& caption, QStyle::StandardPixmap icon) {
+  auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+}  // namespace
+
+TVersandForm::TVersandForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("VersandForm");
+  setWindowTitle("Edit shipping or payment option");
+  auto* layout = new QVBoxLayout(this);
+  auto* nameLabel = new QLabel("Shipping/Payment option", this);
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName("Edit1");
+  Edit1->setMinimumWidth(280);
+  nameLabel->setBuddy(Edit1);
+  auto* costLabel = new QLabel("Shipping costs/payment costs:", this);
+  RxSpinEdit1 = new TFloatSpinEdit(this);
+  RxSpinEdit1->setObjectName("RxSpinEdit1");
+  costLabel->setBuddy(RxSpinEdit1);
+  layout->addWidget(nameLabel);
+  layout->addWidget(Edit1);
+  layout->addWidget(costLabel);
+  layout->addWidget(RxSpinEdit1);
+  auto* buttons = new QHBoxLayout;
+  BitBtn1 = StandardButton(this, "BitBtn1", "OK", QStyle::SP_DialogOkButton);
+  BitBtn2 = StandardButton(this, "BitBtn2", "Cancel", QStyle::SP_DialogCancelButton);
+  BitBtn1->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  layout->addLayout(buttons);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { BitBtn1->setEnabled(!t.isEmpty()); });
+}
+
+void TVersandForm::SetName(const std::string& name) { Edit1->setText(ToQ(name)); }
+std::string TVersandForm::Name() const { return FromQ(Edit1->text()); }
+void TVersandForm::SetCost(double cost) { RxSpinEdit1->setValue(cost); }
+double TVersandForm::Cost() const {
+  // A value still being typed counts as it stands.
+  bool ok = false;
+  const double typed = RxSpinEdit1->locale().toDouble(RxSpinEdit1->cleanText().trimmed(), &ok);
+  return ok ? typed : RxSpinEdit1->value();
+}
+void TVersandForm::SetOkEnabled(bool enabled) { BitBtn1->setEnabled(enabled); }
+bool TVersandForm::Run() { return exec() == QDialog::Accepted; }
+
+void TVersandForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Edit1->setFocus();
+}
+
+TPropEdForm::TPropEdForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("PropEdForm");
+  setWindowTitle("Add/edit property");
+  auto* layout = new QVBoxLayout(this);
+  auto* l1 = new QLabel("Name of property (size, color...)", this);
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName("Edit1");
+  Edit1->setMinimumWidth(320);
+  l1->setBuddy(Edit1);
+  auto* l2 = new QLabel("Possible values, seperated by commas (red, green, blue)", this);
+  Edit2 = new QLineEdit(this);
+  Edit2->setObjectName("Edit2");
+  l2->setBuddy(Edit2);
+  layout->addWidget(l1);
+  layout->addWidget(Edit1);
+  layout->addWidget(l2);
+  layout->addWidget(Edit2);
+  auto* buttons = new QHBoxLayout;
+  BitBtn1 = StandardButton(this, "BitBtn1", "OK", QStyle::SP_DialogOkButton);
+  BitBtn2 = StandardButton(this, "BitBtn2", "Cancel", QStyle::SP_DialogCancelButton);
+  BitBtn1->setEnabled(false);
+  BitBtn1->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  layout->addLayout(buttons);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Edit1, &QLineEdit::textChanged, this, &TPropEdForm::FieldsChanged);
+  connect(Edit2, &QLineEdit::textChanged, this, &TPropEdForm::FieldsChanged);
+}
+
+void TPropEdForm::FieldsChanged() {
+  BitBtn1->setEnabled(PropertyOkAllowed(FromQ(Edit1->text()), FromQ(Edit2->text())));
+}
+
+void TPropEdForm::SetFields(const std::string& name, const std::string& values) {
+  Edit1->setText(ToQ(name));
+  Edit2->setText(ToQ(values));
+}
+std::string TPropEdForm::Name() const { return FromQ(Edit1->text()); }
+std::string TPropEdForm::Values() const { return FromQ(Edit2->text()); }
+void TPropEdForm::SetOkEnabled(bool enabled) { BitBtn1->setEnabled(enabled); }
+bool TPropEdForm::Run() {
+  Edit1->setFocus();
+  return exec() == QDialog::Accepted;
+}
+
+TPropertiesForm::TPropertiesForm(TPropEdForm* editor, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), editor_(editor), prompter_(prompter) {
+  setObjectName("PropertiesForm");
+  setWindowTitle("Product properties");
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  AddShipBtn = StandardButton(this, "AddShipBtn", "Add property", QStyle::SP_FileDialogNewFolder);
+  EditShipBtn = StandardButton(this, "EditShipBtn", "Edit", QStyle::SP_FileDialogDetailedView);
+  DelShipBtn = StandardButton(this, "DelShipBtn", "Delete", QStyle::SP_TrashIcon);
+  row->addWidget(AddShipBtn);
+  row->addWidget(EditShipBtn);
+  row->addWidget(DelShipBtn);
+  row->addStretch();
+  layout->addLayout(row);
+  ordership = NewOptionListView("ordership", "Product property", "Possible values", this);
+  layout->addWidget(ordership);
+  auto* bottom = new QHBoxLayout;
+  OkBtn = StandardButton(this, "OkBtn", "OK", QStyle::SP_DialogOkButton);
+  CancelBtn = StandardButton(this, "CancelBtn", "&Cancel", QStyle::SP_DialogCancelButton);
+  bottom->addStretch();
+  bottom->addWidget(OkBtn);
+  bottom->addWidget(CancelBtn);
+  layout->addLayout(bottom);
+  resize(460, 300);
+  connect(AddShipBtn, &QPushButton::clicked, this, &TPropertiesForm::AddShipBtnClick);
+  connect(EditShipBtn, &QPushButton::clicked, this, &TPropertiesForm::EditShipBtnClick);
+  connect(DelShipBtn, &QPushButton::clicked, this, &TPropertiesForm::DelShipBtnClick);
+  connect(ordership, &QTreeWidget::itemDoubleClicked, this, &TPropertiesForm::EditShipBtnClick);
+  connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TPropertiesForm::SetProperties(std::vector<ProductProperty> properties) {
+  properties_ = std::move(properties);
+  ordership->clear();
+  Refresh();
+}
+
+void TPropertiesForm::Refresh() {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& p : properties_) rows.emplace_back(p.Name, p.Values);
+  FillOptionListView(ordership, rows);
+}
+
+void TPropertiesForm::AddShipBtnClick() {
+  if (AddProperty(properties_, *editor_)) Refresh();
+}
+
+void TPropertiesForm::EditShipBtnClick() {
+  if (EditProperty(properties_, SelectedRow(ordership), *editor_)) Refresh();
+}
+
+void TPropertiesForm::DelShipBtnClick() {
+  if (DeleteProperty(properties_, SelectedRow(ordership), prompter_)) Refresh();
+}
+
+}  // namespace marlevo::ui

@@ -1,0 +1,108 @@
+#include "GuiSupport.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace marlevo::testing {
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "test_gui";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+void WhenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, started] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal && started->elapsed() < 5000) return;
+    timer->stop();
+    timer->deleteLater();
+    if (modal) act(modal);
+    else ADD_FAILURE() << "no modal window appeared";
+  });
+  timer->start();
+}
+
+void AnswerNextBox(QMessageBox::StandardButton button, std::vector<ShownBox>* shown) {
+  WhenModal([button, shown](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) {
+      ADD_FAILURE() << "expected a message box, got " << w->metaObject()->className();
+      w->close();
+      return;
+    }
+    if (shown) shown->push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    if (QAbstractButton* b = box->button(button))
+      b->click();
+    else {
+      ADD_FAILURE() << "message box has no such button";
+      box->reject();
+    }
+  });
+}
+
+TempFolder::TempFolder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "marlevo-gui-XXXXXX").string();
+  path_ = mkdtemp(tmpl.data());
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+FakeOpener::FakeOpener() {
+  const std::string script = folder_.File("xdg-open");
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << folder_.File("opened.log") << "\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const char* old = getenv("PATH");
+  oldPath_ = old ? old : "";
+  setenv("PATH", (folder_.path() + ":" + oldPath_).c_str(), 1);
+}
+
+FakeOpener::~FakeOpener() { setenv("PATH", oldPath_.c_str(), 1); }
+
+std::vector<std::string> FakeOpener::Opened(size_t expected) const {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 200; ++i) {
+    lines.clear();
+    std::ifstream in(folder_.File("opened.log"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() >= expected) break;
+    QThread::msleep(10);
+  }
+  return lines;
+}
+
+}  // namespace marlevo::testing
