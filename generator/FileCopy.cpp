@@ -101,7 +101,7 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     }
     return r;
   }
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  Fd out(OpenForReplacing(target));
   if (!out.ok()) {
     r.failed = true;
     return r;
@@ -134,6 +134,7 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     }
   }
   r.length = copied;
+  if (!FinishReplacing(out.get(), copied)) ioError = true;
   const bool inClosed = in.Close();
   const bool outClosed = out.Close();
   if (ioError || !inClosed || !outClosed) r.failed = true;
@@ -149,6 +150,16 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
 }
 
 }  // namespace
+
+int OpenForReplacing(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+}
+
+bool FinishReplacing(int fd, uint64_t length) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == length) return true;
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
 
 uint32_t ByteSumOf(std::string_view bytes, uint32_t sum) {
   for (unsigned char c : bytes) sum += c;

@@ -12,6 +12,15 @@
 
 namespace marlevo {
 
+// Opens `path` for writing, creating it when missing. An existing file is
+// not truncated here: the writer overwrites it and then cuts it to the new
+// length with FinishReplacing. Truncating to zero first would make the file
+// system flush every replaced file on close, which dominates a rebuild.
+// Returns the descriptor or -1.
+int OpenForReplacing(const std::string& path);
+// Cuts the file to `length` bytes; false on failure.
+bool FinishReplacing(int fd, uint64_t length);
+
 // The sum of all bytes of a file, each 0..255, in a wrapping 32-bit
 // accumulator; 0 for a file that cannot be opened.
 uint32_t ByteSum(const std::string& path);

@@ -118,7 +118,7 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   }
   TargetSnapshot before;
   if (ctx.TrackChanges) before = TakeSnapshot(outputPath);
-  const int fd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = OpenForReplacing(outputPath);
   if (fd < 0) {
     ctx.ReportFailure("The file " + templatePath + " could not be copied, because the destination file " +
                       outputPath + " could not be created!");
@@ -150,7 +150,7 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
     page += "\r\n";
   }
 
-  const bool written = WriteAllBytes(fd, page);
+  const bool written = WriteAllBytes(fd, page) && FinishReplacing(fd, page.size());
   const bool closed = ::close(fd) == 0;
   if (tmpl.hasTimes) SetFileTimes(outputPath, tmpl.times);
   if (written) ++ctx.counts.pages;

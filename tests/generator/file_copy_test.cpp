@@ -100,6 +100,9 @@ TEST_F(CopyTest, ChangeCheckCopiesNewAndChangedTargetsOnly) {
   WriteFile(dir_ / "d.jpg", "abce ");  // other length
   ASSERT_TRUE(CopyTracked(ctx_, dir_ / "d.jpg", dir_ / "out/t.jpg"));
   EXPECT_EQ(ReadFile(dir_ / "changed/t.jpg"), "abce ");
+  ASSERT_TRUE(CopyTracked(ctx_, dir_ / "a.jpg", dir_ / "out/t.jpg"));  // shorter again
+  EXPECT_EQ(ReadFile(dir_ / "out/t.jpg"), "abcd");
+  EXPECT_EQ(ReadFile(dir_ / "changed/t.jpg"), "abcd");
   EXPECT_TRUE(prompter_.messages.empty());
 }
 

@@ -1,0 +1,126 @@
+// links: marlevo_generator marlevo_project marlevo_imagelib marlevo_platform
+// "Create shop" on the large project, in process, against a plain copy of
+// the same output. `create_shop_bench --make-pictures DIR` only writes the
+// pictures of the large project (used by bench/make_large_project).
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bench/large_project.h"
+#include "generator/ShopBuilder.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace marlevo;
+
+class QuietPrompter : public Prompter {
+ public:
+  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon, MessageButtons) override {
+    ++count;
+    if (count <= 5) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return MessageAnswer::Ok;
+  }
+  int count = 0;
+};
+
+std::string SourceFolder() {
+  const std::string source = __FILE__;
+  return source.substr(0, source.rfind('/') + 1) + "../";
+}
+
+// The shipped templates when they are complete, else the test templates.
+std::string Templates() {
+  const std::string shipped = SourceFolder() + "template/";
+  if (fs::exists(shipped + "home.htm") && fs::exists(shipped + "detail.htm")) return shipped;
+  return SourceFolder() + "tests/data/generator/templates/";
+}
+
+struct Fixture {
+  Fixture() {
+    root = fs::temp_directory_path() / ("marlevo-bench-" + std::to_string(getpid()));
+    fs::create_directories(root + "/pics");
+    if (!bench::WriteLargePictures(root + "/pics/")) {
+      // Without a JPEG writer the copies still cost the same per byte.
+      for (int i = 0; i < bench::kCategories * bench::kProductsPerCategory; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/pics/p%05d.jpg", i);
+        std::FILE* f = std::fopen((root + name).c_str(), "wb");
+        std::string bytes(4000, static_cast<char>(i));
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+      }
+    }
+    bench::MakeLargeProject(project, Templates());
+  }
+  ~Fixture() { fs::remove_all(root); }
+  std::string root;
+  ShopProject project;
+};
+
+Fixture& Large() {
+  static Fixture f;
+  return f;
+}
+
+void BM_CreateShop(benchmark::State& state) {
+  Fixture& f = Large();
+  QuietPrompter prompter;
+  ShopBuildContext ctx(prompter);
+  ctx.templateFolder = Templates();
+  ctx.projectFolder = f.root + "/";
+  ctx.outputFolder = f.root + "/shop";
+  ctx.showAfter = false;
+  if (state.range(0)) ctx.changedFolder = f.root + "/new";
+  int pages = 0;
+  for (auto _ : state) {
+    const ShopBuildResult r = CreateShopBtnClick(f.project, ctx);
+    pages = r.counts.pages;
+  }
+  state.counters["pages"] = pages;
+  state.counters["messages"] = prompter.count;
+}
+BENCHMARK(BM_CreateShop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A plain recursive copy of a built shop, for the ratio.
+void BM_CopyShop(benchmark::State& state) {
+  Fixture& f = Large();
+  QuietPrompter prompter;
+  ShopBuildContext ctx(prompter);
+  ctx.templateFolder = Templates();
+  ctx.projectFolder = f.root + "/";
+  ctx.outputFolder = f.root + "/shop";
+  ctx.showAfter = false;
+  CreateShopBtnClick(f.project, ctx);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(f.root + "/copy");
+    state.ResumeTiming();
+    fs::copy(f.root + "/shop", f.root + "/copy", fs::copy_options::recursive);
+  }
+}
+BENCHMARK(BM_CopyShop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--make-pictures") == 0) {
+    const std::string folder = WithTrailingSlash(argv[2]);
+    fs::create_directories(folder);
+    if (!bench::WriteLargePictures(folder)) {
+      std::fprintf(stderr, "cannot write the pictures into %s\n", folder.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
