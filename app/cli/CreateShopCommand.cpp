@@ -1,12 +1,88 @@
+// marlevo --create-shop: loads the project, runs "Create shop" without a
+// window and prints a closing summary. The project file is not changed.
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
 #include <cstdio>
 
 #include "app/cli/CommandLine.h"
+#include "app/cli/ConsoleIO.h"
+#include "generator/ShopBuilder.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "platform/ShellOpen.h"
+#include "project/NewShop.h"
+#include "project/ProjectFile.h"
+#include "project/ShopProject.h"
 
 namespace marlevo::cli {
+namespace {
+
+// Clears the progress bar before a message line, so the two never share a line.
+class BarClearingPrompter : public Prompter {
+ public:
+  BarClearingPrompter(ConsolePrompter& inner, ConsoleProgress& bar) : inner_(inner), bar_(bar) {}
+  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
+                    MessageButtons buttons) override {
+    bar_.Clear();
+    return inner_.Ask(text, caption, icon, buttons);
+  }
+
+ private:
+  ConsolePrompter& inner_;
+  ConsoleProgress& bar_;
+};
+
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return path;
+  return JoinPath(buf, path);
+}
+
+}  // namespace
 
 int RunCreateShopCommand(const Options& options) {
-  std::fprintf(stderr, "marlevo: --create-shop is not available in this build yet\n");
-  return kExitUsage;
+  ConsolePrompter console;
+  const std::string projectPath = Absolute(options.project);
+  const ProgramPaths paths = CurrentProgramPaths(options.templates);
+  // The project starts as the window's does at program start; the file then
+  // replaces what it holds.
+  ShopProject project;
+  ApplyStartupState(project, paths, nullptr);
+  const ProjectFileResult loaded = openfile(project, projectPath, nullptr);
+  if (!loaded.ok()) {
+    console.Show(loaded.message, "Error", MessageIcon::Error);
+    return kExitUsage;
+  }
+
+  ConsoleProgress bar;
+  BarClearingPrompter prompter(console, bar);
+  XdgOpener opener;
+  ShopBuildContext ctx(prompter);
+  ctx.progress = &bar;
+  ctx.opener = &opener;
+  ctx.templateFolder = Absolute(paths.templateFolder);
+  ctx.decimalSeparator = DecimalSeparatorFromEnvironment();
+  ctx.projectFolder = FolderOf(projectPath);
+  if (!options.output.empty()) ctx.outputFolder = options.output;
+  if (!options.changedFiles.empty()) ctx.changedFolder = options.changedFiles;
+  ctx.showAfter = options.show;
+
+  const auto start = std::chrono::steady_clock::now();
+  const ShopBuildResult result = CreateShopBtnClick(project, ctx);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bar.Clear();
+  if (result.started) {
+    std::printf("%s shop in %s: %d pages and %d files written in %.2f s", result.completed ? "Created" : "Stopped",
+                result.outputFolder.c_str(), result.counts.pages, result.counts.files, seconds);
+    if (result.counts.changed > 0 || !options.changedFiles.empty() || project.NewFilesCheck)
+      std::printf(", %d new or changed", result.counts.changed);
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  return console.errorShown() ? kExitError : kExitOk;
 }
 
 }  // namespace marlevo::cli
