@@ -1,0 +1,163 @@
+// marlevo --create-shop end to end: a project saved to a temporary folder,
+// the real program run on it, the shop checked file by file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "imagelib/ImageRecord.h"
+#include "project/ProjectFile.h"
+#include "project/ShopProject.h"
+
+namespace fs = std::filesystem;
+
+namespace marlevo {
+namespace {
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+class CreateShopCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "marlevo-cli-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    fs::create_directories(dir_ / "pics");
+    Write(dir_ / "pics/one.jpg", "JPEG-ONE");
+    Write(dir_ / "pics/two.png", "PNG-TWO");
+    project_.WindowColor.SetValue(15658734);
+    project_.LeftFrameColor.SetValue(16754350);
+    project_.MenuColor.SetValue(52479);
+    project_.ContentColor.SetValue(0xFFFFFF);
+    project_.WaehrED = "EUR";
+    project_.DirectoryEdit1 = (dir_ / "from-project").string();
+    project_.AutoShowCheck = true;  // not used by the command line
+    project_.PreisportaleCheck = true;
+    project_.PathEd = "http://shop.example";
+    newdib(project_.LogoImage, 16, 8, 24, nullptr, 0);
+    CatalogNode* cat = project_.TreeView1.Root()->AddChild("Shirts", kCategory);
+    AddProduct(cat, "Red \"Tee\"", "pics\\one.jpg", 12.5);
+    AddProduct(cat, "Blue", "pics/two.png", 5);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void AddProduct(CatalogNode* parent, const std::string& name, const std::string& picture, double price) {
+    CatalogNode* n = parent->AddChild(name, kActiveProduct);
+    n->Product = project_.NewProductRecord();
+    n->Product->DetailPicture = picture;
+    n->Product->PreviewPicture = picture;
+    n->Product->Price = price;
+  }
+  void Save() { ASSERT_TRUE(savefile(project_, (dir_ / "shop.shp").string(), nullptr).ok()); }
+
+  RunResult Marlevo(const std::string& args, const std::string& env = "") {
+    const std::string templates = std::string(MARLEVO_TEST_DATA) + "/generator/templates";
+    const std::string cmd = "cd '" + dir_.string() + "' && env LC_ALL=C " + env + " '" + MARLEVO_EXE +
+                            "' --create-shop " + args + " --templates '" + templates + "' >out.txt 2>err.txt";
+    RunResult r;
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = Read(dir_ / "out.txt");
+    r.err = Read(dir_ / "err.txt");
+    return r;
+  }
+
+  fs::path dir_;
+  ShopProject project_;
+};
+
+TEST_F(CreateShopCommandTest, BuildsTheShopFileByFile) {
+  Save();
+  const std::string before = Read(dir_ / "shop.shp");
+  const RunResult r = Marlevo("shop.shp --output out/shop --changed-files out/new");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("pages"), std::string::npos) << r.out;
+  const fs::path shop = dir_ / "out/shop";
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(shop)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif", "folder.gif", "home.htm",
+                       "home_1.htm", "home_1.jpg", "home_1.png", "home_1_1.htm", "home_1_1.jpg", "home_1_1_pre0.jpg",
+                       "home_1_2.htm", "home_1_2.png", "home_1_2_pre0.png", "home_1_pre1.jpg", "home_1_pre2.png",
+                       "index.htm", "info.csv", "item.gif", "kontakt.htm", "logo.jpg", "updir.gif",
+                       "warenkorb.htm", "willkommen.htm"}));
+  // The listing copies each product's detail picture to the category's name.
+  EXPECT_EQ(Read(shop / "home_1.jpg"), "JPEG-ONE");
+  EXPECT_EQ(Read(shop / "home_1.png"), "PNG-TWO");
+  EXPECT_EQ(Read(shop / "home_1_pre1.jpg"), "JPEG-ONE");
+  EXPECT_EQ(Read(shop / "home_1_1.jpg"), "JPEG-ONE");
+  EXPECT_EQ(Read(shop / "info.csv"),
+            "\"http://shop.example/home_1_1.htm\",\"Red \xFFTee\xFF\",\"\",\"\",\"\",\"12.50\",\"0.00\"\r\n"
+            "\"http://shop.example/home_1_2.htm\",\"Blue\",\"\",\"\",\"\",\"5.00\",\"0.00\"\r\n");
+  const std::string detail = Read(shop / "home_1_2.htm");
+  EXPECT_NE(detail.find("IMAGE=[<img src=\"home_1_2.png\" border=0 width=250>]"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("PRICE=[5.00]"), std::string::npos);
+  EXPECT_NE(Read(shop / "index.htm").find("TITLE=[Online-Shop]"), std::string::npos);
+  // Every file but the logo and info.csv went into the changed-files folder.
+  size_t changed = 0;
+  for (auto& e : fs::directory_iterator(dir_ / "out/new")) {
+    EXPECT_EQ(Read(e.path()), Read(shop / e.path().filename())) << e.path();
+    ++changed;
+  }
+  EXPECT_EQ(changed, names.size() - 2);
+  // The project file is not changed, and its own output folder is not used.
+  EXPECT_EQ(Read(dir_ / "shop.shp"), before);
+  EXPECT_FALSE(fs::exists(dir_ / "from-project"));
+}
+
+TEST_F(CreateShopCommandTest, AMissingPictureGivesItsLineAndStatusOne) {
+  AddProduct(project_.TreeView1.Root(), "Ghost", "pics\\none.jpg", 1);
+  Save();
+  const RunResult r = Marlevo("shop.shp --output out");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("marlevo: Error: Could not copy file!\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "out/home.htm"));
+}
+
+TEST_F(CreateShopCommandTest, ProjectOutputFolderAndShow) {
+  project_.DirectoryEdit1 = "\"" + (dir_ / "quoted\\shop").string() + "\"";
+  Save();
+  fs::create_directories(dir_ / "bin");
+  Write(dir_ / "bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + (dir_ / "opened.txt").string() + "'\n");
+  fs::permissions(dir_ / "bin/xdg-open", fs::perms::owner_all);
+  const RunResult r = Marlevo("shop.shp --show", "PATH='" + (dir_ / "bin").string() + "':\"$PATH\"");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "quoted/shop/home_1_2.htm"));
+  for (int i = 0; i < 50 && !fs::exists(dir_ / "opened.txt"); ++i) usleep(20000);
+  EXPECT_EQ(Read(dir_ / "opened.txt"), (dir_ / "quoted/shop/index.htm").string() + "\n");
+}
+
+TEST_F(CreateShopCommandTest, UnusableOutputAndUnreadableProject) {
+  Save();
+  Write(dir_ / "file", "x");
+  RunResult r = Marlevo("shop.shp --output file");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "marlevo: Error: You have to select an output folder!\n");
+  EXPECT_EQ(r.out, "");
+  r = Marlevo("missing.shp");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("marlevo: Error: Cannot open file "), std::string::npos) << r.err;
+  Write(dir_ / "cut.shp", Read(dir_ / "shop.shp").substr(0, 40));
+  r = Marlevo("cut.shp --output cut");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(dir_ / "cut"));
+}
+
+}  // namespace
+}  // namespace marlevo
