@@ -131,7 +131,8 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
       services_(std::move(services)),
       startFile_(std::move(startFile)),
       project_(std::make_unique<ShopProject>()),
-      prompter_(this) {
+      prompter_(this),
+      opener_(services_.opener ? services_.opener : std::make_shared<QtShellOpener>()) {
   InitArtwork();
   setObjectName("MainForm");
   setWindowIcon(Art("marlevo"));
@@ -790,7 +791,7 @@ void TMainForm::ImageBtn1Click() {
     lastHelp_ = paths_.programFolder + "help/index.html";
     if (!FileExists(lastHelp_)) lastHelp_ = paths_.programFolder + "../share/marlevo/help/index.html";
   }
-  opener_.Open(lastHelp_);  // the result is not reported
+  opener_->Open(lastHelp_);  // the result is not reported
 }
 
 void TMainForm::ueberbtnClick() {
@@ -798,7 +799,7 @@ void TMainForm::ueberbtnClick() {
   box.exec();
 }
 
-void TMainForm::wwwBtnClick() { opener_.Open(WebAddress()); }
+void TMainForm::wwwBtnClick() { opener_->Open(WebAddress()); }
 
 void TMainForm::EndeBtnClick() { close(); }
 
@@ -831,7 +832,7 @@ void TMainForm::deleteorderbtnClick() {
 
 void TMainForm::CreateShopBtnClick() {
   if (!services_.createShop) return;
-  services_.createShop(*project_, prompter_, progress_.get(), opener_, DecimalSeparator());
+  services_.createShop(*project_, prompter_, progress_.get(), *opener_, DecimalSeparator());
   SetProStatus(0);
   // The build may have completed the web address.
   const QSignalBlocker block(pathEd_);
@@ -841,7 +842,7 @@ void TMainForm::CreateShopBtnClick() {
 void TMainForm::ShowBtnClick() {
   const std::string folder = Unquoted(project_->DirectoryEdit1);
   if (folder.empty()) return;
-  opener_.Open(JoinPath(NativePath(folder), "index.htm"));
+  opener_->Open(JoinPath(NativePath(folder), "index.htm"));
 }
 
 // ---- progress ----

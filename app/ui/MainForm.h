@@ -49,6 +49,8 @@ struct MainFormServices {
   // Runs "Create shop" on the project; messages go to the prompter.
   std::function<void(ShopProject&, Prompter&, ProgressSink*, ShellOpener&, char decimalSeparator)> createShop;
   LogoRenderer renderLogo;
+  // Opens documents and web addresses (the desktop's opener by default).
+  std::shared_ptr<ShellOpener> opener;
 };
 
 // The services of this build: the project file, the logo renderer and the
@@ -149,7 +151,7 @@ class TMainForm : public QMainWindow {
   bool showing_ = false;  // ShowProject is filling the controls
   std::unique_ptr<ShopProject> project_;
   QtPrompter prompter_;
-  QtShellOpener opener_;
+  std::shared_ptr<ShellOpener> opener_;
   std::unique_ptr<WindowProgress> progress_;
   std::unique_ptr<ProjectCommands> commands_;
   std::vector<std::function<void()>> showers_;

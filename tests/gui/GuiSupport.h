@@ -37,18 +37,4 @@ class TempFolder {
   std::string path_;
 };
 
-// Puts a fake xdg-open first on PATH that appends its argument to a log;
-// restores PATH when it goes.
-class FakeOpener {
- public:
-  FakeOpener();
-  ~FakeOpener();
-  // The arguments it was started with so far (waits briefly for them).
-  std::vector<std::string> Opened(size_t expected) const;
-
- private:
-  TempFolder folder_;
-  std::string oldPath_;
-};
-
 }  // namespace marlevo::testing

@@ -82,27 +82,4 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
-FakeOpener::FakeOpener() {
-  const std::string script = folder_.File("xdg-open");
-  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << folder_.File("opened.log") << "\"\n";
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  const char* old = getenv("PATH");
-  oldPath_ = old ? old : "";
-  setenv("PATH", (folder_.path() + ":" + oldPath_).c_str(), 1);
-}
-
-FakeOpener::~FakeOpener() { setenv("PATH", oldPath_.c_str(), 1); }
-
-std::vector<std::string> FakeOpener::Opened(size_t expected) const {
-  std::vector<std::string> lines;
-  for (int i = 0; i < 200; ++i) {
-    lines.clear();
-    std::ifstream in(folder_.File("opened.log"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.size() >= expected) break;
-    QThread::msleep(10);
-  }
-  return lines;
-}
-
 }  // namespace marlevo::testing

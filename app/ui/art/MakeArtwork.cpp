@@ -319,10 +319,10 @@ void ImageButton(const QString& name, int w, int h, const QString& caption, cons
       p.setPen(Outline(base.darker(170)));
       p.setBrush(g);
       p.drawRoundedRect(r, 6, 6);
-      const double gs = h - 12;
+      const double gs = std::min(h - 12.0, 22.0);
       glyph(p, QRectF(r.left() + 7, r.top() + (r.height() - gs) / 2, gs, gs));
       QFont f("DejaVu Sans");
-      f.setPixelSize(h >= 36 ? 15 : 12);
+      f.setPixelSize(h >= 36 ? 14 : 12);
       f.setBold(true);
       p.setFont(f);
       p.setPen(Qt::white);
@@ -360,7 +360,7 @@ void ImageButtons() {
     p.drawArc(r.adjusted(1, 1, -1, -1), 120 * 16, 300 * 16);
     p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.center().y()));
   });
-  ImageButton("btn_create", 140, 44, "Create shop", kOrange, [](QPainter& p, QRectF r) {
+  ImageButton("btn_create", 150, 44, "Create shop", kOrange, [](QPainter& p, QRectF r) {
     p.setPen(Outline(Qt::white, 2));
     p.setBrush(Qt::NoBrush);
     QPainterPath bag;

@@ -1,0 +1,421 @@
+#include "app/ui/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "GuiSupport.h"
+#include "app/ui/AboutBox.h"
+#include "app/ui/HtmlColorComboBox.h"
+#include "app/ui/ImageBtn.h"
+#include "app/ui/ProgressStatusBar.h"
+#include "project/ui/OptionForms.h"
+
+namespace marlevo::ui {
+namespace {
+
+using testing::AnswerNextBox;
+using testing::ShownBox;
+using testing::TempFolder;
+using testing::WhenModal;
+
+// A window on fake project files: a "file" holds the page title it was saved
+// with; reads of a path that does not exist fail.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    paths_.programFolder = folder_.path() + "/";
+    paths_.templateFolder = folder_.File("template/");
+    paths_.shopFolder = folder_.File("output/shop1");
+    paths_.newFilesFolder = folder_.File("output/newfiles1");
+    std::filesystem::create_directories(paths_.templateFolder);
+    std::ofstream(paths_.templateFolder + "willkommen.htm") << "<h1>Welcome</h1>\nsecond line\n";
+    std::ofstream(paths_.templateFolder + "kontakt.htm") << "Contact";
+    std::ofstream(paths_.templateFolder + "agbs.htm") << "Conditions";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+  MainFormServices Services() {
+    MainFormServices s;
+    s.openFile = [this](ShopProject& p, const std::string& path, ProgressSink* sink) {
+      ++opens_;
+      std::ifstream in(path);
+      if (!in) return false;
+      std::getline(in, p.CaptionEd);
+      Report(sink, 50);
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TMainForm*>(top)) midLoadProgress_ = form->StatusBar1()->Progress();
+      Report(sink, 0);
+      return true;
+    };
+    s.saveFile = [this](ShopProject& p, const std::string& path, ProgressSink*) {
+      std::ofstream out(path);
+      if (!out) return false;
+      out << p.CaptionEd << "\n";
+      saved_.push_back(path);
+      return true;
+    };
+    s.renderLogo = [this](ShopProject&) { ++renders_; };
+    s.opener = opener_;
+    return s;
+  }
+
+  std::unique_ptr<TMainForm> Window(const std::string& startFile = "") {
+    auto w = std::make_unique<TMainForm>(paths_, Services(), startFile);
+    return w;
+  }
+
+  template <typename T>
+  static T* Find(QWidget* w, const char* name) {
+    T* found = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+
+  // Records what the window asked the desktop to open.
+  struct RecordingOpener : ShellOpener {
+    Status Open(const std::string& target) override {
+      opened.push_back(target);
+      return Status::Ok();
+    }
+    std::vector<std::string> opened;
+  };
+
+  TempFolder folder_;
+  ProgramPaths paths_;
+  std::shared_ptr<RecordingOpener> opener_ = std::make_shared<RecordingOpener>();
+  int opens_ = 0, renders_ = 0, midLoadProgress_ = -1;
+  std::vector<std::string> saved_;
+};
+
+TEST_F(MainFormTest, StartsUntitledWithTheTemplateTextsAndOneRendering) {
+  auto w = Window();
+  EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  EXPECT_EQ(renders_, 1);
+  EXPECT_EQ(w->Project().Memo1, "<h1>Welcome</h1>\r\nsecond line");
+  EXPECT_EQ(Find<QPlainTextEdit>(w.get(), "Memo1")->toPlainText(), "<h1>Welcome</h1>\nsecond line");
+  EXPECT_EQ(Find<QLineEdit>(w.get(), "DirectoryEdit1")->text().toStdString(), paths_.shopFolder);
+  EXPECT_EQ(w->Project().ordership.size(), 0u);
+  // The eight pages in their order, opening on "Products".
+  QTabWidget* pages = w->PageControl2();
+  const QStringList tabs = {"Products", "Design", "Welcome", "Contact", "Main logo", "Order form",
+                            "Trading conditions", "Create shop"};
+  ASSERT_EQ(pages->count(), tabs.size());
+  for (int i = 0; i < tabs.size(); ++i) EXPECT_EQ(pages->tabText(i), tabs[i]);
+  EXPECT_EQ(pages->currentIndex(), 0);
+  // The dialogs of the whole run exist before anything is opened.
+  EXPECT_NE(w->VersandForm(), nullptr);
+  EXPECT_NE(w->PropertiesForm(), nullptr);
+  EXPECT_NE(w->PropEdForm(), nullptr);
+}
+
+TEST_F(MainFormTest, ControlsEditTheModelAndShowItBack) {
+  auto w = Window();
+  w->show();
+  auto* caption = Find<QLineEdit>(w.get(), "CaptionEd");
+  caption->clear();
+  QTest::keyClicks(caption, "Caf");
+  caption->insert(QString::fromUtf8("\u00e9 \u0142"));  // as an input method would
+  // Windows-1252 keeps é; ł becomes a character reference.
+  EXPECT_EQ(w->Project().CaptionEd, "Caf\xE9 &#322;");
+  QTest::mouseClick(Find<QCheckBox>(w.get(), "NewsCheck"), Qt::LeftButton);
+  EXPECT_TRUE(w->Project().NewsCheck);
+  auto* memo = Find<QPlainTextEdit>(w.get(), "Memo3");
+  memo->setPlainText("a\nb");
+  EXPECT_EQ(w->Project().Memo3, "a\r\nb");
+
+  w->Project().WaehrED = "EUR";
+  w->Project().MenuColor.SetValue(0x0000FF);
+  w->Project().GraphicSizeChoice = sethochCheck;
+  w->ShowProject();
+  EXPECT_EQ(Find<QLineEdit>(w.get(), "WaehrED")->text(), "EUR");
+  EXPECT_EQ(Find<THtmlColorComboBox>(w.get(), "MenuColorBox")->currentIndex(), 9);
+  EXPECT_TRUE(Find<QRadioButton>(w.get(), "sethochCheck")->isChecked());
+  // Showing the project wrote nothing back into it.
+  EXPECT_EQ(w->Project().MenuColor.html, "#FF0000");
+  w->hide();
+}
+
+TEST_F(MainFormTest, SaveAsThroughTheDialogNamesTheWindowAndSaveWritesThereAgain) {
+  auto w = Window();
+  w->show();
+  const std::string target = folder_.File("shop.shp");
+  w->Project().CaptionEd = "First";
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->defaultSuffix(), "shp");
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"Online shop (*.shp)", "All files (*)"}));
+    dialog->selectFile(QString::fromStdString(folder_.File("shop")));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QTest::mouseClick(Find<QWidget>(w.get(), "SaveAsBtn"), Qt::LeftButton);
+  ASSERT_EQ(saved_.size(), 1u);
+  EXPECT_EQ(saved_[0], target);  // the default extension was added
+  EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [shop.shp]");
+  w->Project().CaptionEd = "Second";
+  QTest::mouseClick(Find<QWidget>(w.get(), "SaveBtn"), Qt::LeftButton);  // no dialog this time
+  ASSERT_EQ(saved_.size(), 2u);
+  std::ifstream in(target);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "Second");
+  w->hide();
+}
+
+TEST_F(MainFormTest, StartFileIsOpenedOnceAndAFailedLoadChangesNothing) {
+  const std::string good = folder_.File("start.shp");
+  std::ofstream(good) << "From file\n";
+  {
+    auto w = Window(good);
+    w->show();
+    QTRY_COMPARE(opens_, 1);
+    EXPECT_EQ(w->Project().CaptionEd, "From file");
+    EXPECT_EQ(Find<QLineEdit>(w.get(), "CaptionEd")->text(), "From file");
+    EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [start.shp]");
+    w->hide();
+    w->show();
+    QTest::qWait(20);
+    EXPECT_EQ(opens_, 1);
+    w->hide();
+  }
+  opens_ = 0;
+  auto w = Window(folder_.File("missing.shp"));
+  w->show();
+  QTRY_COMPARE(opens_, 1);
+  EXPECT_EQ(w->Project().CaptionEd, "Online-Shop");
+  EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  w->hide();
+}
+
+TEST_F(MainFormTest, CancelOnEveryQuestionChangesNothing) {
+  auto w = Window();
+  w->show();
+  w->Project().CaptionEd = "Mine";
+  w->ShowProject();
+  std::vector<ShownBox> shown;
+  AnswerNextBox(QMessageBox::Cancel, &shown);
+  QTest::mouseClick(Find<QWidget>(w.get(), "NewMenuBtn"), Qt::LeftButton);
+  AnswerNextBox(QMessageBox::Cancel, &shown);
+  QTest::mouseClick(Find<QWidget>(w.get(), "OpenBtn"), Qt::LeftButton);
+  AnswerNextBox(QMessageBox::Cancel, &shown);
+  EXPECT_FALSE(w->close());
+  ASSERT_EQ(shown.size(), 3u);
+  const QMessageBox::StandardButtons okCancel = QMessageBox::Ok | QMessageBox::Cancel;
+  const std::pair<const char*, const char*> expected[] = {
+      {"File/New", "All unsaved data will be lost!"},
+      {"File/Open", "All unsaved data will be lost!"},
+      {"Quit program", "If you quit the program now all data not saved will be lost!"}};
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].title, expected[i].first);
+    EXPECT_EQ(shown[i].text, expected[i].second);
+    EXPECT_EQ(shown[i].icon, QMessageBox::Information);
+    EXPECT_EQ(shown[i].buttons, okCancel);
+  }
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Project().CaptionEd, "Mine");
+  EXPECT_FALSE(w->Project().Loading);
+  EXPECT_EQ(renders_, 1);  // only the start-up rendering
+  EXPECT_EQ(opens_, 0);
+
+  // OK on the quit question closes the window, even right after a save.
+  AnswerNextBox(QMessageBox::Ok, &shown);
+  QTest::mouseClick(Find<TImageBtn>(w.get(), "endebtn"), Qt::LeftButton);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(MainFormTest, FileNewKeepsWebAddressAndConditionsChoice) {
+  auto w = Window();
+  w->show();
+  auto* path = Find<QLineEdit>(w.get(), "PathEd");
+  QTest::keyClicks(path, "www.example.com/shop");
+  QTest::mouseClick(Find<QRadioButton>(w.get(), "UseAGBSCheck"), Qt::LeftButton);
+  Find<QLineEdit>(w.get(), "CaptionEd")->setText("Changed");
+  AnswerNextBox(QMessageBox::Ok, nullptr);
+  QTest::mouseClick(Find<QWidget>(w.get(), "NewMenuBtn"), Qt::LeftButton);
+  EXPECT_EQ(path->text(), "www.example.com/shop");
+  EXPECT_EQ(w->Project().PathEd, "www.example.com/shop");
+  EXPECT_TRUE(Find<QRadioButton>(w.get(), "UseAGBSCheck")->isChecked());
+  EXPECT_TRUE(w->Project().UseAGBSCheck);
+  EXPECT_EQ(Find<QLineEdit>(w.get(), "CaptionEd")->text(), "Online-Shop");
+  EXPECT_EQ(Find<QTreeWidget>(w.get(), "ordership")->topLevelItemCount(), 2);
+  EXPECT_EQ(Find<QTreeWidget>(w.get(), "orderpay")->topLevelItemCount(), 7);
+  EXPECT_EQ(Find<QTreeWidget>(w.get(), "TreeView1")->topLevelItem(0)->text(0), "Products");
+  EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  EXPECT_EQ(renders_, 2);
+  w->hide();
+}
+
+// Plays the option dialog: types a name and a cost, then OK or Cancel.
+void PlayVersandForm(const QString& name, const QString& cost, bool ok, QString* shownName = nullptr,
+                     QString* shownCost = nullptr) {
+  WhenModal([=](QWidget* modal) {
+    auto* form = qobject_cast<TVersandForm*>(modal);
+    ASSERT_NE(form, nullptr);
+    if (shownName) *shownName = form->Edit1->text();
+    if (shownCost) *shownCost = form->RxSpinEdit1->text();
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    if (!name.isNull()) {
+      form->Edit1->clear();
+      QTest::keyClicks(form->Edit1, name);
+    }
+    if (!cost.isNull()) {
+      form->RxSpinEdit1->selectAll();
+      QTest::keyClicks(form->RxSpinEdit1, cost);
+    }
+    QTest::mouseClick(ok ? form->BitBtn1 : form->BitBtn2, Qt::LeftButton);
+  });
+}
+
+TEST_F(MainFormTest, OptionListsAddEditDeleteWithTheLocaleSeparator) {
+  struct Case {
+    QLocale locale;
+    const char* five;
+  } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "5.00"}, {QLocale(QLocale::German, QLocale::Germany), "5,00"}};
+  for (const Case& c : cases) {
+    QLocale::setDefault(c.locale);
+    auto w = Window();
+    w->show();
+    AnswerNextBox(QMessageBox::Ok, nullptr);
+    w->NewMenuBtnClick();
+    auto* ship = Find<QTreeWidget>(w.get(), "ordership");
+    auto* pay = Find<QTreeWidget>(w.get(), "orderpay");
+
+    // Edit of the default "5" shows 5 and writes back two decimals.
+    ship->topLevelItem(0)->setSelected(true);
+    QString shownName, shownCost;
+    PlayVersandForm(QString(), QString(), true, &shownName, &shownCost);
+    QTest::mouseClick(Find<QPushButton>(w.get(), "EditShipBtn"), Qt::LeftButton);
+    EXPECT_EQ(shownName, "With postal mail");
+    EXPECT_EQ(shownCost, "5");
+    EXPECT_EQ(ship->topLevelItem(0)->text(1), c.five);
+    EXPECT_EQ(w->Project().ordership[0].Cost, c.five);
+
+    // Add appends a row; OK needs a name.
+    PlayVersandForm("Courier", "5", true);
+    QTest::mouseClick(Find<QPushButton>(w.get(), "addorderbtn"), Qt::LeftButton);
+    ASSERT_EQ(pay->topLevelItemCount(), 8);
+    EXPECT_EQ(pay->topLevelItem(7)->text(0), "Courier");
+    EXPECT_EQ(pay->topLevelItem(7)->text(1), c.five);
+
+    // Add then Cancel leaves the list; the next Add shows an empty name.
+    PlayVersandForm("Not wanted", "9", false);
+    QTest::mouseClick(Find<QPushButton>(w.get(), "AddShipBtn"), Qt::LeftButton);
+    EXPECT_EQ(ship->topLevelItemCount(), 2);
+    PlayVersandForm(QString(), QString(), false, &shownName, &shownCost);
+    QTest::mouseClick(Find<QPushButton>(w.get(), "AddShipBtn"), Qt::LeftButton);
+    EXPECT_EQ(shownName, "");
+
+    // Delete asks; No keeps the row, Yes removes it.
+    pay->clearSelection();
+    pay->topLevelItem(1)->setSelected(true);
+    std::vector<ShownBox> shown;
+    AnswerNextBox(QMessageBox::No, &shown);
+    QTest::mouseClick(Find<QPushButton>(w.get(), "deleteorderbtn"), Qt::LeftButton);
+    EXPECT_EQ(pay->topLevelItemCount(), 8);
+    AnswerNextBox(QMessageBox::Yes, &shown);
+    QTest::mouseClick(Find<QPushButton>(w.get(), "deleteorderbtn"), Qt::LeftButton);
+    EXPECT_EQ(pay->topLevelItemCount(), 7);
+    EXPECT_EQ(w->Project().orderpay[1].Name, "I pay with direct debit");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "Remove");
+    EXPECT_EQ(shown[0].text, "Do you realy want to delete this payment option?");
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    w->hide();
+  }
+}
+
+TEST_F(MainFormTest, CostInAnotherNotationShowsTheConversionErrorAndLeavesTheRow) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  auto w = Window();
+  w->show();
+  w->Project().ordership = {{"Express", "4.50"}};
+  w->ShowProject();
+  auto* ship = Find<QTreeWidget>(w.get(), "ordership");
+  ship->topLevelItem(0)->setSelected(true);
+  std::vector<ShownBox> shown;
+  AnswerNextBox(QMessageBox::Ok, &shown);
+  QTest::mouseClick(Find<QPushButton>(w.get(), "EditShipBtn"), Qt::LeftButton);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "'4.50' is not a valid floating point value");
+  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(ship->topLevelItem(0)->text(1), "4.50");
+  EXPECT_EQ(w->Project().ordership[0].Cost, "4.50");
+  EXPECT_FALSE(w->VersandForm()->isVisible());
+  w->hide();
+}
+
+TEST_F(MainFormTest, EditAndDeleteDoNothingWithoutASelectedRow) {
+  auto w = Window();
+  w->show();
+  w->Project().ordership = {{"a", "1"}};
+  w->ShowProject();
+  Find<QTreeWidget>(w.get(), "ordership")->clearSelection();
+  // No modal may appear: a dialog here would block the test.
+  w->EditShipBtnClick();
+  w->DelShipBtnClick();
+  EXPECT_EQ(w->Project().ordership.size(), 1u);
+  EXPECT_EQ(w->Project().ordership[0].Cost, "1");
+  w->hide();
+}
+
+TEST_F(MainFormTest, HelpWebAndShowShopGoToTheDesktopOpener) {
+  auto w = Window();
+  std::filesystem::create_directories(folder_.File("help"));
+  std::ofstream(folder_.File("help/index.html")) << "<html></html>";
+  w->Project().DirectoryEdit1 = "\"" + folder_.File("out") + "\"";
+  QTest::mouseClick(Find<TImageBtn>(w.get(), "ImageBtn1"), Qt::LeftButton);
+  // Without a compiled help file the HTML pages are shown.
+  EXPECT_EQ(w->LastHelpTarget(), folder_.File("help/index.html"));
+  w->wwwBtnClick();
+  w->ShowBtnClick();
+  EXPECT_EQ(opener_->opened, (std::vector<std::string>{folder_.File("help/index.html"), TMainForm::WebAddress(),
+                                                        folder_.File("out/index.htm")}));
+}
+
+TEST_F(MainFormTest, ShowShopWithoutAFolderDoesNothing) {
+  auto w = Window();
+  w->Project().DirectoryEdit1.clear();
+  w->ShowBtnClick();
+  EXPECT_TRUE(opener_->opened.empty());
+}
+
+TEST_F(MainFormTest, LoadProgressReachesTheStatusBar) {
+  const std::string file = folder_.File("p.shp");
+  std::ofstream(file) << "x\n";
+  auto w = Window();
+  w->show();
+  QTest::qWaitForWindowExposed(w.get());
+  ASSERT_TRUE(w->Commands().OpenFileNamed(file));
+  // The fake reader reported 50 while reading, then 0: the bar is empty again.
+  EXPECT_EQ(midLoadProgress_, 50);
+  EXPECT_EQ(w->StatusBar1()->Progress(), 0);
+  w->hide();
+}
+
+TEST(AboutBox, ShowsTheYearOfTheClock) {
+  TAboutBox box(nullptr, {});
+  const QString year = QString::number(QDate::currentDate().year());
+  EXPECT_TRUE(box.CopyrightLabel()->text().contains(year));
+  EXPECT_FALSE(box.CopyrightLabel()->text().contains("XXXX"));
+  EXPECT_EQ(box.windowTitle(), "Info");
+  EXPECT_EQ(TAboutBox::WithYear("(c) XXXX and XXXX", 2031), "(c) 2031 and XXXX");
+  EXPECT_EQ(TAboutBox::WithYear("no year", 2031), "no year");
+}
+
+}  // namespace
+}  // namespace marlevo::ui
