@@ -1,0 +1,156 @@
+// marlevo --new, run as a program in a temporary folder.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "project/NewShop.h"
+#include "project/ProjectFile.h"
+
+extern char** environ;
+
+namespace marlevo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class NewCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("marlevo-new-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs marlevo with the arguments; stdout and stderr go to files.
+  RunResult Marlevo(std::vector<std::string> args) {
+    args.insert(args.begin(), MARLEVO_EXE);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    RunResult run;
+    pid_t pid;
+    if (posix_spawn(&pid, MARLEVO_EXE, &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = Slurp(out);
+    run.err = Slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(NewCommandTest, WritesTheProjectOfFileNew) {
+  const std::string path = (dir_ / "shop.shp").string();
+  const RunResult run = Marlevo({"--new", path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  ShopProject p;
+  const ProjectFileResult r = openfile(p, path, nullptr);
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(p.TreeView1.Root()->Text, "Products");
+  EXPECT_EQ(p.TreeView1.CountNodes(), 0u);
+  EXPECT_EQ(p.ordership.size(), 2u);
+  EXPECT_EQ(p.orderpay.size(), 7u);
+  EXPECT_EQ(p.VatId, kSampleVatId);
+  EXPECT_EQ(p.cards, "VISA\r\nAmerican Express\r\nMaster card");
+  // The template folder beside the program supplies the texts.
+  const std::string templates = std::string(MARLEVO_BINARY_DIR) + "/template/";
+  EXPECT_EQ(p.Memo1, LoadTemplateText(templates + "willkommen.htm"));
+  EXPECT_FALSE(p.Memo1.empty());
+  // The logo was rendered once: 758 x 85 pixels, not the blank start-up picture.
+  ASSERT_TRUE(p.LogoImage.Valid());
+  EXPECT_EQ(p.LogoImage.Width(), 758);
+  EXPECT_EQ(p.LogoImage.Height(), 85);
+  const std::vector<uint8_t>& bits = p.LogoImage.dib->bits;
+  EXPECT_NE(std::count(bits.begin(), bits.end(), 0), static_cast<std::ptrdiff_t>(bits.size()));
+}
+
+TEST_F(NewCommandTest, TemplatesOptionChoosesTheFolder) {
+  const fs::path templates = dir_ / "my templates";
+  fs::create_directories(templates);
+  std::ofstream(templates / "willkommen.htm") << "Custom welcome\nsecond line\n";
+  const std::string path = (dir_ / "shop.shp").string();
+  const RunResult run = Marlevo({"--new", path, "--templates", templates.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  ShopProject p;
+  ASSERT_TRUE(openfile(p, path, nullptr).ok());
+  EXPECT_EQ(p.Memo1, "Custom welcome\r\nsecond line");
+  EXPECT_EQ(p.Memo2, "");  // not in that folder
+  EXPECT_EQ(p.LogoPicture.Width(), 80);  // no logo.jpg there: the empty picture
+  EXPECT_EQ(p.LogoPicture.Height(), 33);
+}
+
+TEST_F(NewCommandTest, ReplacesAnExistingFileWhole) {
+  const fs::path path = dir_ / "shop.shp";
+  std::ofstream(path, std::ios::binary) << std::string(2'000'000, 'x');
+  ASSERT_EQ(Marlevo({"--new", path.string()}).status, 0);
+  ShopProject p;
+  ASSERT_TRUE(openfile(p, path.string(), nullptr).ok());
+  EXPECT_EQ(SerializeProject(p, nullptr), Slurp(path));  // nothing of the old bytes is left behind
+}
+
+TEST_F(NewCommandTest, FailuresGiveAMessageLineAndAStatus) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string errStart;
+  };
+  const std::string missingFolder = (dir_ / "missing" / "shop.shp").string();
+  const std::vector<Case> cases = {
+      {"file cannot be created", {"--new", missingFolder}, 1, "marlevo: Error: Cannot create file " + missingFolder},
+      {"template folder missing",
+       {"--new", (dir_ / "a.shp").string(), "--templates", (dir_ / "none").string()},
+       2,
+       "marlevo: Error: The template folder"},
+      {"no project named", {"--new"}, 2, "marlevo: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = Marlevo(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err.rfind(c.errStart, 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(fs::exists(missingFolder));
+  EXPECT_FALSE(fs::exists(dir_ / "a.shp"));
+}
+
+}  // namespace
+}  // namespace marlevo
