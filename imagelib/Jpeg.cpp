@@ -35,7 +35,7 @@ struct ErrorManager {
 void EmitMessage(j_common_ptr cinfo, int level) {
   if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "The JPEG data ends too early (the file is truncated)");
+    std::snprintf(err->message, sizeof err->message, "the data ends too early (the file is truncated)");
     std::longjmp(err->jump, 1);
   }
   if (level < 0) cinfo->err->num_warnings++;
@@ -47,7 +47,7 @@ void LimitScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "The JPEG file has too many scans");
+    std::snprintf(err->message, sizeof err->message, "the file has too many scans");
     std::longjmp(err->jump, 1);
   }
 }

@@ -65,16 +65,16 @@ bool MakePicture(ImageRecord& out, int64_t width, int64_t height, int bitsPerPix
                  int count, std::string& error) {
   out = ImageRecord();
   if (width <= 0 || height <= 0) {
-    error = "The picture has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    error = "the picture has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
     return false;
   }
   if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) {
-    error = "The picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
     return false;
   }
   newdib(out, static_cast<int>(width), static_cast<int>(height), bitsPerPixel, nullptr, 0);
   if (!out.Valid()) {
-    error = out.error.empty() ? "Cannot make the picture" : out.error;
+    error = out.error.empty() ? "cannot make the picture" : out.error;
     out = ImageRecord();
     return false;
   }

@@ -119,9 +119,9 @@ bool Decode(DecodeState* s) {
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (transparentColour) png_set_tRNS_to_alpha(png);
     if (transparentColour || (colourType & PNG_COLOR_MASK_ALPHA)) {
+      // In the output's terms: 8 bits, also for 16-bit files scaled down.
       png_color_16 white{};
-      const png_uint_16 full = depth == 16 ? 0xFFFF : 0xFF;
-      white.red = white.green = white.blue = white.gray = full;
+      white.red = white.green = white.blue = white.gray = 0xFF;
       png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
     }
     if (grey) {
