@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the demo shop from the readable sources in examples/: a new project,
+# the catalogue imported from examples/demo-catalogue.csv, then the shop.
+# Usage: scripts/build-demo.sh [FOLDER]   (default: build/demo)
+#   FOLDER/demo.shp   the project      FOLDER/shop/   the generated shop
+# MARLEVO names the program (default: build/marlevo).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$here/build/demo}
+marlevo=${MARLEVO:-$here/build/marlevo}
+case $out in /*) ;; *) out=$PWD/$out ;; esac
+[ -x "$marlevo" ] || { echo "build-demo.sh: $marlevo not found; build marlevo first" >&2; exit 2; }
+
+# Numbers in the catalogue file are written with a decimal point.
+export LC_ALL=C
+mkdir -p "$out"
+rm -rf "$out/pictures" "$out/shop"
+# Picture paths in the catalogue are relative to the project's folder.
+cp -R "$here/examples/pictures" "$out/pictures"
+"$marlevo" --new "$out/demo.shp"
+"$marlevo" --import-csv "$here/examples/demo-catalogue.csv" "$out/demo.shp"
+"$marlevo" --create-shop "$out/demo.shp" --output "$out/shop" --templates "$here/template"
+echo "Demo shop: $out/shop/index.htm"

@@ -1,0 +1,422 @@
+(function () {
+  'use strict';
+  var d = document;
+  // One shop folder, one basket: the key carries the folder of the page, so
+  // two shops opened from the same disk or server keep their own baskets.
+  var folder = location.pathname.replace(/[^\/]*$/, '');
+  var page = decodeURIComponent(location.pathname.slice(folder.length)) || 'index.htm';
+  var KEY = 'marlevo:' + location.host + folder + ':';
+
+  function store(kind) {
+    try {
+      var s = window[kind], probe = KEY + 'probe';
+      s.setItem(probe, '1');
+      s.removeItem(probe);
+      return s;
+    } catch (e) {
+      var mem = {};
+      return { getItem: function (k) { return k in mem ? mem[k] : null; },
+               setItem: function (k, v) { mem[k] = String(v); },
+               removeItem: function (k) { delete mem[k]; } };
+    }
+  }
+  var local = store('localStorage'), session = store('sessionStorage');
+  function load(s, name, fallback) {
+    try { var v = JSON.parse(s.getItem(KEY + name)); return v === null ? fallback : v; } catch (e) { return fallback; }
+  }
+  function save(s, name, value) { s.setItem(KEY + name, JSON.stringify(value)); }
+
+  // Money: amounts arrive with a point as decimal mark.
+  function num(text) { var v = parseFloat(String(text).replace(',', '.')); return isFinite(v) ? v : 0; }
+  function money(v) { return (Math.round(v * 100) / 100).toFixed(2); }
+  var curr = (d.body.getAttribute('data-curr') || '').trim();
+  function amount(v) { return money(v) + (curr ? ' ' + curr : ''); }
+
+  function basket() { var b = load(local, 'basket', []); return Array.isArray(b) ? b : []; }
+  function setBasket(b) { save(local, 'basket', b); showCount(); }
+  function showCount() {
+    var n = basket().reduce(function (s, it) { return s + (it.qty || 0); }, 0);
+    Array.prototype.forEach.call(d.querySelectorAll('.mv-count'), function (el) { el.textContent = n; });
+  }
+  function choices() { return load(local, 'choices', { ship: 0, pay: 0 }); }
+
+  // Page content and menu come as text and are turned into elements here;
+  // the fragments the catalogue writes are brought into accessible form.
+  function render(srcId, target) {
+    var src = d.getElementById(srcId);
+    if (!src || !target) return false;
+    var range = d.createRange();
+    range.selectNodeContents(target);
+    target.appendChild(range.createContextualFragment(src.textContent));
+    return target.textContent.trim() !== '' || target.querySelector('img,form,table') !== null;
+  }
+  function itemName(el) {
+    var item = el.closest('.mv-item'), n = item && item.querySelector('.mv-name');
+    return n ? n.textContent.trim() : '';
+  }
+  function repair(root) {
+    Array.prototype.forEach.call(root.querySelectorAll('img'), function (img) {
+      img.removeAttribute('border');
+      if (img.hasAttribute('alt')) return;
+      var link = img.closest('a');
+      var named = link && link.textContent.trim() !== '';
+      img.setAttribute('alt', named ? '' : itemName(img));
+    });
+    Array.prototype.forEach.call(root.querySelectorAll('a'), function (a) {
+      var first = a.firstElementChild;
+      if (first && /(^|\/)updir\.gif$/.test(first.getAttribute('src') || '')) a.classList.add('mv-back');
+      if ((a.getAttribute('href') || '') === page) a.setAttribute('aria-current', 'page');
+    });
+    // A property table holds an empty form beside its select boxes; the
+    // boxes are put inside a real form of that name, each with its label.
+    Array.prototype.forEach.call(root.querySelectorAll('form[name^="formnr"]'), function (old) {
+      var table = old.closest('table') || (old.parentNode && old.parentNode.closest && old.parentNode.closest('table'));
+      if (!table || old.querySelector('select')) return;
+      var form = d.createElement('form');
+      form.setAttribute('name', old.getAttribute('name'));
+      form.className = 'mv-props';
+      form.addEventListener('submit', function (e) { e.preventDefault(); });
+      table.parentNode.insertBefore(form, table);
+      form.appendChild(table);
+      old.parentNode.removeChild(old);
+      Array.prototype.forEach.call(table.querySelectorAll('select'), function (sel) {
+        var cell = sel.closest('td'), row = sel.closest('tr');
+        var nameCell = row && row.cells.length > 1 ? row.cells[0] : null;
+        sel.id = form.getAttribute('name') + '-' + sel.name;
+        if (nameCell && nameCell !== cell) {
+          var label = d.createElement('label');
+          label.htmlFor = sel.id;
+          while (nameCell.firstChild) label.appendChild(nameCell.firstChild);
+          nameCell.appendChild(label);
+        } else {
+          sel.setAttribute('aria-label', sel.name);
+        }
+      });
+    });
+    Array.prototype.forEach.call(root.querySelectorAll('.mv-artnr'), function (el) {
+      if (el.textContent.trim() === '') { var line = el.closest('.mv-artline'); if (line) line.hidden = true; }
+    });
+  }
+  // Listing entries that follow each other share one grid.
+  function group(root) {
+    var kids = Array.prototype.slice.call(root.children), grid = null;
+    kids.forEach(function (el) {
+      if (el.classList.contains('mv-card')) {
+        if (!grid || grid.nextElementSibling !== el || grid.getAttribute('data-kind') !== el.getAttribute('data-kind')) {
+          grid = d.createElement('div');
+          grid.className = 'mv-grid';
+          grid.setAttribute('data-kind', el.getAttribute('data-kind') || '');
+          root.insertBefore(grid, el);
+        }
+        grid.appendChild(el);
+      } else if (el.tagName === 'BR' || (el.tagName === 'P' && el.textContent.trim() === '' && !el.querySelector('img,input,select'))) {
+        root.removeChild(el);
+      } else {
+        grid = null;
+      }
+    });
+  }
+
+  // Names of the catalogue pages, learnt from the listings that link to them,
+  // give a category page its heading.
+  function learnNames(root) {
+    var names = load(local, 'names', {});
+    Array.prototype.forEach.call(root.querySelectorAll('a.mv-folder, a.mv-itemlink'), function (a) {
+      var n = a.querySelector('.mv-name');
+      if (n) names[a.getAttribute('href')] = n.textContent.trim();
+    });
+    save(local, 'names', names);
+    return names;
+  }
+
+  var content = d.getElementById('mv-content');
+  if (content) {
+    render('mv-content-src', content);
+    repair(content);
+    group(content);
+    var names = learnNames(content);
+    if (!content.querySelector('h1') && /^home(_\d+)*\.htm$/.test(page)) {
+      var h1 = d.createElement('h1');
+      h1.textContent = page === 'home.htm' ? 'Products' : (names[page] || 'Products');
+      var back = content.querySelector(':scope > .mv-back');
+      content.insertBefore(h1, back ? back.nextSibling : content.firstChild);
+    }
+  }
+  var menu = d.getElementById('mv-menu');
+  if (menu) {
+    var hasMenu = render('mv-menu-src', menu);
+    repair(menu);
+    Array.prototype.forEach.call(menu.querySelectorAll('br'), function (br) { br.parentNode.removeChild(br); });
+    if (!hasMenu) {
+      menu.closest('.mv-side').classList.add('mv-none');
+      menu.closest('.mv-page').classList.add('mv-wide');
+    }
+  }
+  Array.prototype.forEach.call(d.querySelectorAll('.mv-nav a'), function (a) {
+    if (a.getAttribute('href') === page) a.setAttribute('aria-current', 'page');
+  });
+  var heading = d.querySelector('main h1');
+  var shopTitle = load(local, 'title', '');
+  if (heading && heading.textContent.trim()) d.title = heading.textContent.trim() + (shopTitle ? ' - ' + shopTitle : '');
+  else if (shopTitle) d.title = shopTitle;
+
+  var status = d.getElementById('mv-status');
+  function say(text, withLink) {
+    if (!status) return;
+    status.textContent = text;
+    if (withLink) {
+      var a = d.createElement('a');
+      a.href = 'warenkorb.htm';
+      a.textContent = 'Show basket';
+      status.appendChild(a);
+    }
+  }
+
+  // "Add to basket": the name is the item's heading followed by the chosen
+  // property values, as the button's script hands them over.
+  window.mvAdd = function (button, props) {
+    var item = button.closest('.mv-item');
+    if (!item) return;
+    var name = itemName(button) + (props || '');
+    var art = item.querySelector('.mv-artnr');
+    var b = basket(), found = null;
+    b.forEach(function (it) { if (it.name === name) found = it; });
+    if (found) found.qty += 1;
+    else b.push({ name: name, price: num(item.getAttribute('data-price')), vat: num(item.getAttribute('data-vat')),
+                  art: art ? art.textContent.trim() : '', link: item.getAttribute('data-link') || page, qty: 1 });
+    setBasket(b);
+    say('"' + name + '" is in the basket.', true);
+  };
+
+  function costsOf(id) {
+    var el = d.getElementById(id);
+    return el ? String(el.getAttribute('data-costs') || '').split(',').map(num) : [];
+  }
+  function totals() {
+    var b = basket(), c = choices(), goods = 0, vat = 0;
+    b.forEach(function (it) {
+      var line = it.price * it.qty;
+      goods += line;
+      vat += line * it.vat / (100 + it.vat);
+    });
+    var ship = d.getElementById('mv-ship'), pay = d.getElementById('mv-pay');
+    var sc = costsOf('mv-ship')[c.ship] || 0, pc = costsOf('mv-pay')[c.pay] || 0;
+    return { goods: goods, vat: vat, ship: sc, pay: pc, total: goods + sc + pc,
+             shipName: ship && ship.options[c.ship] ? ship.options[c.ship].text : '',
+             payName: pay && pay.options[c.pay] ? pay.options[c.pay].text : '' };
+  }
+  function cell(row, tag, text, cls, label) {
+    var c = d.createElement(tag);
+    if (text !== null) c.textContent = text;
+    if (cls) c.className = cls;
+    if (label) c.setAttribute('data-label', label);
+    row.appendChild(c);
+    return c;
+  }
+  function footRow(foot, label, value, cls) {
+    var r = foot.insertRow();
+    if (cls) r.className = cls;
+    var th = cell(r, 'th', label, null);
+    th.setAttribute('scope', 'row');
+    th.colSpan = foot.getAttribute('data-span');
+    cell(r, 'td', value, 'mv-num');
+  }
+  // The basket as a table; editable on the basket page, read-only on the order page.
+  function drawBasket(box, editable) {
+    if (!box) return;
+    var b = basket();
+    box.textContent = '';
+    if (b.length === 0) {
+      var p = d.createElement('p');
+      p.className = 'mv-empty';
+      p.textContent = 'Your basket is empty.';
+      box.appendChild(p);
+      return;
+    }
+    var t = d.createElement('table'), head = t.createTHead().insertRow(), body = t.createTBody();
+    t.className = 'mv-table mv-basket';
+    var cols = ['Item', 'Price', 'Quantity', 'Sum'];
+    if (editable) cols.push('Remove');
+    cols.forEach(function (h, i) { var th = cell(head, 'th', h, i ? 'mv-num' : null); th.setAttribute('scope', 'col'); });
+    b.forEach(function (it, i) {
+      var r = body.insertRow(), c = cell(r, 'td', null, 'mv-itemcell');
+      var a = d.createElement('a');
+      a.href = it.link;
+      a.textContent = it.name;
+      c.appendChild(a);
+      if (it.art) { c.appendChild(d.createElement('br')); c.appendChild(d.createTextNode('Art. no. ' + it.art)); }
+      cell(r, 'td', amount(it.price), 'mv-num', 'Price');
+      var q = cell(r, 'td', editable ? null : String(it.qty), 'mv-num', editable ? null : 'Quantity');
+      if (editable) {
+        var input = d.createElement('input');
+        input.type = 'number';
+        input.min = '1';
+        input.step = '1';
+        input.inputMode = 'numeric';
+        input.value = it.qty;
+        input.className = 'mv-qty';
+        input.setAttribute('aria-label', 'Quantity of ' + it.name);
+        input.addEventListener('change', function () {
+          var n = Math.floor(num(input.value));
+          var now = basket();
+          if (!now[i]) return;
+          now[i].qty = n >= 1 ? Math.min(n, 9999) : 1;
+          setBasket(now);
+          drawAll();
+          var again = box.querySelectorAll('.mv-qty')[i];
+          if (again) again.focus();
+        });
+        q.appendChild(input);
+      }
+      cell(r, 'td', amount(it.price * it.qty), 'mv-num', 'Sum');
+      if (editable) {
+        var del = d.createElement('button');
+        del.type = 'button';
+        del.className = 'mv-plain mv-del';
+        var img = d.createElement('img');
+        img.src = 'delitem.gif';
+        img.alt = 'Remove ' + it.name;
+        img.width = 20;
+        img.height = 20;
+        del.appendChild(img);
+        del.addEventListener('click', function () {
+          var now = basket();
+          now.splice(i, 1);
+          setBasket(now);
+          drawAll();
+          say('"' + it.name + '" was removed from the basket.', false);
+          var heading = d.querySelector('main h1');
+          if (heading) { heading.tabIndex = -1; heading.focus(); }
+        });
+        cell(r, 'td', null, 'mv-num').appendChild(del);
+      }
+    });
+    var s = totals(), foot = t.createTFoot();
+    foot.setAttribute('data-span', cols.length - 1);
+    footRow(foot, 'Goods', amount(s.goods));
+    footRow(foot, 'Shipping: ' + s.shipName, amount(s.ship));
+    footRow(foot, 'Payment: ' + s.payName, amount(s.pay));
+    footRow(foot, 'Total', amount(s.total), 'mv-total');
+    footRow(foot, 'Included VAT on the goods', amount(s.vat));
+    box.appendChild(t);
+  }
+  function bindChoice(id, field) {
+    var sel = d.getElementById(id);
+    if (!sel) return;
+    var c = choices();
+    if (sel.options[c[field]]) sel.selectedIndex = c[field];
+    else { c[field] = sel.selectedIndex < 0 ? 0 : sel.selectedIndex; save(local, 'choices', c); }
+    sel.addEventListener('change', function () {
+      var now = choices();
+      now[field] = sel.selectedIndex;
+      save(local, 'choices', now);
+      drawAll();
+    });
+  }
+  var basketBox = d.getElementById('mv-basket'), summaryBox = d.getElementById('mv-order-items');
+  function drawAll() {
+    drawBasket(basketBox, true);
+    drawBasket(summaryBox, false);
+    var go = d.getElementById('mv-to-order');
+    if (go) go.hidden = basket().length === 0;
+  }
+  bindChoice('mv-ship', 'ship');
+  bindChoice('mv-pay', 'pay');
+  drawAll();
+  showCount();
+
+  // The order form. The three answer pages are whole pages kept as text;
+  // the one that applies replaces this page.
+  function showPage(id) {
+    var src = d.getElementById(id);
+    if (!src) return;
+    var html = src.value;
+    d.open();
+    d.write(html);
+    d.close();
+  }
+  var form = d.getElementById('mv-order');
+  var CUSTOMER = ['name', 'company', 'street', 'zipcity', 'country', 'phone', 'email', 'message'];
+  function labelOf(el) {
+    var l = el.id ? d.querySelector('label[for="' + el.id + '"]') : null;
+    return (l ? l.textContent : el.name).replace(/\*/g, '').replace(/\(required\)/, '').trim();
+  }
+  function orderText(f) {
+    var s = totals(), lines = ['Order from the online shop', '', 'Items:'];
+    basket().forEach(function (it) {
+      lines.push(it.qty + ' x ' + it.name + (it.art ? ' (Art. no. ' + it.art + ')' : '') +
+                 ' at ' + amount(it.price) + ' = ' + amount(it.price * it.qty));
+    });
+    lines.push('', 'Goods: ' + amount(s.goods),
+               'Shipping: ' + s.shipName + ': ' + amount(s.ship),
+               'Payment: ' + s.payName + ': ' + amount(s.pay),
+               'Total: ' + amount(s.total),
+               'Included VAT on the goods: ' + amount(s.vat), '', 'Customer:');
+    var extra = String(f.getAttribute('data-addfields') || '').split(',').filter(Boolean);
+    CUSTOMER.concat(extra).forEach(function (n) {
+      var el = f.elements[n];
+      if (!el) return;
+      var v = el.type === 'checkbox' ? (el.checked ? 'yes' : 'no')
+            : el.tagName === 'SELECT' ? (el.options[el.selectedIndex] || { text: '' }).text : el.value.trim();
+      if (v !== '') lines.push(labelOf(el) + ': ' + v);
+    });
+    return lines.join('\r\n');
+  }
+  if (form) {
+    // What the customer typed survives the way to an answer page and back;
+    // card and bank data are never kept.
+    var kept = load(session, 'customer', {});
+    CUSTOMER.forEach(function (n) { var el = form.elements[n]; if (el && kept[n]) el.value = kept[n]; });
+    form.addEventListener('input', function () {
+      var k = {};
+      CUSTOMER.forEach(function (n) { var el = form.elements[n]; if (el) k[n] = el.value; });
+      save(session, 'customer', k);
+    });
+    form.addEventListener('submit', function (e) {
+      e.preventDefault();
+      var alert = d.getElementById('mv-order-alert');
+      if (basket().length === 0) {
+        alert.hidden = false;
+        alert.textContent = 'Your basket is empty. Please choose the items you want to order first.';
+        alert.focus();
+        return;
+      }
+      var missing = Array.prototype.filter.call(form.querySelectorAll('[required]'), function (el) {
+        return el.type === 'checkbox' ? !el.checked : el.value.trim() === '';
+      });
+      if (missing.length) { showPage('mv-page-notok'); return; }
+      if (!/^[^\s@<>(),;:"]+@[^\s@<>(),;:"]+\.[^\s@<>(),;:".]{2,}$/.test(form.elements.email.value.trim())) {
+        showPage('mv-page-bademail');
+        return;
+      }
+      var text = orderText(form);
+      var to = String(form.getAttribute('data-oemail') || '').trim();
+      var mail = 'mailto:' + encodeURIComponent(to).replace(/%40/g, '@') +
+                 '?subject=' + encodeURIComponent('Order') + '&body=' + encodeURIComponent(text);
+      save(session, 'lastorder', { text: text, mail: mail });
+      local.removeItem(KEY + 'basket');
+      showPage('mv-page-ok');
+    });
+  }
+  // The confirmation page shows what was ordered and opens the e-mail.
+  var last = d.getElementById('mv-lastorder');
+  if (last) {
+    var o = load(session, 'lastorder', null);
+    if (o && o.mail) {
+      var pre = d.createElement('pre');
+      pre.className = 'mv-summary';
+      pre.textContent = o.text;
+      var again = d.createElement('a');
+      again.className = 'mv-button mv-mail';
+      again.href = o.mail;
+      again.textContent = 'Send the order e-mail again';
+      last.appendChild(pre);
+      last.appendChild(again);
+      if (!o.sent) {
+        o.sent = true;
+        save(session, 'lastorder', o);
+        location.href = o.mail;
+      }
+    }
+  }
+})();
