@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/Version.h"
 #include "app/ui/AboutBox.h"
 #include "app/ui/HtmlColorComboBox.h"
 #include "app/ui/ImageBtn.h"
@@ -94,13 +95,6 @@ QImage ToQImage(const ImageRecord& picture) {
   return image;
 }
 
-// Removes one leading and one trailing double quote, as typed paths may carry them.
-std::string Unquoted(std::string path) {
-  if (!path.empty() && path.front() == '"') path.erase(0, 1);
-  if (!path.empty() && path.back() == '"') path.pop_back();
-  return path;
-}
-
 // A folder picker: an edit with a browse button beside it.
 QWidget* FolderPicker(QWidget* parent, QLineEdit* edit, const QString& title) {
   auto* box = new QWidget(parent);
@@ -144,10 +138,21 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   host.chooseOpenPath = [this] { return ChooseProjectFile(false); };
   host.chooseSavePath = [this] { return ChooseProjectFile(true); };
   host.openFile = [this](ShopProject& p, const std::string& path) {
-    return services_.openFile && services_.openFile(p, path, progress_.get());
+    if (!services_.openFile) return false;
+    const ProjectFileResult r = services_.openFile(p, path, progress_.get());
+    if (r.outcome == ProjectFileOutcome::Failed) {
+      // Part of a damaged file may have been read: show what there is, untitled.
+      prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
+      ShowProject();
+      setWindowTitle(QString::fromStdString(WindowTitleFor(p.SavedFileName)));
+    }
+    return r.ok();
   };
   host.saveFile = [this](ShopProject& p, const std::string& path) {
-    return services_.saveFile && services_.saveFile(p, path, progress_.get());
+    if (!services_.saveFile) return false;
+    const ProjectFileResult r = services_.saveFile(p, path, progress_.get());
+    if (r.outcome == ProjectFileOutcome::Failed) prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
+    return r.ok();
   };
   host.setTitle = [this](const std::string& title) { setWindowTitle(QString::fromStdString(title)); };
   host.renderLogo = services_.renderLogo;
@@ -832,18 +837,21 @@ void TMainForm::deleteorderbtnClick() {
 
 void TMainForm::CreateShopBtnClick() {
   if (!services_.createShop) return;
-  services_.createShop(*project_, prompter_, progress_.get(), *opener_, DecimalSeparator());
+  ShopBuildContext ctx(prompter_);
+  ctx.progress = progress_.get();
+  ctx.opener = opener_.get();
+  ctx.templateFolder = paths_.templateFolder;
+  ctx.decimalSeparator = DecimalSeparator();
+  ctx.projectFolder = FolderOf(NativePath(project_->SavedFileName));
+  services_.createShop(*project_, ctx);
   SetProStatus(0);
   // The build may have completed the web address.
-  const QSignalBlocker block(pathEd_);
+  showing_ = true;
   pathEd_->setText(ToQ(project_->PathEd));
+  showing_ = false;
 }
 
-void TMainForm::ShowBtnClick() {
-  const std::string folder = Unquoted(project_->DirectoryEdit1);
-  if (folder.empty()) return;
-  opener_->Open(JoinPath(NativePath(folder), "index.htm"));
-}
+void TMainForm::ShowBtnClick() { marlevo::ShowBtnClick(*project_, *opener_); }
 
 // ---- progress ----
 

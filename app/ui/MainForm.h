@@ -14,7 +14,9 @@
 
 #include "platform/ProgressSink.h"
 #include "platform/ui/QtServices.h"
+#include "generator/ShopBuilder.h"
 #include "project/NewShop.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectCommands.h"
 #include "project/ShopProject.h"
 
@@ -41,20 +43,20 @@ class TPropertiesForm;
 class TVersandForm;
 class WindowProgress;
 
-// How the window reads and writes project files and builds the shop; the
-// defaults come from the project file and generator units once they are linked.
+// How the window reads and writes project files, renders the logo, builds
+// the shop and opens documents; tests put fakes in their place.
 struct MainFormServices {
-  std::function<bool(ShopProject&, const std::string&, ProgressSink*)> openFile;
-  std::function<bool(ShopProject&, const std::string&, ProgressSink*)> saveFile;
-  // Runs "Create shop" on the project; messages go to the prompter.
-  std::function<void(ShopProject&, Prompter&, ProgressSink*, ShellOpener&, char decimalSeparator)> createShop;
+  std::function<ProjectFileResult(ShopProject&, const std::string&, ProgressSink*)> openFile;
+  std::function<ProjectFileResult(ShopProject&, const std::string&, ProgressSink*)> saveFile;
+  // Runs "Create shop"; messages go to the context's prompter.
+  std::function<void(ShopProject&, const ShopBuildContext&)> createShop;
   LogoRenderer renderLogo;
   // Opens documents and web addresses (the desktop's opener by default).
   std::shared_ptr<ShellOpener> opener;
 };
 
-// The services of this build: the project file, the logo renderer and the
-// shop build, each where its unit is available.
+// The services of the program: the project file, the logo renderer, the
+// shop build and the desktop's opener.
 MainFormServices DefaultMainFormServices();
 
 class TMainForm : public QMainWindow {

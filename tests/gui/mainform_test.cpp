@@ -53,20 +53,27 @@ class MainFormTest : public ::testing::Test {
     s.openFile = [this](ShopProject& p, const std::string& path, ProgressSink* sink) {
       ++opens_;
       std::ifstream in(path);
-      if (!in) return false;
+      if (!in) return ProjectFileResult{ProjectFileOutcome::NotOpened, "cannot open"};
+      if (path.find("damaged") != std::string::npos) {
+        p.CaptionEd = "Half read";
+        p.SavedFileName.clear();
+        return ProjectFileResult{ProjectFileOutcome::Failed, kReadBeyondEnd};
+      }
       std::getline(in, p.CaptionEd);
       Report(sink, 50);
       for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<TMainForm*>(top)) midLoadProgress_ = form->StatusBar1()->Progress();
       Report(sink, 0);
-      return true;
+      p.SavedFileName = path;
+      return ProjectFileResult{};
     };
     s.saveFile = [this](ShopProject& p, const std::string& path, ProgressSink*) {
       std::ofstream out(path);
-      if (!out) return false;
+      if (!out) return ProjectFileResult{ProjectFileOutcome::NotOpened, "cannot create"};
       out << p.CaptionEd << "\n";
       saved_.push_back(path);
-      return true;
+      p.SavedFileName = path;
+      return ProjectFileResult{};
     };
     s.renderLogo = [this](ShopProject&) { ++renders_; };
     s.opener = opener_;
@@ -405,6 +412,91 @@ TEST_F(MainFormTest, LoadProgressReachesTheStatusBar) {
   EXPECT_EQ(midLoadProgress_, 50);
   EXPECT_EQ(w->StatusBar1()->Progress(), 0);
   w->hide();
+}
+
+TEST_F(MainFormTest, DamagedFileShowsTheMessageAndWhatWasReadUntitled) {
+  const std::string file = folder_.File("damaged.shp");
+  std::ofstream(file) << "x\n";
+  auto w = Window();
+  w->show();
+  w->Commands().Setsavedfilename(folder_.File("before.shp"));
+  std::vector<ShownBox> shown;
+  AnswerNextBox(QMessageBox::Ok, &shown);
+  EXPECT_FALSE(w->Commands().OpenFileNamed(file));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kReadBeyondEnd);
+  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(Find<QLineEdit>(w.get(), "CaptionEd")->text(), "Half read");
+  EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  w->hide();
+}
+
+TEST_F(MainFormTest, CreateShopRunsTheBuildWithRealMessageBoxesAndLiveProgress) {
+  MainFormServices s = Services();
+  std::vector<int> drawn;
+  s.createShop = [&](ShopProject& p, const ShopBuildContext& ctx) {
+    EXPECT_EQ(ctx.templateFolder, paths_.templateFolder);
+    EXPECT_EQ(ctx.decimalSeparator, '.');
+    EXPECT_EQ(ctx.opener, opener_.get());
+    auto* form = qobject_cast<TMainForm*>(QApplication::activeWindow());
+    for (int percent : {20, 60, 100}) {
+      Report(ctx.progress, percent);
+      // Drawn at once, while the build holds the window's thread.
+      drawn.push_back(form ? form->StatusBar1()->BarWidth() : -1);
+      Pump(ctx.progress);
+    }
+    ctx.prompter.Show("Cannot copy x.gif", "Error", MessageIcon::Error);
+    p.PathEd += "/";
+  };
+  TMainForm w(paths_, s);
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTRY_VERIFY(!w.StatusBar1()->PanelRect().isEmpty());
+  Find<QLineEdit>(&w, "PathEd")->setText("www.example.com");
+  std::vector<ShownBox> shown;
+  AnswerNextBox(QMessageBox::Ok, &shown);
+  w.PageControl2()->setCurrentIndex(7);
+  QTest::mouseClick(Find<TImageBtn>(&w, "CreateShopBtn"), Qt::LeftButton);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Error");
+  EXPECT_EQ(shown[0].text, "Cannot copy x.gif");
+  const int width = w.StatusBar1()->PanelRect().width();
+  EXPECT_EQ(drawn, (std::vector<int>{width * 20 / 100, width * 60 / 100, width}));
+  EXPECT_EQ(w.StatusBar1()->Progress(), 0);
+  EXPECT_EQ(Find<QLineEdit>(&w, "PathEd")->text(), "www.example.com/");
+  EXPECT_EQ(w.Project().PathEd, "www.example.com/");
+  w.hide();
+}
+
+TEST_F(MainFormTest, RealProjectFileRoundTripThroughTheWindow) {
+  MainFormServices s = DefaultMainFormServices();
+  s.renderLogo = [](ShopProject&) {};
+  s.opener = opener_;
+  TMainForm w(paths_, s);
+  w.show();
+  const std::string file = folder_.File("round.shp");
+  Find<QLineEdit>(&w, "CaptionEd")->setText("Round trip");
+  w.Project().ordership = {{"Courier", "7.25"}};
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  w.SaveAsBtnClick();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(w.windowTitle(), "Brisko Marlevo 1.5 - [round.shp]");
+  AnswerNextBox(QMessageBox::Ok, nullptr);
+  w.NewMenuBtnClick();
+  EXPECT_EQ(Find<QLineEdit>(&w, "CaptionEd")->text(), "Online-Shop");
+  ASSERT_TRUE(w.Commands().OpenFileNamed(file));
+  EXPECT_EQ(Find<QLineEdit>(&w, "CaptionEd")->text(), "Round trip");
+  auto* ship = Find<QTreeWidget>(&w, "ordership");
+  ASSERT_EQ(ship->topLevelItemCount(), 1);
+  EXPECT_EQ(ship->topLevelItem(0)->text(1), "7.25");
+  EXPECT_EQ(w.windowTitle(), "Brisko Marlevo 1.5 - [round.shp]");
+  w.hide();
 }
 
 TEST(AboutBox, ShowsTheYearOfTheClock) {
