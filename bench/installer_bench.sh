@@ -52,11 +52,11 @@ for ((i = 0; i < runs; i++)); do
   t2=$(now)
   n=$(find "$base"/Bench? -type f | wc -l)
   [ "$n" -eq 1000 ] || { echo "tandrel installed $n files, not 1000"; exit 1; }
-  install_times+=("$(echo "$t1 - $t0" | bc -l)")
-  cp_times+=("$(echo "$t2 - $t1" | bc -l)")
+  install_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')")
+  cp_times+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN { print b - a }')")
 done
 ti=$(printf '%s\n' "${install_times[@]}" | median)
 tc=$(printf '%s\n' "${cp_times[@]}" | median)
 printf 'tandrel -silent, 5 lists of 200 x 100 KB: median %.3f s over %d runs\n' "$ti" "$runs"
 printf 'cp -r of the same five folders:          median %.3f s over %d runs\n' "$tc" "$runs"
-printf 'ratio tandrel / cp -r:                   %.2f (goal: at most 1.5)\n' "$(echo "$ti / $tc" | bc -l)"
+printf 'ratio tandrel / cp -r:                   %.2f (goal: at most 1.5)\n' "$(awk -v a="$ti" -v b="$tc" 'BEGIN { print a / b }')"
