@@ -28,7 +28,8 @@ class InstallerFrontEnd {
 };
 
 // The window front end. Defined by the installer's window library; the
-// program calls it only when that library is built and a display is there.
+// program calls it only when that library is built and a display is named.
+// Null when the display cannot be opened: the console stands in then.
 std::unique_ptr<InstallerFrontEnd> MakeWindowFrontEnd(int& argc, char** argv);
 
 }  // namespace marlevo::installer
