@@ -26,7 +26,7 @@ int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 // whose header and pixel storage disagree counts as no picture at all.
 class SourcePicture {
  public:
-  explicit SourcePicture(const ImageRecord& pic) : pic_(pic) {
+  explicit SourcePicture(const ImageRecord& pic) {
     if (!pic.Valid()) return;
     const int w = pic.Width(), h = pic.Height(), bpp = pic.BitsPerPixel();
     if (w <= 0 || h <= 0 || bpp < 1 || bpp > 32) return;
@@ -38,6 +38,7 @@ class SourcePicture {
     stride_ = static_cast<size_t>(stride);
     colours_ = pic.ColourCount();
     table_ = pic.Info() + 40;
+    bits_ = pic.Bits();
   }
 
   int Width() const { return width_; }
@@ -46,8 +47,8 @@ class SourcePicture {
   // Colour of pixel (sx, sy), row sy from the top. False when the pixel
   // cannot be read (a deep picture whose rows are too short for 3 bytes).
   bool Read(int64_t sx, int64_t sy, Rgb& out) const {
+    const uint8_t* row = bits_ + static_cast<size_t>(height_ - 1 - sy) * stride_;
     if (bpp_ > 8) {
-      const uint8_t* row = pic_.Bits() + static_cast<size_t>(height_ - 1 - sy) * stride_;
       const size_t at = static_cast<size_t>(sx) * 3;
       if (at + 3 > stride_) return false;
       out = {row[at + 2], row[at + 1], row[at]};
@@ -55,7 +56,18 @@ class SourcePicture {
     }
     // Indexed: the colour table holds blue, green, red, reserved. An index
     // past the table reads as black, the value of an unused palette entry.
-    const uint32_t index = getpixel(pic_, static_cast<int>(sx), static_cast<int>(sy));
+    uint32_t index = 0;  // as getpixel reads it; depths it does not know read index 0
+    switch (bpp_) {
+      case 1:
+        index = (row[sx >> 3] >> (7 - (sx & 7))) & 1;
+        break;
+      case 4:
+        index = (sx & 1) ? row[sx >> 1] & 0x0F : row[sx >> 1] >> 4;
+        break;
+      case 8:
+        index = row[sx];
+        break;
+    }
     if (index < static_cast<uint32_t>(colours_)) {
       const uint8_t* e = table_ + static_cast<size_t>(index) * 4;
       out = {e[2], e[1], e[0]};
@@ -66,10 +78,10 @@ class SourcePicture {
   }
 
  private:
-  const ImageRecord& pic_;
   int width_ = 0, height_ = 0, bpp_ = 0, colours_ = 0;
   size_t stride_ = 0;
   const uint8_t* table_ = nullptr;
+  const uint8_t* bits_ = nullptr;
 };
 
 void DrawWithFreeType(TextMask& mask, const LogoFont& font, std::string_view text, int x, int y) {
