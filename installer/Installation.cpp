@@ -96,7 +96,8 @@ InstallEnvironment DetectInstallEnvironment() {
   const char* data = std::getenv("XDG_DATA_HOME");
   // Relative values are to be ignored, as the desktop does.
   const std::string dataHome = data && data[0] == '/' ? WithTrailingSlash(data) : home + ".local/share/";
-  std::string root = std::getenv("TANDREL_ROOT") ? std::getenv("TANDREL_ROOT") : "";
+  const char* stagingRoot = std::getenv("TANDREL_ROOT");
+  std::string root = stagingRoot ? stagingRoot : "";
   while (!root.empty() && root.back() == '/') root.pop_back();
   if (env.perUser) {
     env.baseFolder = dataHome;
