@@ -121,6 +121,30 @@ void BM_ImportFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportFromFile)->Unit(benchmark::kMillisecond);
 
+// Hostile shapes: one product whose line holds N property fields, and a line
+// of a million semicolons. The reader is linear in both; the time of the wide
+// product also shows the cost of growing its property array one element at a time.
+void BM_ImportWideProduct(benchmark::State& state) {
+  std::string csv = "\"Product\";\"p\";\"\";\"\";\"\";\"\";\"\";\"1\";\"2\"";
+  for (int64_t i = 0; i < state.range(0) / 2; ++i) csv += ";\"Size\";\"S,M\"";
+  for (auto _ : state) {
+    ShopProject project;
+    ReadCatalogCsv(project, csv, '.');
+    benchmark::DoNotOptimize(project.TreeView1.Root());
+  }
+}
+BENCHMARK(BM_ImportWideProduct)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportMillionSemicolons(benchmark::State& state) {
+  const std::string csv(1000000, ';');
+  for (auto _ : state) {
+    ShopProject project;
+    ReadCatalogCsv(project, csv, '.');
+    benchmark::DoNotOptimize(project.TreeView1.Root());
+  }
+}
+BENCHMARK(BM_ImportMillionSemicolons)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
