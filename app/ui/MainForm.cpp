@@ -782,20 +782,21 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 // ---- bottom bar ----
 
 void TMainForm::ImageBtn1Click() {
-  // The compiled help when something can show it, else the HTML pages.
-  const std::string chm = paths_.programFolder + "marlevo.chm";
+  // The compiled help when the desktop has a viewer for it, else the HTML
+  // pages; beside the program, or where an installation puts them.
+  auto firstExisting = [this](const std::string& name) {
+    for (const std::string& folder : {paths_.programFolder, paths_.programFolder + "../share/marlevo/"})
+      if (FileExists(folder + name)) return folder + name;
+    return paths_.programFolder + name;
+  };
+  const std::string chm = firstExisting("marlevo.chm");
   QString viewer;
   if (FileExists(chm)) {
     QProcess query;
     query.start("xdg-mime", {"query", "default", "application/vnd.ms-htmlhelp"});
     if (query.waitForFinished(2000)) viewer = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
   }
-  if (!viewer.isEmpty()) {
-    lastHelp_ = chm;
-  } else {
-    lastHelp_ = paths_.programFolder + "help/index.html";
-    if (!FileExists(lastHelp_)) lastHelp_ = paths_.programFolder + "../share/marlevo/help/index.html";
-  }
+  lastHelp_ = viewer.isEmpty() ? firstExisting("help/index.html") : chm;
   opener_->Open(lastHelp_);  // the result is not reported
 }
 
