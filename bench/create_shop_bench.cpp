@@ -1,7 +1,8 @@
 // links: marlevo_generator marlevo_project marlevo_imagelib marlevo_platform
 // "Create shop" on the large project, in process, against a plain copy of
-// the same output. `create_shop_bench --make-pictures DIR` only writes the
-// pictures of the large project (used by bench/make_large_project).
+// the same output. `create_shop_bench --make-project DIR` instead writes the
+// large project as DIR/large.shp with its pictures in DIR/pics (used by
+// bench/make_large_project).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 #include "bench/large_project.h"
 #include "generator/ShopBuilder.h"
 #include "platform/Paths.h"
+#include "project/ProjectFile.h"
 
 namespace fs = std::filesystem;
 
@@ -110,11 +112,18 @@ BENCHMARK(BM_CopyShop)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--make-pictures") == 0) {
+  if (argc == 3 && std::strcmp(argv[1], "--make-project") == 0) {
     const std::string folder = WithTrailingSlash(argv[2]);
-    fs::create_directories(folder);
-    if (!bench::WriteLargePictures(folder)) {
-      std::fprintf(stderr, "cannot write the pictures into %s\n", folder.c_str());
+    fs::create_directories(folder + "pics");
+    if (!bench::WriteLargePictures(folder + "pics/")) {
+      std::fprintf(stderr, "cannot write the pictures into %spics/\n", folder.c_str());
+      return 1;
+    }
+    ShopProject project;
+    bench::MakeLargeProject(project, Templates());
+    const ProjectFileResult saved = savefile(project, folder + "large.shp", nullptr);
+    if (!saved.ok()) {
+      std::fprintf(stderr, "cannot write %slarge.shp: %s\n", folder.c_str(), saved.message.c_str());
       return 1;
     }
     return 0;

@@ -22,10 +22,12 @@ inline bool WriteLargePictures(const std::string& pictureFolder) {
   newdib(pic, 96, 72, 24, nullptr, 0);
   if (!pic.Valid()) return false;
   for (int i = 0; i < kCategories * kProductsPerCategory; ++i) {
+    // Gradients with a checker pattern: about 3 KB of JPEG, different per product.
     for (int y = 0; y < 72; ++y)
       for (int x = 0; x < 96; ++x) {
-        const uint32_t v = static_cast<uint32_t>((x * 7 + i) * 2654435761u ^ (y * 13 + i * 31) * 40503u);
-        setpixel(pic, x, y, v & 0xFFFFFF);
+        uint32_t r = (x * 2 + i * 37) & 0xFF, g = (y * 3 + i * 11) & 0xFF, b = ((x + y) * 2 + i * 5) & 0xFF;
+        if ((x / 12 + y / 12 + i) % 3 == 0) r ^= 0x60;
+        setpixel(pic, x, y, r << 16 | g << 8 | b);
       }
     char name[32];
     std::snprintf(name, sizeof name, "p%05d.jpg", i);

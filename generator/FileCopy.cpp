@@ -64,11 +64,6 @@ size_t WriteAll(int fd, const char* data, size_t size) {
   return done;
 }
 
-bool SameFile(const struct stat& a, const std::string& path) {
-  struct stat b {};
-  return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 std::string BareName(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
 struct CopyResult {
@@ -90,20 +85,21 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   struct stat st {};
   const bool haveStat = ::fstat(in.get(), &st) == 0;
   if (snapshot) *snapshot = TakeSnapshot(target);
-  // A target that is the source itself is already what the copy would make;
-  // opening it for writing would destroy it.
-  if (haveStat && SameFile(st, target)) {
+  struct stat before {};
+  Fd out(OpenForReplacing(target, before));
+  if (!out.ok()) {
+    r.failed = true;
+    return r;
+  }
+  // A target that is the source itself already holds what the copy would
+  // write. Opening does not truncate, so nothing is lost.
+  if (haveStat && before.st_dev == st.st_dev && before.st_ino == st.st_ino) {
     r.opened = true;
     if (snapshot) {
       r.sumKnown = snapshot->existed;
       r.length = snapshot->length;
       r.sum = snapshot->sum;
     }
-    return r;
-  }
-  Fd out(OpenForReplacing(target));
-  if (!out.ok()) {
-    r.failed = true;
     return r;
   }
   r.opened = true;
@@ -134,30 +130,31 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     }
   }
   r.length = copied;
-  if (!FinishReplacing(out.get(), copied)) ioError = true;
-  const bool inClosed = in.Close();
-  const bool outClosed = out.Close();
-  if (ioError || !inClosed || !outClosed) r.failed = true;
-  r.sumKnown = !r.failed;
+  if (!FinishReplacing(out.get(), copied, before)) ioError = true;
   // The times as they were before this copy read the source.
   if (haveStat) {
     FileTimes times;
     times.access = st.st_atim;
     times.modification = st.st_mtim;
-    SetFileTimes(target, times);
+    SetFileTimes(out.get(), times);
   }
+  const bool inClosed = in.Close();
+  const bool outClosed = out.Close();
+  if (ioError || !inClosed || !outClosed) r.failed = true;
+  r.sumKnown = !r.failed;
   return r;
 }
 
 }  // namespace
 
-int OpenForReplacing(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+int OpenForReplacing(const std::string& path, struct stat& before) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0 && ::fstat(fd, &before) != 0) before = {};
+  return fd;
 }
 
-bool FinishReplacing(int fd, uint64_t length) {
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == length) return true;
+bool FinishReplacing(int fd, uint64_t length, const struct stat& before) {
+  if (S_ISREG(before.st_mode) && static_cast<uint64_t>(before.st_size) <= length) return true;
   return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
 }
 

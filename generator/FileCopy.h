@@ -4,6 +4,8 @@
 // goes unnoticed, as it always has.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,10 +18,10 @@ namespace marlevo {
 // not truncated here: the writer overwrites it and then cuts it to the new
 // length with FinishReplacing. Truncating to zero first would make the file
 // system flush every replaced file on close, which dominates a rebuild.
-// Returns the descriptor or -1.
-int OpenForReplacing(const std::string& path);
-// Cuts the file to `length` bytes; false on failure.
-bool FinishReplacing(int fd, uint64_t length);
+// Returns the descriptor or -1; `before` receives the file's state at opening.
+int OpenForReplacing(const std::string& path, struct stat& before);
+// Cuts the file to `length` bytes when it was longer; false on failure.
+bool FinishReplacing(int fd, uint64_t length, const struct stat& before);
 
 // The sum of all bytes of a file, each 0..255, in a wrapping 32-bit
 // accumulator; 0 for a file that cannot be opened.

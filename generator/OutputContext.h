@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/FileTimes.h"
 #include "platform/ProgressSink.h"
@@ -21,6 +22,12 @@ namespace marlevo {
 struct CachedTemplate {
   bool opened = false;
   std::string bytes;
+  // The lines for line-by-line filling: where each starts and how long it is
+  // without its line end, up to a 0x1A that ends the template.
+  struct Line {
+    size_t start, length;
+  };
+  std::vector<Line> lines;
   bool hasTimes = false;
   FileTimes times;
   // The text read whole (only CR LF line ends), filled on first use.

@@ -26,9 +26,48 @@ bool WriteAllBytes(int fd, std::string_view data) {
   return true;
 }
 
+// False when no placeholder of the list can occur in `text`: none of their
+// first bytes is there. Most lines of a page hold no placeholder at all.
+bool MayHoldPlaceholder(std::string_view text, const ReplacementList& list) {
+  char seen[8];
+  size_t count = 0;
+  for (const std::string& key : list.Placeholders) {
+    if (key.empty()) continue;
+    const char first = key[0];
+    bool known = false;
+    for (size_t i = 0; i < count; ++i) known = known || seen[i] == first;
+    if (known) continue;
+    if (text.find(first) != std::string_view::npos) return true;
+    if (count == sizeof seen) return true;  // many different first bytes: just search
+    seen[count++] = first;
+  }
+  return false;
+}
+
+// Splits a template into its lines: CR LF or a lone CR ends a line, a lone
+// LF stays inside it, 0x1A ends the template.
+std::vector<CachedTemplate::Line> SplitTemplateLines(std::string_view bytes) {
+  const size_t eof = bytes.find('\x1A');
+  if (eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+  std::vector<CachedTemplate::Line> lines;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    const size_t cr = bytes.find('\r', pos);
+    const size_t end = cr == std::string_view::npos ? bytes.size() : cr;
+    lines.push_back({pos, end - pos});
+    pos = end;
+    if (pos < bytes.size()) {
+      ++pos;  // the CR
+      if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
 void ApplyReplacements(std::string& text, const ReplacementList& list) {
+  if (!MayHoldPlaceholder(text, list)) return;
   std::string out;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string& key = list.Placeholders[i];
@@ -91,6 +130,7 @@ const CachedTemplate& CachedTemplateFile(OutputContext& ctx, const std::string& 
     t.wholeStatus = read;
     t.bytes.clear();
   }
+  t.lines = SplitTemplateLines(t.bytes);
   return t;
 }
 
@@ -118,7 +158,8 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   }
   TargetSnapshot before;
   if (ctx.TrackChanges) before = TakeSnapshot(outputPath);
-  const int fd = OpenForReplacing(outputPath);
+  struct stat old {};
+  const int fd = OpenForReplacing(outputPath, old);
   if (fd < 0) {
     ctx.ReportFailure("The file " + templatePath + " could not be copied, because the destination file " +
                       outputPath + " could not be created!");
@@ -127,32 +168,27 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   }
 
   // The page is composed in memory and written once.
-  std::string_view bytes(tmpl.bytes);
-  const size_t eof = bytes.find('\x1A');
-  if (eof != std::string_view::npos) bytes = bytes.substr(0, eof);
-  const size_t total = tmpl.bytes.size();
+  const std::string_view bytes(tmpl.bytes);
+  const size_t total = bytes.size();
   std::string page;
-  page.reserve(bytes.size() + bytes.size() / 2 + 64);
+  page.reserve(total + total / 2 + 64);
   std::string line;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    Report(ctx.progress, total ? static_cast<int>(pos * 100 / total) : 0);
-    const size_t cr = bytes.find('\r', pos);
-    const size_t end = cr == std::string_view::npos ? bytes.size() : cr;
-    line.assign(bytes.substr(pos, end - pos));
-    pos = end;
-    if (pos < bytes.size()) {
-      ++pos;  // the CR
-      if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+  for (const CachedTemplate::Line& l : tmpl.lines) {
+    Report(ctx.progress, total ? static_cast<int>(l.start * 100 / total) : 0);
+    const std::string_view raw = bytes.substr(l.start, l.length);
+    if (MayHoldPlaceholder(raw, list)) {
+      line.assign(raw);
+      ApplyReplacements(line, list);
+      page += line;
+    } else {
+      page += raw;
     }
-    ApplyReplacements(line, list);
-    page += line;
     page += "\r\n";
   }
 
-  const bool written = WriteAllBytes(fd, page) && FinishReplacing(fd, page.size());
+  const bool written = WriteAllBytes(fd, page) && FinishReplacing(fd, page.size(), old);
+  if (tmpl.hasTimes) SetFileTimes(fd, tmpl.times);
   const bool closed = ::close(fd) == 0;
-  if (tmpl.hasTimes) SetFileTimes(outputPath, tmpl.times);
   if (written) ++ctx.counts.pages;
   if (ctx.TrackChanges) {
     if (written && closed)

@@ -25,6 +25,12 @@ Status SetFileTimes(const std::string& path, const FileTimes& times) {
   return Status::Ok();
 }
 
+Status SetFileTimes(int fd, const FileTimes& times) {
+  const timespec both[2] = {times.access, times.modification};
+  if (futimens(fd, both) != 0) return Status::Error("Cannot set file times: " + SystemErrorText(errno));
+  return Status::Ok();
+}
+
 Status CopyFileTimes(const std::string& source, const std::string& target) {
   FileTimes times;
   Status s = GetFileTimes(source, times);

@@ -19,6 +19,8 @@ struct FileTimes {
 Status GetFileTimes(const std::string& path, FileTimes& times);
 // Sets the times of `path`.
 Status SetFileTimes(const std::string& path, const FileTimes& times);
+// Sets the times of an open file.
+Status SetFileTimes(int fd, const FileTimes& times);
 // Gives `target` the access and modification times of `source`.
 Status CopyFileTimes(const std::string& source, const std::string& target);
 
