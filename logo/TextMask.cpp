@@ -110,11 +110,9 @@ class FontCache {
     FcPatternDestroy(pattern);
     if (!match) return out;
     FcChar8* file = nullptr;
-    int index = 0, gotWeight = FC_WEIGHT_REGULAR, gotSlant = FC_SLANT_ROMAN;
+    int index = 0;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
       FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      FcPatternGetInteger(match, FC_WEIGHT, 0, &gotWeight);
-      FcPatternGetInteger(match, FC_SLANT, 0, &gotSlant);
       out.file = reinterpret_cast<const char*>(file);
     }
     FcPatternDestroy(match);
@@ -128,8 +126,12 @@ class FontCache {
       out.face = nullptr;
       return out;
     }
-    out.emboldenSynth = bold && gotWeight < FC_WEIGHT_DEMIBOLD;
-    out.slantSynth = italic && gotSlant == FC_SLANT_ROMAN;
+    // What the file itself is, not what the match reports: fontconfig's
+    // own rules may already call a regular face bold.
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(out.face, FT_SFNT_OS2));
+    const bool fileBold = (out.face->style_flags & FT_STYLE_FLAG_BOLD) || (os2 && os2->usWeightClass >= 600);
+    out.emboldenSynth = bold && !fileBold;
+    out.slantSynth = italic && !(out.face->style_flags & FT_STYLE_FLAG_ITALIC);
     if (symbol && FT_Select_Charmap(out.face, FT_ENCODING_MS_SYMBOL) == 0) out.symbol = true;
     return out;
   }
@@ -204,8 +206,8 @@ bool DrawMaskText(TextMask& mask, const LogoFont& font, std::string_view text, i
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPx)) != 0) return false;
 
   const int64_t baseline = y + Scale(cm.ascent, emPx, upem);
-  // Synthetic bold widens each glyph by about 1/24 em and advances one pixel more, as GDI does.
-  const FT_Pos embolden = lf.emboldenSynth ? std::max<FT_Pos>(64, emPx * 64 / 24) : 0;
+  // Synthetic bold widens each glyph by 1/32 em (at least a pixel) and advances one pixel more.
+  const FT_Pos embolden = lf.emboldenSynth ? std::max<FT_Pos>(64, emPx * 2) : 0;
   const FT_Matrix shear{0x10000, lf.slantSynth ? 0x0366A : 0, 0, 0x10000};  // about 12 degrees
 
   int64_t pen = x;

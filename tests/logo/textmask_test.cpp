@@ -159,6 +159,24 @@ TEST_F(RealFontTest, StylesAndHeavyNamesChangeTheWeight) {
   EXPECT_FALSE(SameMask(Draw(regular, text), Draw(italic, text)));
 }
 
+TEST_F(RealFontTest, StylesMissingFromTheFileAreSynthesised) {
+  // A family installed in one style only: bold and italic come from the same file.
+  for (const char* family : {"DejaVu Math TeX Gyre", "OpenSymbol", "Noto Sans Math"}) {
+    LogoFont regular = FontOfHeight(-27, family), bold = regular, italic = regular;
+    bold.Style = LogoFont::kBold;
+    italic.Style = LogoFont::kItalic;
+    const std::string file = ResolvedFontFile(regular);
+    if (file.find("Math") == std::string::npos && file.find("opens") == std::string::npos) continue;
+    if (ResolvedFontFile(bold) != file || ResolvedFontFile(italic) != file) continue;
+    const std::string text = "Logo text";
+    const TextMask r = Draw(regular, text, 10, -30);
+    EXPECT_GT(Draw(bold, text, 10, -30).CountText(), r.CountText() * 6 / 5) << family;
+    EXPECT_FALSE(SameMask(r, Draw(italic, text, 10, -30))) << family;
+    return;
+  }
+  GTEST_SKIP() << "no single-style family installed";
+}
+
 TEST_F(RealFontTest, BytesAreWindows1252) {
   // 0x80 is the euro sign; 0x81 is undefined and has no glyph of its own.
   const LogoFont f = FontOfHeight(-27);
