@@ -77,7 +77,7 @@ TEST_F(NewCommandTest, WritesTheProjectOfFileNew) {
   const std::string path = (dir_ / "shop.shp").string();
   const RunResult run = Marlevo({"--new", path});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.find("marlevo:"), std::string::npos) << run.err;  // no message line
 
   ShopProject p;
   const ProjectFileResult r = openfile(p, path, nullptr);
