@@ -7,6 +7,10 @@
 //
 // Reading is a push parser: memory grows with what the file holds, never
 // with how it is cut into pieces, and every byte is looked at once.
+//
+// The catalogue page's buttons: Export shows its save dialog, then calls
+// ExportCatalogCsv. Import calls ConfirmCatalogImport, shows its open dialog,
+// calls ImportCatalogCsv and then expands the whole tree.
 #pragma once
 
 #include <cstdint>
