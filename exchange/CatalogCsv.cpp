@@ -297,8 +297,10 @@ class CatalogCsvReader::Impl {
     } else {
       if (pendingEmpty_ > 0) {
         if (kind_ == Kind::kProduct || kind_ == Kind::kNone || kind_ == Kind::kGroup) {
-          std::string empty;
-          for (; pendingEmpty_ > 0; --pendingEmpty_) Take(empty);
+          for (; pendingEmpty_ > 0; --pendingEmpty_) {
+            std::string empty;
+            Take(empty);
+          }
         }
         pendingEmpty_ = 0;
       }
