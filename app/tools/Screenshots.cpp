@@ -15,16 +15,31 @@ using namespace marlevo::ui;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // A third argument: the font size in points, to check the layouts at larger fonts.
+  if (argc > 2) {
+    QFont f = QApplication::font();
+    f.setPointSize(QString(argv[2]).toInt());
+    QApplication::setFont(f);
+  }
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
   QDir().mkpath(out);
   TMainForm window(CurrentProgramPaths(), DefaultMainFormServices());
-  if (argc > 2) window.resize(QString(argv[2]).toInt(), QString(argv[3]).toInt());
   window.show();
   QTabWidget* pages = window.PageControl2();
   for (int i = 0; i < pages->count(); ++i) {
     pages->setCurrentIndex(i);
     for (int k = 0; k < 10; ++k) app.processEvents();
     window.grab().save(out + QString("/page%1.png").arg(i));
+  }
+  // The order form of a new shop, both inner pages.
+  ApplyFileNew(window.Project(), CurrentProgramPaths(), nullptr);
+  window.ShowProject();
+  pages->setCurrentIndex(5);
+  auto* inner = window.findChild<QTabWidget*>("PageControl1");
+  for (int i = 0; i < inner->count(); ++i) {
+    inner->setCurrentIndex(i);
+    for (int k = 0; k < 10; ++k) app.processEvents();
+    window.grab().save(out + QString("/order%1.png").arg(i));
   }
   TAboutBox about(&window, {});
   about.show();

@@ -133,13 +133,14 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   BuildToolbar();
   BuildPages();
 
-  progress_ = std::make_unique<WindowProgress>(statusBar_);
+  progress_ = std::make_unique<WindowProgress>([this](int p) { SetProStatus(p); });
+  fileProgress_ = std::make_unique<WindowProgress>([this](int p) { WMUser(p); });
   ProjectCommandHost host;
   host.chooseOpenPath = [this] { return ChooseProjectFile(false); };
   host.chooseSavePath = [this] { return ChooseProjectFile(true); };
   host.openFile = [this](ShopProject& p, const std::string& path) {
     if (!services_.openFile) return false;
-    const ProjectFileResult r = services_.openFile(p, path, progress_.get());
+    const ProjectFileResult r = services_.openFile(p, path, fileProgress_.get());
     if (r.outcome == ProjectFileOutcome::Failed) {
       // Part of a damaged file may have been read: show what there is, untitled.
       prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
@@ -150,7 +151,7 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   };
   host.saveFile = [this](ShopProject& p, const std::string& path) {
     if (!services_.saveFile) return false;
-    const ProjectFileResult r = services_.saveFile(p, path, progress_.get());
+    const ProjectFileResult r = services_.saveFile(p, path, fileProgress_.get());
     if (r.outcome == ProjectFileOutcome::Failed) prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
     return r.ok();
   };
@@ -567,7 +568,7 @@ void TMainForm::BuildConditionsPage(QWidget* area) {
   BindCheck(use, &ShopProject::UseAGBSCheck);
   showers_.push_back([this, no] { no->setChecked(!project_->UseAGBSCheck); });
   auto* memo = BindMemo(Named(new QPlainTextEdit(area), "Memo3"), &ShopProject::Memo3);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   v->addWidget(memo, 1);
 }
 

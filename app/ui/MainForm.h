@@ -154,7 +154,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<ShopProject> project_;
   QtPrompter prompter_;
   std::shared_ptr<ShellOpener> opener_;
-  std::unique_ptr<WindowProgress> progress_;
+  std::unique_ptr<WindowProgress> progress_;      // the build: SetProStatus directly
+  std::unique_ptr<WindowProgress> fileProgress_;  // the project file: through WMUser
   std::unique_ptr<ProjectCommands> commands_;
   std::vector<std::function<void()>> showers_;
   std::string lastHelp_;

@@ -78,7 +78,7 @@ void TProgressStatusBar::paintEvent(QPaintEvent* event) {
 }
 
 void WindowProgress::SetProStatus(int percent) {
-  if (bar_) bar_->SetProStatus(percent);
+  if (report_) report_(percent);
 }
 
 void WindowProgress::Pump() {

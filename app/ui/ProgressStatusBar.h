@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QRect>
+#include <functional>
 #include <QWidget>
 
 #include "platform/ProgressSink.h"
@@ -53,16 +54,17 @@ class TProgressStatusBar : public QWidget {
   int paints_ = 0;
 };
 
-// The window's progress sink: percentages go to the bar, and Pump lets the
-// window repaint (user input waits) for at most a few milliseconds.
+// The window's progress sink: percentages go to `report` (the bar, or the
+// window's message handler), and Pump lets the window repaint (user input
+// waits) for at most a few milliseconds.
 class WindowProgress : public ProgressSink {
  public:
-  explicit WindowProgress(TProgressStatusBar* bar) : bar_(bar) {}
+  explicit WindowProgress(std::function<void(int)> report) : report_(std::move(report)) {}
   void SetProStatus(int percent) override;
   void Pump() override;
 
  private:
-  TProgressStatusBar* bar_;
+  std::function<void(int)> report_;
 };
 
 }  // namespace marlevo::ui

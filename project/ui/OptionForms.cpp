@@ -1,6 +1,7 @@
 #include "project/ui/OptionForms.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -81,8 +82,12 @@ void FillOptionListView(QTreeWidget* list, const std::vector<std::pair<std::stri
 
 namespace {
 
-QPushButton* StandardButton(QWidget* parent, const QString& name, const QString& caption, QStyle::StandardPixmap icon) {
-  auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+// The program's own glyph when its pictures are loaded, else the style's.
+QPushButton* StandardButton(QWidget* parent, const QString& name, const QString& caption, QStyle::StandardPixmap icon,
+                            const char* glyph = nullptr) {
+  const QString own = glyph ? QStringLiteral(":/marlevo/%1.png").arg(QLatin1String(glyph)) : QString();
+  auto* b = new QPushButton(!own.isEmpty() && QFile::exists(own) ? QIcon(own) : parent->style()->standardIcon(icon),
+                            caption, parent);
   b->setObjectName(name);
   return b;
 }
@@ -190,9 +195,9 @@ TPropertiesForm::TPropertiesForm(TPropEdForm* editor, Prompter& prompter, QWidge
   setWindowTitle("Product properties");
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
-  AddShipBtn = StandardButton(this, "AddShipBtn", "Add property", QStyle::SP_FileDialogNewFolder);
-  EditShipBtn = StandardButton(this, "EditShipBtn", "Edit", QStyle::SP_FileDialogDetailedView);
-  DelShipBtn = StandardButton(this, "DelShipBtn", "Delete", QStyle::SP_TrashIcon);
+  AddShipBtn = StandardButton(this, "AddShipBtn", "Add property", QStyle::SP_FileDialogNewFolder, "btn_add");
+  EditShipBtn = StandardButton(this, "EditShipBtn", "Edit", QStyle::SP_FileDialogDetailedView, "btn_edit");
+  DelShipBtn = StandardButton(this, "DelShipBtn", "Delete", QStyle::SP_TrashIcon, "btn_delete");
   row->addWidget(AddShipBtn);
   row->addWidget(EditShipBtn);
   row->addWidget(DelShipBtn);
