@@ -92,9 +92,9 @@ void DrawWithFreeType(TextMask& mask, const LogoFont& font, std::string_view tex
 
 int ShadowOffset(const LogoFont& font) { return font.Height() / 4; }
 
-void LogoReCreate(ShopProject& project) { LogoReCreate(project, DrawWithFreeType); }
+void LogoReCreate(ShopProject& project) { LogoReCreateWith(project, DrawWithFreeType); }
 
-void LogoReCreate(ShopProject& p, const MaskPainter& paint) {
+void LogoReCreateWith(ShopProject& p, const MaskPainter& paint) {
   constexpr int W = kLogoWidth, H = kLogoHeight;
   if (p.Loading) return;
 

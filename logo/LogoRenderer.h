@@ -24,7 +24,8 @@ using MaskPainter = std::function<void(TextMask& mask, const LogoFont& font, std
 void LogoReCreate(ShopProject& project);
 
 // The same with the text mask drawn by `paint` (a synthetic mask in tests).
-void LogoReCreate(ShopProject& project, const MaskPainter& paint);
+// A name of its own, so that LogoReCreate alone converts to a LogoRenderer.
+void LogoReCreateWith(ShopProject& project, const MaskPainter& paint);
 
 // The shadow's offset in pixels: the font's signed character height divided
 // by four, truncated toward zero (negative heights give a lower-right shadow).

@@ -101,10 +101,10 @@ TEST(LogoRenderer, LoadingLeavesTheLogoUntouched) {
   newdib(p.LogoImage, 5, 5, 24, nullptr, 0);
   const auto before = p.LogoImage.dib;
   p.Loading = true;
-  LogoReCreate(p, Rect(0, 0, 10, 10));
+  LogoReCreateWith(p, Rect(0, 0, 10, 10));
   EXPECT_EQ(p.LogoImage.dib, before);
   p.Loading = false;
-  LogoReCreate(p, Rect(0, 0, 10, 10));
+  LogoReCreateWith(p, Rect(0, 0, 10, 10));
   EXPECT_NE(p.LogoImage.dib, before);
   EXPECT_EQ(p.LogoImage.Width(), 758);
   EXPECT_EQ(p.LogoImage.Height(), 85);
@@ -115,7 +115,7 @@ TEST(LogoRenderer, PixelsAreBlueGreenRedAndRowsBottomUp) {
   ShopProject p;
   Prepare(p);
   p.LogoPicture = SolidPicture(4, 4, {200, 100, 50});
-  LogoReCreate(p, NoText());
+  LogoReCreateWith(p, NoText());
   const uint8_t* bits = p.LogoImage.Bits();
   const int stride = p.LogoImage.Stride();
   // Memory row 84 is the top line, inside the picture area.
@@ -148,7 +148,7 @@ TEST(LogoRenderer, PictureAreaFollowsTheMargins) {
     p.RandEd = c.m;
     p.RandREd = c.rm;
     p.LogoPicture = SolidPicture(3, 3, {255, 0, 0});
-    LogoReCreate(p, NoText());
+    LogoReCreateWith(p, NoText());
     const Box b = NonBackground(p.LogoImage);
     EXPECT_EQ(b.x0, c.x0);
     EXPECT_EQ(b.y0, c.y0);
@@ -189,7 +189,7 @@ TEST(LogoRenderer, SizeModesFitThePicture) {
     p.size1 = c.mode == S1, p.size2 = c.mode == S2, p.size3 = c.mode == S3;
     p.SVerhCheck = c.keep;
     p.LogoPicture = CoordinatePicture(c.pw, c.ph);
-    LogoReCreate(p, NoText());
+    LogoReCreateWith(p, NoText());
     for (const Probe& pr : c.probes) EXPECT_EQ(At(p.LogoImage, pr.u, pr.i), SourceColour(pr.sx, pr.sy)) << pr.u << "," << pr.i;
     if (c.shownW < 558) {
       EXPECT_EQ(At(p.LogoImage, c.shownW, 0), kBack);
@@ -223,14 +223,14 @@ TEST(LogoRenderer, DegenerateFitsLeaveTheBackground) {
     p.size2 = c.size2, p.size3 = !c.size2;
     p.transverlCheck = c.gradient;
     p.LogoPicture = SolidPicture(c.pw, c.ph, {255, 255, 255});
-    LogoReCreate(p, NoText());
+    LogoReCreateWith(p, NoText());
     EXPECT_EQ(CountColour(p.LogoImage, kBack), 758 * 85);
   }
   // Without the gradient a one-column picture is simply stretched.
   ShopProject p;
   Prepare(p);
   p.LogoPicture = SolidPicture(1, 1, {255, 255, 255});
-  LogoReCreate(p, NoText());
+  LogoReCreateWith(p, NoText());
   EXPECT_EQ(CountColour(p.LogoImage, {255, 255, 255}), 558 * 83);
 }
 
@@ -248,7 +248,7 @@ TEST(LogoRenderer, BlendIsTwoPartsPictureOnePartBackground) {
     p.TransCheck = true;
     p.LogoBackColor.SetValue(ValueOf(c.back));
     p.LogoPicture = SolidPicture(2, 2, c.picture);
-    LogoReCreate(p, NoText());
+    LogoReCreateWith(p, NoText());
     EXPECT_EQ(At(p.LogoImage, 0, 0), c.expected);
     EXPECT_EQ(At(p.LogoImage, 557, 82), c.expected);
     EXPECT_EQ(At(p.LogoImage, 600, 10), c.back);
@@ -263,7 +263,7 @@ TEST(LogoRenderer, GradientRunsFromThePictureToTheBackground) {
   p.transverlCheck = true;
   p.LogoBackColor.SetValue(ValueOf({255, 0, 90}));
   p.LogoPicture = SolidPicture(10, 3, {0, 255, 9});
-  LogoReCreate(p, NoText());
+  LogoReCreateWith(p, NoText());
   EXPECT_EQ(At(p.LogoImage, 0, 0), (Rgb{0, 255, 9}));
   EXPECT_EQ(At(p.LogoImage, 557, 82), (Rgb{255, 0, 90}));
   // (c*(g-sx) + b*sx) / g with g = 9, sx = 5.
@@ -273,7 +273,7 @@ TEST(LogoRenderer, GradientRunsFromThePictureToTheBackground) {
   p.TransCheck = true;
   p.LogoBackColor.SetValue(ValueOf({255, 255, 255}));
   p.LogoPicture = SolidPicture(10, 3, {0, 0, 0});
-  LogoReCreate(p, NoText());
+  LogoReCreateWith(p, NoText());
   EXPECT_EQ(At(p.LogoImage, 0, 0), (Rgb{85, 85, 85}));
   EXPECT_EQ(At(p.LogoImage, 557, 0), (Rgb{255, 255, 255}));
 }
@@ -292,7 +292,7 @@ TEST(LogoRenderer, IndexedPicturesReadThroughTheirColourTable) {
     newdib(p.LogoPicture, 3, 2, bpp, info.data(), 2);
     setpixel(p.LogoPicture, 1, 0, 1);
     if (bpp > 1) setpixel(p.LogoPicture, 2, 1, 7);  // past the two-entry table: black
-    LogoReCreate(p, NoText());
+    LogoReCreateWith(p, NoText());
     EXPECT_EQ(At(p.LogoImage, 0, 0), (Rgb{10, 20, 30}));
     EXPECT_EQ(At(p.LogoImage, 1, 0), (Rgb{1, 2, 3}));
     EXPECT_EQ(At(p.LogoImage, 2, 1), (bpp > 1 ? Rgb{0, 0, 0} : Rgb{10, 20, 30}));
@@ -313,7 +313,7 @@ TEST(LogoRenderer, TextBorderAndShadowTakeTheirPlaces) {
   ASSERT_EQ(ShadowOffset(p.Font), -6);
   const Rgb pic{0, 200, 0};
   p.LogoPicture = SolidPicture(2, 2, pic);
-  LogoReCreate(p, Rect(0, 0, 1, 1));  // one text pixel at mask (20, 10)
+  LogoReCreateWith(p, Rect(0, 0, 1, 1));  // one text pixel at mask (20, 10)
   const int tx = 5 + 20, ty = 5 + 10;
   EXPECT_EQ(At(p.LogoImage, tx, ty), kFont);
   for (int dy = -1; dy <= 1; ++dy)
@@ -328,14 +328,14 @@ TEST(LogoRenderer, TextBorderAndShadowTakeTheirPlaces) {
   EXPECT_EQ(At(p.LogoImage, tx + 2, ty), pic);
 
   // A row of eight: its shadow, six rows lower, shows whole.
-  LogoReCreate(p, Rect(0, 0, 8, 1));
+  LogoReCreateWith(p, Rect(0, 0, 8, 1));
   EXPECT_EQ(CountColour(p.LogoImage, kShadow), 8);
   // A shadow under the border or the text gives way to them.
   p.Font.Size = 4;  // d = -1: the shadow falls onto the border
-  LogoReCreate(p, Rect(0, 0, 1, 1));
+  LogoReCreateWith(p, Rect(0, 0, 1, 1));
   EXPECT_EQ(CountColour(p.LogoImage, kShadow), 0);
   p.bordercheck = false;
-  LogoReCreate(p, Rect(0, 0, 1, 1));
+  LogoReCreateWith(p, Rect(0, 0, 1, 1));
   EXPECT_EQ(At(p.LogoImage, tx + 1, ty + 1), kShadow);
   EXPECT_EQ(CountColour(p.LogoImage, kShadow), 1);
 }
@@ -352,7 +352,7 @@ TEST(LogoRenderer, SmallFontsGiveNoVisibleShadow) {
     EXPECT_EQ(ShadowOffset(p.Font), c.d) << c.size;
     if (c.d != 0) continue;
     p.shadowcheck = true;
-    LogoReCreate(p, Rect(0, 0, 4, 4));
+    LogoReCreateWith(p, Rect(0, 0, 4, 4));
     EXPECT_EQ(CountColour(p.LogoImage, kShadow), 0) << c.size;
     EXPECT_EQ(CountColour(p.LogoImage, kFont), 16) << c.size;
   }
@@ -366,7 +366,7 @@ TEST(LogoRenderer, EmptyTextMeansNoTextBorderOrShadow) {
   p.shadowcheck = true;
   p.LogoPicture = SolidPicture(2, 2, {9, 9, 9});
   // Even a painter that marks the mask regardless of the text leaves no trace.
-  LogoReCreate(p, Rect(0, 0, 30, 30));
+  LogoReCreateWith(p, Rect(0, 0, 30, 30));
   EXPECT_EQ(CountColour(p.LogoImage, {9, 9, 9}), 558 * 83);
 }
 
@@ -376,7 +376,7 @@ TEST(LogoRenderer, TextStaysInsideThePictureArea) {
   p.RandEd = 40, p.RandREd = 600;  // area 118 x 3 at (40, 40)
   p.StartX = 100, p.StartY = 1;
   p.bordercheck = true;
-  LogoReCreate(p, Rect(0, 0, 500, 200));
+  LogoReCreateWith(p, Rect(0, 0, 500, 200));
   const Box b = NonBackground(p.LogoImage);
   EXPECT_EQ(b.x0, 139);  // border column left of the text
   EXPECT_EQ(b.y0, 40);
@@ -386,7 +386,7 @@ TEST(LogoRenderer, TextStaysInsideThePictureArea) {
 
   // Text placed wholly past the area leaves only its border at the edge, or nothing.
   p.StartX = 600, p.StartY = 100;
-  LogoReCreate(p, Rect(0, 0, 500, 200));
+  LogoReCreateWith(p, Rect(0, 0, 500, 200));
   EXPECT_EQ(CountColour(p.LogoImage, kBack), 758 * 85);
 }
 
@@ -428,7 +428,7 @@ TEST(LogoRenderer, BadPicturesNeverLeaveTheirBuffers) {
         p.SVerhCheck = keep;
         p.TransCheck = p.transverlCheck = true;
         p.LogoPicture = pictures[k];
-        LogoReCreate(p, NoText());
+        LogoReCreateWith(p, NoText());
         ASSERT_TRUE(p.LogoImage.Valid());
         const Box b = NonBackground(p.LogoImage);
         if (b.x1 >= 0) {
@@ -444,7 +444,7 @@ TEST(LogoRenderer, NewShopRendersTheLogoOnce) {
   ShopProject p;
   ProgramPaths paths;
   paths.templateFolder = "/nonexistent-template-folder/";
-  ApplyFileNew(p, paths, [](ShopProject& q) { LogoReCreate(q); });
+  ApplyFileNew(p, paths, LogoReCreate);
   ASSERT_TRUE(p.LogoImage.Valid());
   EXPECT_EQ(p.LogoImage.Width(), 758);
   EXPECT_EQ(p.LogoImage.Height(), 85);
