@@ -41,3 +41,10 @@ fi
 if ! command -v npm >/dev/null 2>&1; then
   $SUDO apt-get install -y -qq --no-install-recommends npm
 fi
+
+# Node packages of the browser tests (playwright-core, axe-core, vnu-jar), as
+# locked; installed again only when the lock file has changed.
+browser_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/browser"
+if ! cmp -s "$browser_tests/package-lock.json" "$browser_tests/node_modules/.installed-lock.json"; then
+  (cd "$browser_tests" && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.installed-lock.json)
+fi
