@@ -116,7 +116,7 @@ ${choices}
 <div class="mv-fields">
 ${field('name', 'Name *', 'autocomplete="name" required', true)}
 ${field('company', 'Company', 'autocomplete="organization"', true)}
-${field('street', 'Street and number *', 'autocomplete="street-address" required', true)}
+${field('street', 'Street and number *', 'autocomplete="address-line1" required', true)}
 ${field('zipcity', 'ZIP code and city *', 'autocomplete="address-level2" required')}
 ${field('country', 'Country', 'autocomplete="country-name"')}
 ${field('email', 'E-mail *', 'type="email" autocomplete="email" required')}

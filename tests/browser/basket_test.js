@@ -1,0 +1,119 @@
+// A visitor's way through the demo shop, opened from the disk and from a web
+// server: category, product, property, basket, quantities, order form and
+// the three answers to sending it.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { shopDir, launch, serve, fileUrl } = require('./shop_env');
+
+const dir = shopDir();
+let browser, server;
+before(async () => { browser = await launch(); server = await serve(dir); });
+after(async () => { await browser.close(); await server.close(); });
+
+const text = async (loc) => (await loc.innerText()).replace(/\s+/g, ' ').trim();
+const heading = (page) => page.getByRole('main').locator('h1').first();
+
+async function visitorWalk(base) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const main = page.getByRole('main');
+
+  await page.goto(base + 'index.htm');
+  await page.waitForURL(/home\.htm$/);
+  assert.equal(await page.locator('.mv-count').first().textContent(), '0');
+
+  // Category, then a product with a property chosen on its detail page.
+  await main.getByRole('link', { name: 'Tea', exact: true }).click();
+  await page.waitForURL(/home_2\.htm$/);
+  assert.equal(await text(heading(page)), 'Tea');
+  await main.getByRole('link', { name: 'Morning green tea', exact: true }).click();
+  assert.equal(await text(heading(page)), 'Morning green tea');
+  await main.getByLabel('Size').selectOption('100 g');
+  await main.getByRole('button', { name: 'Add to basket' }).click();
+  assert.equal(await page.locator('.mv-count').first().textContent(), '1');
+  assert.match(await text(page.locator('#mv-status')), /Morning green tea; Size: 100 g/);
+
+  // Back to the listing; a second product straight from its card.
+  await main.locator('a.mv-back').click();
+  await page.waitForURL(/home_2\.htm$/);
+  const card = main.locator('article.mv-item', { hasText: 'Earl grey classic' });
+  await card.getByLabel('Size').selectOption('250 g');
+  await card.getByRole('button', { name: 'Add to basket' }).click();
+  assert.equal(await page.locator('.mv-count').first().textContent(), '2');
+
+  // The basket keeps both across pages and a reload.
+  await page.getByRole('navigation', { name: 'Shop' }).getByRole('link', { name: /Basket/ }).click();
+  await page.waitForURL(/warenkorb\.htm$/);
+  await page.reload();
+  const rows = page.locator('.mv-basket tbody tr');
+  assert.equal(await rows.count(), 2);
+  assert.match(await text(rows.nth(0)), /Morning green tea; Size: 100 g.*6\.90 USD/);
+  assert.match(await text(rows.nth(1)), /Earl grey classic; Size: 250 g.*7\.50 USD/);
+  const total = page.locator('.mv-total td');
+  // 6.90 + 7.50, with postal mail (5) and payment on bill (0)
+  assert.equal(await text(total), '19.40 USD');
+
+  const qty = page.getByLabel('Quantity of Morning green tea; Size: 100 g');
+  await qty.fill('3');
+  await qty.press('Tab');
+  assert.match(await text(rows.nth(0)), /20\.70 USD/);
+  assert.equal(await text(total), '33.20 USD');
+  await page.getByLabel('Shipping').selectOption({ index: 1 });
+  assert.equal(await text(total), '28.20 USD');
+  await page.getByRole('button', { name: 'Remove Earl grey classic; Size: 250 g' }).click();
+  assert.equal(await rows.count(), 1);
+  assert.equal(await text(total), '20.70 USD');
+  assert.equal(await page.locator('.mv-count').first().textContent(), '3');
+  // VAT of 7 % included in 20.70
+  assert.match(await text(page.locator('.mv-basket tfoot')), /Included VAT on the goods 1\.35 USD/);
+
+  // The order form with a bad address, then with a missing field, then complete.
+  await page.getByRole('link', { name: 'Go to the order form' }).click();
+  await page.waitForURL(/bestellen\.htm$/);
+  assert.match(await text(page.locator('#mv-order-items tbody')), /^Morning green tea; Size: 100 g Art\. no\. T-110 6\.90 USD 3 20\.70 USD$/);
+  assert.equal(await page.getByLabel('Shipping').evaluate((s) => s.options[s.selectedIndex].text), 'With eMail (0 USD)');
+  const fill = async (values) => {
+    for (const [label, value] of Object.entries(values)) await main.getByLabel(label, { exact: true }).fill(value);
+  };
+  await fill({ 'Name *': 'Ada Sample', 'Street and number *': '1 Sample Road', 'ZIP code and city *': '12345 Sampletown',
+               'E-mail *': 'ada.example.org' });
+  await main.getByRole('button', { name: 'Send order' }).click();
+  await page.waitForSelector('h1:has-text("Please check your e-mail address")');
+  assert.match(page.url(), /bestellen\.htm$/);
+
+  await page.getByRole('link', { name: 'Back to the order form' }).click();
+  await page.waitForURL(/bestellen\.htm$/);
+  await main.getByLabel('Name *', { exact: true }).waitFor();
+  assert.equal(await main.getByLabel('Name *', { exact: true }).inputValue(), 'Ada Sample');
+  await fill({ 'Street and number *': '', 'E-mail *': 'ada@example.org' });
+  await main.getByRole('button', { name: 'Send order' }).click();
+  await page.waitForSelector('h1:has-text("Some details are missing")');
+
+  await page.getByRole('link', { name: 'Back to the order form' }).click();
+  await page.waitForURL(/bestellen\.htm$/);
+  await fill({ 'Street and number *': '1 Sample Road' });
+  await main.getByRole('button', { name: 'Send order' }).click();
+  await page.waitForSelector('h1:has-text("Thank you for your order")');
+
+  const href = await page.locator('a.mv-mail').getAttribute('href');
+  const mail = new URL(href);
+  assert.equal(mail.protocol, 'mailto:');
+  assert.match(decodeURIComponent(mail.pathname), /@/);
+  const body = mail.searchParams.get('body');
+  for (const expected of ['3 x Morning green tea; Size: 100 g (Art. no. T-110) at 6.90 USD = 20.70 USD',
+                          'Goods: 20.70 USD', 'Shipping: With eMail (0 USD): 0.00 USD', 'Payment: I pay on bill (0 USD): 0.00 USD',
+                          'Total: 20.70 USD', 'Included VAT on the goods: 1.35 USD', 'Name: Ada Sample',
+                          'Street and number: 1 Sample Road', 'E-mail: ada@example.org'])
+    assert.ok(body.includes(expected), 'mail body lacks "' + expected + '":\n' + body);
+  assert.ok(!body.includes('Earl grey'), 'a removed item is still in the mail');
+  assert.equal(await page.locator('.mv-count').first().textContent(), '0');
+
+  assert.deepEqual(errors, []);
+  await context.close();
+}
+
+test('the walk through the shop opened from the disk', async () => { await visitorWalk(fileUrl(dir)); });
+test('the walk through the shop served over HTTP', async () => { await visitorWalk(server.url); });

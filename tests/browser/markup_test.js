@@ -1,0 +1,65 @@
+// Every page of the demo shop, and the three answer pages that the order
+// page carries as text, through the Nu HTML Checker.
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { modules, shopDir } = require('./shop_env');
+
+const dir = shopDir();
+const { vnuJar } = modules();
+
+// The pages declare windows-1252 because the shop's texts are Windows-1252
+// bytes; the checker's rule that a page may only declare UTF-8 is the one
+// message set aside, and the declaration itself is checked below instead.
+const encodingRule = /^(Internal encoding declaration .* disagrees with the actual encoding|The only allowed value for the .charset. attribute for the .meta. element is .utf-8.|Legacy encoding .* used)/;
+
+function check(files) {
+  let out;
+  try {
+    out = execFileSync('java', ['-jar', vnuJar, '--format', 'json', '--errors-only', ...files], { stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    if (!e.stderr || e.stderr.length === 0) throw e;
+    out = e.stderr;  // the checker writes its report to stderr and exits 1 when it found errors
+  }
+  const text = out.toString().trim();
+  const report = JSON.parse(text || '{"messages":[]}');
+  return report.messages.filter((m) => !encodingRule.test(m.message))
+    .map((m) => path.basename(decodeURIComponent(m.url || '')) + ':' + (m.lastLine || '') + ': ' + m.message);
+}
+
+function decodeText(s) {
+  return s.replace(/&(amp|lt|gt|quot|#(\d+)|#x([0-9a-f]+));/gi, (all, name, dec, hex) =>
+    dec ? String.fromCharCode(+dec) : hex ? String.fromCharCode(parseInt(hex, 16)) : { amp: '&', lt: '<', gt: '>', quot: '"' }[name.toLowerCase()]);
+}
+
+const pages = fs.readdirSync(dir).filter((f) => f.endsWith('.htm')).sort();
+
+test('every page of the shop declares windows-1252 and passes the checker', () => {
+  assert.ok(pages.length >= 20, 'expected the whole demo shop, found ' + pages.length + ' pages');
+  for (const p of pages) {
+    const head = fs.readFileSync(path.join(dir, p), 'latin1').slice(0, 300);
+    assert.match(head, /<meta charset="windows-1252">/, p);
+  }
+  assert.deepEqual(check(pages.map((p) => path.join(dir, p))), []);
+});
+
+test('the three answer pages inside the order page are whole, valid pages', () => {
+  const order = fs.readFileSync(path.join(dir, 'bestellen.htm'), 'latin1');
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'shop-answers-'));
+  const files = [];
+  for (const id of ['ok', 'notok', 'bademail']) {
+    const m = new RegExp('<textarea id="mv-page-' + id + '" hidden>([\\s\\S]*?)</textarea>').exec(order);
+    assert.ok(m, 'answer page ' + id + ' not found');
+    const page = decodeText(m[1]);
+    assert.match(page, /^<!DOCTYPE html>[\s\S]*<\/html>\s*$/, id + ' is not a whole page');
+    const file = path.join(tmp, id + '.htm');
+    fs.writeFileSync(file, Buffer.from(page, 'latin1'));
+    files.push(file);
+  }
+  assert.deepEqual(check(files), []);
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
