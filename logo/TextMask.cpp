@@ -273,5 +273,6 @@ std::string ResolvedFontFile(const LogoFont& font) {
 #ifdef MARLEVO_LEAK_CHECKED
 // fontconfig's configuration parser loses a few hundred bytes once per
 // process, out of our reach; leak-checked builds should not fail on it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Weak, so that a program with suppressions of its own keeps them.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
