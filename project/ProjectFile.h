@@ -4,8 +4,9 @@
 // replaces the old one only when complete; openfile reads the whole file
 // into memory and checks every length and count against what is left before
 // it allocates anything. Neither shows a message: the caller decides what to
-// show from the result. Both report the transfer of the picture rows as a
-// percentage through the progress sink (which may be null).
+// show from the result. Both report the transfer of the picture rows through
+// the progress sink (which may be null): for each of the two pictures 0, then
+// row * 100 / (rows - 1) before each row (100 for a picture of one row), then 0.
 #pragma once
 
 #include <cstdint>

@@ -125,6 +125,15 @@ TEST_F(NewCommandTest, ReplacesAnExistingFileWhole) {
   EXPECT_EQ(SerializeProject(p, nullptr), Slurp(path));  // nothing of the old bytes is left behind
 }
 
+TEST_F(NewCommandTest, HelpAndVersionNeedNoProject) {
+  const RunResult help = Marlevo({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--new PROJECT.shp"), std::string::npos) << help.out;
+  const RunResult version = Marlevo({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "Marlevo 1.5\n");
+}
+
 TEST_F(NewCommandTest, FailuresGiveAMessageLineAndAStatus) {
   struct Case {
     const char* name;

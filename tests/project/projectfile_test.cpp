@@ -333,6 +333,13 @@ TEST(ProjectFileFormat, EverySettingSurvivesARoundTrip) {
   EXPECT_EQ(q.CurrentProperty->Name, "Size");
 
   EXPECT_EQ(SerializeProject(q, nullptr), file);  // and it writes back byte for byte
+
+  // The root is never stored: a selected root comes back selected, with no node marked.
+  p.TreeView1.Select(p.TreeView1.Root());
+  ShopProject r;
+  ASSERT_TRUE(ReadProjectFromMemory(r, SerializeProject(p, nullptr), nullptr).ok());
+  EXPECT_EQ(r.TreeView1.Selected(), r.TreeView1.Root());
+  EXPECT_EQ(r.TreeView1.CountNodes(), 8u);
 }
 
 TEST(ProjectFileFormat, FontBlockStoresTheSizeInPoints) {
