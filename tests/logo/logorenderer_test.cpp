@@ -126,6 +126,12 @@ TEST(LogoRenderer, PixelsAreBlueGreenRedAndRowsBottomUp) {
   EXPECT_EQ(bits[0], kBack.b);
   EXPECT_EQ(bits[1], kBack.g);
   EXPECT_EQ(bits[2], kBack.r);
+
+  // A system colour constant is resolved before it is split into bytes.
+  p.LogoBackColor.SetValue(clWindow);
+  LogoReCreateWith(p, NoText());
+  const ColourValue window = ColorToRGB(clWindow);
+  EXPECT_EQ(At(p.LogoImage, 700, 84), (Rgb{RedOf(window), GreenOf(window), BlueOf(window)}));
 }
 
 // The picture area follows the margins: aw = 758 - m - rm, ah = 85 - 2m - 2,
