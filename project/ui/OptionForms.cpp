@@ -92,35 +92,41 @@ QPushButton* StandardButton(QWidget* parent, const QString& name, const QString&
   return b;
 }
 
+// A field under its label, added to `layout`.
+template <typename W>
+W* LabelledField(QDialog* dialog, QVBoxLayout* layout, const char* label, const char* name, W* field) {
+  auto* l = new QLabel(label, dialog);
+  field->setObjectName(name);
+  l->setBuddy(field);
+  layout->addWidget(l);
+  layout->addWidget(field);
+  return field;
+}
+
+// The OK and Cancel buttons at the bottom right of a small edit dialog.
+void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
+  auto* buttons = new QHBoxLayout;
+  ok = StandardButton(dialog, "BitBtn1", "OK", QStyle::SP_DialogOkButton);
+  cancel = StandardButton(dialog, "BitBtn2", "Cancel", QStyle::SP_DialogCancelButton);
+  ok->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 }  // namespace
 
 TVersandForm::TVersandForm(QWidget* parent) : QDialog(parent) {
   setObjectName("VersandForm");
   setWindowTitle("Edit shipping or payment option");
   auto* layout = new QVBoxLayout(this);
-  auto* nameLabel = new QLabel("Shipping/Payment option", this);
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
+  Edit1 = LabelledField(this, layout, "Shipping/Payment option", "Edit1", new QLineEdit(this));
   Edit1->setMinimumWidth(280);
-  nameLabel->setBuddy(Edit1);
-  auto* costLabel = new QLabel("Shipping costs/payment costs:", this);
-  RxSpinEdit1 = new TFloatSpinEdit(this);
-  RxSpinEdit1->setObjectName("RxSpinEdit1");
-  costLabel->setBuddy(RxSpinEdit1);
-  layout->addWidget(nameLabel);
-  layout->addWidget(Edit1);
-  layout->addWidget(costLabel);
-  layout->addWidget(RxSpinEdit1);
-  auto* buttons = new QHBoxLayout;
-  BitBtn1 = StandardButton(this, "BitBtn1", "OK", QStyle::SP_DialogOkButton);
-  BitBtn2 = StandardButton(this, "BitBtn2", "Cancel", QStyle::SP_DialogCancelButton);
-  BitBtn1->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  layout->addLayout(buttons);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  RxSpinEdit1 = LabelledField(this, layout, "Shipping costs/payment costs:", "RxSpinEdit1", new TFloatSpinEdit(this));
+  AddOkCancel(this, layout, BitBtn1, BitBtn2);
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { BitBtn1->setEnabled(!t.isEmpty()); });
 }
 
@@ -145,30 +151,12 @@ TPropEdForm::TPropEdForm(QWidget* parent) : QDialog(parent) {
   setObjectName("PropEdForm");
   setWindowTitle("Add/edit property");
   auto* layout = new QVBoxLayout(this);
-  auto* l1 = new QLabel("Name of property (size, color...)", this);
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
+  Edit1 = LabelledField(this, layout, "Name of property (size, color...)", "Edit1", new QLineEdit(this));
   Edit1->setMinimumWidth(320);
-  l1->setBuddy(Edit1);
-  auto* l2 = new QLabel("Possible values, seperated by commas (red, green, blue)", this);
-  Edit2 = new QLineEdit(this);
-  Edit2->setObjectName("Edit2");
-  l2->setBuddy(Edit2);
-  layout->addWidget(l1);
-  layout->addWidget(Edit1);
-  layout->addWidget(l2);
-  layout->addWidget(Edit2);
-  auto* buttons = new QHBoxLayout;
-  BitBtn1 = StandardButton(this, "BitBtn1", "OK", QStyle::SP_DialogOkButton);
-  BitBtn2 = StandardButton(this, "BitBtn2", "Cancel", QStyle::SP_DialogCancelButton);
+  Edit2 = LabelledField(this, layout, "Possible values, seperated by commas (red, green, blue)", "Edit2",
+                        new QLineEdit(this));
+  AddOkCancel(this, layout, BitBtn1, BitBtn2);
   BitBtn1->setEnabled(false);
-  BitBtn1->setDefault(true);
-  buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  layout->addLayout(buttons);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   connect(Edit1, &QLineEdit::textChanged, this, &TPropEdForm::FieldsChanged);
   connect(Edit2, &QLineEdit::textChanged, this, &TPropEdForm::FieldsChanged);
 }

@@ -148,32 +148,63 @@ void Pencil(QPainter& p, const QPointF& tip, double len) {
   p.restore();
 }
 
+// The symbols shared by the tab icons and the side pictures, on the
+// 16-unit grid; `pen` is the outline width in grid units.
+void Parcel(QPainter& p, double pen) {
+  p.setPen(Outline(kNavy, pen));
+  p.setBrush(QColor(0xD9, 0xA4, 0x62));
+  p.drawRect(QRectF(2.5, 5.5, 11, 8.5));
+  p.setBrush(QColor(0xE9, 0xBE, 0x84));
+  p.drawPolygon(QPolygonF({QPointF(2.5, 5.5), QPointF(5, 2), QPointF(11, 2), QPointF(13.5, 5.5)}));
+  p.setPen(Outline(kNavy, pen * 1.6));
+  p.drawLine(QPointF(8, 2), QPointF(8, 14));
+}
+
+void PaintersPalette(QPainter& p, double pen) {
+  p.setPen(Outline(kNavy, pen));
+  p.setBrush(kPaper);
+  QPainterPath path;
+  path.addEllipse(QRectF(1.5, 2.5, 13, 11));
+  QPainterPath hole;
+  hole.addEllipse(QRectF(9.5, 9, 2.5, 2.5));
+  p.drawPath(path.subtracted(hole));
+  p.setPen(Qt::NoPen);
+  const QColor dots[] = {kRed, kGold, kGreen, kBlue};
+  const QPointF at[] = {{4.5, 7}, {7, 4.8}, {10.5, 5.2}, {5, 10.5}};
+  for (int i = 0; i < 4; ++i) {
+    p.setBrush(dots[i]);
+    p.drawEllipse(at[i], 1.4, 1.4);
+  }
+}
+
+void Star(QPainter& p, double pen, const QColor& fill) {
+  p.setPen(Outline(kNavy, pen));
+  p.setBrush(fill);
+  QPolygonF star;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -M_PI / 2 + i * M_PI / 5;
+    const double r = i % 2 ? 3 : 6.8;
+    star << QPointF(8 + r * std::cos(a), 8.5 + r * std::sin(a));
+  }
+  p.drawPolygon(star);
+}
+
+void Clipboard(QPainter& p, double pen) {
+  p.setPen(Outline(kNavy, pen));
+  p.setBrush(QColor(0xB9, 0x86, 0x4B));
+  p.drawRoundedRect(QRectF(2.5, 2, 11, 13), 1, 1);
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(4, 4, 8, 9.5));
+  p.setPen(Outline(kBlue, pen));
+  for (double y = 6; y < 13; y += 2) p.drawLine(QPointF(5, y), QPointF(11, y));
+  p.setPen(Outline(kNavy, pen));
+  p.setBrush(QColor(0xC8, 0xC8, 0xC8));
+  p.drawRect(QRectF(6, 1, 4, 2.5));
+}
+
 void TabIcons() {
-  Glyph("tab0", [](QPainter& p) {  // products: a parcel
-    p.setPen(Outline(kNavy));
-    p.setBrush(QColor(0xD9, 0xA4, 0x62));
-    p.drawRect(QRectF(2.5, 5.5, 11, 8.5));
-    p.setBrush(QColor(0xE9, 0xBE, 0x84));
-    p.drawPolygon(QPolygonF({QPointF(2.5, 5.5), QPointF(5, 2), QPointF(11, 2), QPointF(13.5, 5.5)}));
-    p.setPen(Outline(kNavy, 1.4));
-    p.drawLine(QPointF(8, 2), QPointF(8, 14));
-  });
-  Glyph("tab1", [](QPainter& p) {  // design: a palette
-    p.setPen(Outline(kNavy));
-    p.setBrush(kPaper);
-    QPainterPath path;
-    path.addEllipse(QRectF(1.5, 2.5, 13, 11));
-    QPainterPath hole;
-    hole.addEllipse(QRectF(9, 8.5, 3, 3));
-    p.drawPath(path.subtracted(hole));
-    p.setPen(Qt::NoPen);
-    const QColor dots[] = {kRed, kGold, kGreen, kBlue};
-    const QPointF at[] = {{4.5, 7}, {7, 4.8}, {10.5, 5}, {5, 10.5}};
-    for (int i = 0; i < 4; ++i) {
-      p.setBrush(dots[i]);
-      p.drawEllipse(at[i], 1.5, 1.5);
-    }
-  });
+  Glyph("tab0", [](QPainter& p) { Parcel(p, 1); });
+  Glyph("tab1", [](QPainter& p) { PaintersPalette(p, 1); });
   Glyph("tab2", [](QPainter& p) {  // create shop: a shop front
     p.setPen(Outline(kNavy));
     p.setBrush(kPaper);
@@ -201,26 +232,8 @@ void TabIcons() {
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
   });
-  Glyph("tab5", [](QPainter& p) {  // main logo: a star
-    p.setPen(Outline(kNavy));
-    p.setBrush(kGold);
-    QPolygonF star;
-    for (int i = 0; i < 10; ++i) {
-      const double a = -M_PI / 2 + i * M_PI / 5;
-      const double r = i % 2 ? 3 : 6.8;
-      star << QPointF(8 + r * std::cos(a), 8.5 + r * std::sin(a));
-    }
-    p.drawPolygon(star);
-  });
-  Glyph("tab6", [](QPainter& p) {  // order form: a clipboard
-    p.setPen(Outline(kNavy));
-    p.setBrush(QColor(0xB9, 0x86, 0x4B));
-    p.drawRoundedRect(QRectF(2.5, 2, 11, 13), 1, 1);
-    Page(p, QRectF(4, 4, 8, 9.5), kBlue);
-    p.setPen(Outline(kNavy));
-    p.setBrush(QColor(0xC8, 0xC8, 0xC8));
-    p.drawRect(QRectF(6, 1, 4, 2.5));
-  });
+  Glyph("tab5", [](QPainter& p) { Star(p, 1, kGold); });
+  Glyph("tab6", [](QPainter& p) { Clipboard(p, 1); });
   Glyph("tab7", [](QPainter& p) {  // trading conditions: a paragraph on a page
     Page(p, QRectF(3, 1.5, 10, 13), QColor(0, 0, 0, 0));
     QFont f("DejaVu Serif");
@@ -396,54 +409,10 @@ void SidePictures() {
       glyph(p);
     };
   };
-  SidePicture("side_products", QColor(0xFF, 0xE8, 0xC8), QColor(0xE0, 0x9A, 0x50), big([](QPainter& p) {
-                p.setPen(Outline(kNavy, 0.4));
-                p.setBrush(QColor(0xD9, 0xA4, 0x62));
-                p.drawRect(QRectF(2.5, 5.5, 11, 8.5));
-                p.setBrush(QColor(0xE9, 0xBE, 0x84));
-                p.drawPolygon(QPolygonF({QPointF(2.5, 5.5), QPointF(5, 2), QPointF(11, 2), QPointF(13.5, 5.5)}));
-                p.setPen(Outline(kNavy, 0.8));
-                p.drawLine(QPointF(8, 2), QPointF(8, 14));
-              }));
-  SidePicture("side_design", QColor(0xE4, 0xF0, 0xFF), QColor(0x7E, 0xA8, 0xDD), big([](QPainter& p) {
-                p.setPen(Outline(kNavy, 0.4));
-                p.setBrush(kPaper);
-                QPainterPath path;
-                path.addEllipse(QRectF(1.5, 2.5, 13, 11));
-                QPainterPath hole;
-                hole.addEllipse(QRectF(9, 8.5, 3, 3));
-                p.drawPath(path.subtracted(hole));
-                p.setPen(Qt::NoPen);
-                const QColor dots[] = {kRed, kGold, kGreen, kBlue};
-                const QPointF at[] = {{4.5, 7}, {7, 4.8}, {10.5, 5}, {5, 10.5}};
-                for (int i = 0; i < 4; ++i) {
-                  p.setBrush(dots[i]);
-                  p.drawEllipse(at[i], 1.5, 1.5);
-                }
-              }));
-  SidePicture("side_logo", QColor(0xFF, 0xF6, 0xD0), QColor(0xE3, 0xB0, 0x3A), big([](QPainter& p) {
-                p.setPen(Outline(kNavy, 0.4));
-                p.setBrush(kGold.lighter(115));
-                QPolygonF star;
-                for (int i = 0; i < 10; ++i) {
-                  const double a = -M_PI / 2 + i * M_PI / 5;
-                  const double r = i % 2 ? 3 : 6.8;
-                  star << QPointF(8 + r * std::cos(a), 8.5 + r * std::sin(a));
-                }
-                p.drawPolygon(star);
-              }));
-  SidePicture("side_order", QColor(0xE6, 0xF5, 0xE6), QColor(0x7B, 0xB8, 0x84), big([](QPainter& p) {
-                p.setPen(Outline(kNavy, 0.4));
-                p.setBrush(QColor(0xB9, 0x86, 0x4B));
-                p.drawRoundedRect(QRectF(2.5, 2, 11, 13), 1, 1);
-                p.setBrush(kPaper);
-                p.drawRect(QRectF(4, 4, 8, 9.5));
-                p.setPen(Outline(kBlue, 0.5));
-                for (double y = 6; y < 13; y += 1.6) p.drawLine(QPointF(5, y), QPointF(11, y));
-                p.setPen(Outline(kNavy, 0.4));
-                p.setBrush(QColor(0xC8, 0xC8, 0xC8));
-                p.drawRect(QRectF(6, 1, 4, 2.5));
-              }));
+  SidePicture("side_products", QColor(0xFF, 0xE8, 0xC8), QColor(0xE0, 0x9A, 0x50), big([](QPainter& p) { Parcel(p, 0.4); }));
+  SidePicture("side_design", QColor(0xE4, 0xF0, 0xFF), QColor(0x7E, 0xA8, 0xDD), big([](QPainter& p) { PaintersPalette(p, 0.4); }));
+  SidePicture("side_logo", QColor(0xFF, 0xF6, 0xD0), QColor(0xE3, 0xB0, 0x3A), big([](QPainter& p) { Star(p, 0.4, kGold.lighter(115)); }));
+  SidePicture("side_order", QColor(0xE6, 0xF5, 0xE6), QColor(0x7B, 0xB8, 0x84), big([](QPainter& p) { Clipboard(p, 0.4); }));
   SidePicture("side_conditions", QColor(0xF6, 0xEA, 0xF6), QColor(0xB8, 0x8C, 0xB8), [](QPainter& p) {
     p.setPen(Outline(kNavy, 2));
     p.setBrush(kPaper);
