@@ -7,7 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cmath>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -161,7 +161,7 @@ struct CellMetrics {
   int underlinePos, underlineSize, strikePos, strikeSize;
 };
 
-CellMetrics MetricsOf(FT_Face face) {
+CellMetrics MetricsOf(FT_Face face, int upem) {
   CellMetrics m{face->ascender, -face->descender, face->underline_position, face->underline_thickness, 0, 0};
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF) {
@@ -173,11 +173,11 @@ CellMetrics MetricsOf(FT_Face face) {
     m.strikeSize = os2->yStrikeoutSize;
   }
   if (m.ascent + m.descent <= 0) {
-    m.ascent = face->units_per_EM * 4 / 5;
-    m.descent = face->units_per_EM - m.ascent;
+    m.ascent = upem * 4 / 5;
+    m.descent = upem - m.ascent;
   }
   if (m.strikeSize <= 0) m.strikeSize = m.underlineSize;
-  if (m.strikePos <= 0) m.strikePos = face->units_per_EM / 4;
+  if (m.strikePos <= 0) m.strikePos = upem / 4;
   return m;
 }
 
@@ -196,7 +196,7 @@ bool DrawMaskText(TextMask& mask, const LogoFont& font, std::string_view text, i
   if (!lf.face) return false;
   FT_Face face = lf.face;
   const int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
-  const CellMetrics cm = MetricsOf(face);
+  const CellMetrics cm = MetricsOf(face, upem);
 
   // Negative height: character (em) height; positive: cell height.
   const int64_t height = font.Height();
