@@ -22,6 +22,17 @@ constexpr uint8_t kTreeEnd = 99;
 
 constexpr size_t kInfoHeaderSize = 40;
 
+// Runs of settings of one type, in their order in the file; the writer and
+// the reader walk the same tables.
+using P = ShopProject;
+constexpr ColourSetting P::*kPageColours[] = {&P::WindowColor, &P::LeftFrameColor, &P::MenuColor,
+                                              &P::BorderColor, &P::ContentColor,   &P::LogoBackColor};
+constexpr std::string P::*kPageTexts[] = {&P::SloganEd, &P::DescEd, &P::KeyEd,  &P::Memo1,  &P::Memo2,
+                                          &P::mailed,   &P::webed,  &P::teled,  &P::faxed,  &P::comped,
+                                          &P::stred,    &P::plzorted, &P::VatId};
+constexpr bool P::*kOrderFlags[] = {&P::kreditcheck, &P::bankcheck, &P::NewsCheck, &P::AutoShowCheck,
+                                    &P::transverlCheck};
+
 // ---------------------------------------------------------------- writing
 
 class Out {
@@ -359,22 +370,23 @@ bool ReadOptions(In& in, std::vector<OptionEntry>& list) {
 }
 
 bool ReadSettings(In& in, ShopProject& p, ProgressSink* progress) {
-  std::string reserved;
+  if (!in.Text(p.CaptionEd)) return false;
+  for (auto colour : kPageColours)
+    if (!in.Colour(p.*colour)) return false;
+  for (auto text : kPageTexts)
+    if (!in.Text(p.*text)) return false;
   bool size2 = false;
-  if (!(in.Text(p.CaptionEd) && in.Colour(p.WindowColor) && in.Colour(p.LeftFrameColor) &&
-        in.Colour(p.MenuColor) && in.Colour(p.BorderColor) && in.Colour(p.ContentColor) &&
-        in.Colour(p.LogoBackColor) && in.Text(p.SloganEd) && in.Text(p.DescEd) && in.Text(p.KeyEd) &&
-        in.Text(p.Memo1) && in.Text(p.Memo2) && in.Text(p.mailed) && in.Text(p.webed) && in.Text(p.teled) &&
-        in.Text(p.faxed) && in.Text(p.comped) && in.Text(p.stred) && in.Text(p.plzorted) && in.Text(p.VatId) &&
-        in.I32(p.RandEd) && in.I32(p.RandREd) && in.Flag(size2)))
-    return false;
+  if (!in.I32(p.RandEd) || !in.I32(p.RandREd) || !in.Flag(size2)) return false;
   // Only size2 is stored; when it is off the other two keep their state.
   p.size2 = size2;
   if (size2) p.size1 = p.size3 = false;
-  return in.Flag(p.SVerhCheck) && in.Flag(p.TransCheck) && in.Text(p.ordermail) && in.Text(p.orderhint) &&
-         in.Text(reserved) && in.Text(reserved) && in.Text(p.cards) && in.Flag(p.kreditcheck) &&
-         in.Flag(p.bankcheck) && in.Flag(p.NewsCheck) && in.Flag(p.AutoShowCheck) && in.Flag(p.transverlCheck) &&
-         ReadFont(in, p.Font) && in.Text(p.LogoText) && in.Flag(p.bordercheck) && in.Flag(p.shadowcheck) &&
+  std::string reserved;
+  if (!in.Flag(p.SVerhCheck) || !in.Flag(p.TransCheck) || !in.Text(p.ordermail) || !in.Text(p.orderhint) ||
+      !in.Text(reserved) || !in.Text(reserved) || !in.Text(p.cards))
+    return false;
+  for (auto flag : kOrderFlags)
+    if (!in.Flag(p.*flag)) return false;
+  return ReadFont(in, p.Font) && in.Text(p.LogoText) && in.Flag(p.bordercheck) && in.Flag(p.shadowcheck) &&
          in.Colour(p.LogoBorderColor) && in.Colour(p.LogoShadowColor) && in.I32(p.StartX) && in.I32(p.StartY) &&
          in.Text(p.DirectoryEdit1) && ReadPicture(in, p.LogoPicture, progress) &&
          ReadPicture(in, p.LogoImage, progress);
@@ -456,15 +468,8 @@ std::string SerializeProject(const ShopProject& p, ProgressSink* progress) {
   WriteTree(out, p.TreeView1);
 
   out.Text(p.CaptionEd);
-  out.U32(p.WindowColor.value);
-  out.U32(p.LeftFrameColor.value);
-  out.U32(p.MenuColor.value);
-  out.U32(p.BorderColor.value);
-  out.U32(p.ContentColor.value);
-  out.U32(p.LogoBackColor.value);
-  for (const std::string* text : {&p.SloganEd, &p.DescEd, &p.KeyEd, &p.Memo1, &p.Memo2, &p.mailed, &p.webed,
-                                  &p.teled, &p.faxed, &p.comped, &p.stred, &p.plzorted, &p.VatId})
-    out.Text(*text);
+  for (auto colour : kPageColours) out.U32((p.*colour).value);
+  for (auto text : kPageTexts) out.Text(p.*text);
   out.I32(p.RandEd);
   out.I32(p.RandREd);
   out.Flag(p.size2);
@@ -475,11 +480,7 @@ std::string SerializeProject(const ShopProject& p, ProgressSink* progress) {
   out.Text("");  // two reserved texts
   out.Text("");
   out.Text(p.cards);
-  out.Flag(p.kreditcheck);
-  out.Flag(p.bankcheck);
-  out.Flag(p.NewsCheck);
-  out.Flag(p.AutoShowCheck);
-  out.Flag(p.transverlCheck);
+  for (auto flag : kOrderFlags) out.Flag(p.*flag);
   WriteFont(out, p.Font);
   out.Text(p.LogoText);
   out.Flag(p.bordercheck);
