@@ -445,8 +445,9 @@ bool ReadLaterItems(In& in, ShopProject& p) {
 // Reads the whole file; false with `notOpened` when it cannot be opened at all.
 bool ReadFileBytes(const std::string& path, std::string& out, bool& notOpened, std::string& message) {
   notOpened = false;
-  // A folder or a device is no project file: passed over like a missing one.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A folder, a device or a pipe is no project file: passed over like a
+  // missing one. Non-blocking, so that probing a pipe does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   int err = fd < 0 ? errno : 0;
   struct stat st {};
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -723,7 +724,9 @@ TEST_F(ProjectFileTest, FilesThatCannotBeCreatedOrOpenedChangeNothing) {
   EXPECT_NE(saved.message.find(std::strerror(ENOENT)), std::string::npos) << saved.message;
   EXPECT_EQ(p.SavedFileName, "/previous/name.shp");
 
-  for (const fs::path& path : {dir_ / "missing.shp", dir_}) {  // a missing file and a folder
+  const fs::path pipe = dir_ / "pipe.shp";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const fs::path& path : {dir_ / "missing.shp", dir_, pipe}) {  // missing, a folder, a pipe with no writer
     SCOPED_TRACE(path.string());
     const ProjectFileResult opened = openfile(p, path.string(), nullptr);
     EXPECT_EQ(opened.outcome, ProjectFileOutcome::NotOpened);
