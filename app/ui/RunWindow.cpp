@@ -9,8 +9,10 @@ namespace marlevo::ui {
 
 int RunWindow(int argc, char** argv, const cli::Options& options) {
   QApplication app(argc, argv);
+  // The program's title is "Marlevo 1.5"; it is not set as Qt's display
+  // name, which the window system would append to every window title.
   QApplication::setApplicationName(kProgramName);
-  QApplication::setApplicationDisplayName(kApplicationTitle);
+  QApplication::setApplicationVersion(kVersionText);
   QApplication::setDesktopFileName("marlevo");
   // The main window makes its dialogs once; the first argument is opened
   // when it is first shown.

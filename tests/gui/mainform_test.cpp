@@ -406,7 +406,7 @@ TEST_F(MainFormTest, LoadProgressReachesTheStatusBar) {
   std::ofstream(file) << "x\n";
   auto w = Window();
   w->show();
-  QTest::qWaitForWindowExposed(w.get());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   ASSERT_TRUE(w->Commands().OpenFileNamed(file));
   // The fake reader reported 50 while reading, then 0: the bar is empty again.
   EXPECT_EQ(midLoadProgress_, 50);
