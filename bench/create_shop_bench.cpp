@@ -71,14 +71,20 @@ Fixture& Large() {
   return f;
 }
 
-void BM_CreateShop(benchmark::State& state) {
-  Fixture& f = Large();
-  QuietPrompter prompter;
+// A build of the large shop into root/shop, without showing it.
+ShopBuildContext BuildInto(Fixture& f, Prompter& prompter) {
   ShopBuildContext ctx(prompter);
   ctx.templateFolder = Templates();
   ctx.projectFolder = f.root + "/";
   ctx.outputFolder = f.root + "/shop";
   ctx.showAfter = false;
+  return ctx;
+}
+
+void BM_CreateShop(benchmark::State& state) {
+  Fixture& f = Large();
+  QuietPrompter prompter;
+  ShopBuildContext ctx = BuildInto(f, prompter);
   if (state.range(0)) ctx.changedFolder = f.root + "/new";
   int pages = 0;
   for (auto _ : state) {
@@ -94,12 +100,7 @@ BENCHMARK(BM_CreateShop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 void BM_CopyShop(benchmark::State& state) {
   Fixture& f = Large();
   QuietPrompter prompter;
-  ShopBuildContext ctx(prompter);
-  ctx.templateFolder = Templates();
-  ctx.projectFolder = f.root + "/";
-  ctx.outputFolder = f.root + "/shop";
-  ctx.showAfter = false;
-  CreateShopBtnClick(f.project, ctx);
+  CreateShopBtnClick(f.project, BuildInto(f, prompter));
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(f.root + "/copy");

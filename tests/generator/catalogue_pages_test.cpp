@@ -19,8 +19,7 @@ using testing::RecordingPrompter;
 using testing::TempFolder;
 using testing::TestTemplates;
 
-const std::string kDesign =
-    "GRAU=[#EEEEEE] BLAU=[#AEA6FF] GELB=[#FFCC00] RAND=[#000000] BKGND=[#FFFFFF] CURR=[EUR] AGBSLINK=[]\r\n";
+const std::string kDesign = testing::kDesignLineStart + "]\r\n";
 const std::string kTrailer = "</td></tr><tr height=1></tr><tr><td bgcolor=#FFCC00>";
 
 std::string Page(const std::string& content, const std::string& menu) {
@@ -39,12 +38,7 @@ CatalogNode* AddProduct(ShopProject& p, CatalogNode* parent, const std::string& 
 class CataloguePagesTest : public ::testing::Test {
  protected:
   CataloguePagesTest() : out_(prompter_), build_(project_, out_) {
-    project_.WindowColor.SetValue(15658734);
-    project_.LeftFrameColor.SetValue(16754350);
-    project_.MenuColor.SetValue(52479);
-    project_.BorderColor.SetValue(0);
-    project_.ContentColor.SetValue(0xFFFFFF);
-    project_.WaehrED = "EUR";
+    testing::UseTestDesign(project_);
     fs::create_directories(dir_ / "shop");
     build_.TemplateFolder = TestTemplates();
     build_.OutputFolder = dir_ / "shop/";

@@ -23,6 +23,15 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ec);
 }
 
+void UseTestDesign(ShopProject& p) {
+  p.WindowColor.SetValue(15658734);
+  p.LeftFrameColor.SetValue(16754350);
+  p.MenuColor.SetValue(52479);
+  p.BorderColor.SetValue(0);
+  p.ContentColor.SetValue(0xFFFFFF);
+  p.WaehrED = "EUR";
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;

@@ -11,6 +11,7 @@
 #include "platform/ProgressSink.h"
 #include "platform/Prompter.h"
 #include "platform/ShellOpen.h"
+#include "project/ShopProject.h"
 
 namespace marlevo::testing {
 
@@ -62,6 +63,13 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// The design of the test projects: five colours and the currency EUR, and
+// the first line that the test templates print for them (up to the value
+// of %%AGBSLINK%%).
+void UseTestDesign(ShopProject& project);
+inline const std::string kDesignLineStart =
+    "GRAU=[#EEEEEE] BLAU=[#AEA6FF] GELB=[#FFCC00] RAND=[#000000] BKGND=[#FFFFFF] CURR=[EUR] AGBSLINK=[";
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -23,19 +23,13 @@ using testing::TempFolder;
 using testing::TestTemplates;
 using testing::WriteFile;
 
-const std::string kDesignNoLink =
-    "GRAU=[#EEEEEE] BLAU=[#AEA6FF] GELB=[#FFCC00] RAND=[#000000] BKGND=[#FFFFFF] CURR=[EUR] AGBSLINK=[";
+const std::string kDesignNoLink = testing::kDesignLineStart;
 const std::string kLink = " class=\"MENU\">General trading conditions</a><br>";
 
 class ShopBuilderTest : public ::testing::Test {
  protected:
   ShopBuilderTest() : ctx_(prompter_) {
-    project_.WindowColor.SetValue(15658734);
-    project_.LeftFrameColor.SetValue(16754350);
-    project_.MenuColor.SetValue(52479);
-    project_.BorderColor.SetValue(0);
-    project_.ContentColor.SetValue(0xFFFFFF);
-    project_.WaehrED = "EUR";
+    testing::UseTestDesign(project_);
     project_.AutoShowCheck = false;
     project_.kreditcheck = project_.bankcheck = false;
     project_.DirectoryEdit1 = dir_ / "out/shop";
