@@ -147,7 +147,9 @@
     var hasMenu = render('mv-menu-src', menu);
     repair(menu);
     Array.prototype.forEach.call(menu.querySelectorAll('br'), function (br) { br.parentNode.removeChild(br); });
-    if (!hasMenu) {
+    // A menu of nothing but the way back repeats the content's own back link.
+    var onlyBack = menu.querySelectorAll('a').length === menu.querySelectorAll('a.mv-back').length;
+    if (!hasMenu || onlyBack) {
       menu.closest('.mv-side').classList.add('mv-none');
       menu.closest('.mv-page').classList.add('mv-wide');
     }
@@ -192,6 +194,11 @@
     var el = d.getElementById(id);
     return el ? String(el.getAttribute('data-costs') || '').split(',').map(num) : [];
   }
+  // An option reads "Name (cost currency)"; the totals show the cost on their own.
+  function optionName(sel, i) {
+    var o = sel && sel.options[i];
+    return o ? o.text.replace(/\s\([^()]*\)$/, '') : '';
+  }
   function totals() {
     var b = basket(), c = choices(), goods = 0, vat = 0;
     b.forEach(function (it) {
@@ -202,8 +209,7 @@
     var ship = d.getElementById('mv-ship'), pay = d.getElementById('mv-pay');
     var sc = costsOf('mv-ship')[c.ship] || 0, pc = costsOf('mv-pay')[c.pay] || 0;
     return { goods: goods, vat: vat, ship: sc, pay: pc, total: goods + sc + pc,
-             shipName: ship && ship.options[c.ship] ? ship.options[c.ship].text : '',
-             payName: pay && pay.options[c.pay] ? pay.options[c.pay].text : '' };
+             shipName: optionName(ship, c.ship), payName: optionName(pay, c.pay) };
   }
   function cell(row, tag, text, cls, label) {
     var c = d.createElement(tag);
@@ -341,7 +347,15 @@
     var l = el.id ? d.querySelector('label[for="' + el.id + '"]') : null;
     return (l ? l.textContent : el.name).replace(/\*/g, '').replace(/\(required\)/, '').trim();
   }
-  function orderText(f) {
+  function filledBeside(el) {
+    var block = el.closest('fieldset');
+    return !!block && Array.prototype.some.call(block.querySelectorAll('input'), function (i) {
+      return i.type !== 'checkbox' && i.value.trim() !== '';
+    });
+  }
+  // Card and bank numbers go into the e-mail only, never onto the screen.
+  var SECRET = { cardnumber: 4, cardcode: 0, konto: 4 };
+  function orderText(f, masked) {
     var s = totals(), lines = ['Order from the online shop', '', 'Items:'];
     basket().forEach(function (it) {
       lines.push(it.qty + ' x ' + it.name + (it.art ? ' (Art. no. ' + it.art + ')' : '') +
@@ -358,6 +372,10 @@
       if (!el) return;
       var v = el.type === 'checkbox' ? (el.checked ? 'yes' : 'no')
             : el.tagName === 'SELECT' ? (el.options[el.selectedIndex] || { text: '' }).text : el.value.trim();
+      // A choice such as the card kind always has a value; it counts only
+      // when something else of its block was filled in.
+      if (el.tagName === 'SELECT' && !filledBeside(el)) return;
+      if (masked && v !== '' && n in SECRET) v = '****' + (SECRET[n] ? v.slice(-SECRET[n]) : '');
       if (v !== '') lines.push(labelOf(el) + ': ' + v);
     });
     return lines.join('\r\n');
@@ -389,11 +407,13 @@
         showPage('mv-page-bademail');
         return;
       }
-      var text = orderText(form);
+      var text = orderText(form, false);
       var to = String(form.getAttribute('data-oemail') || '').trim();
       var mail = 'mailto:' + encodeURIComponent(to).replace(/%40/g, '@') +
                  '?subject=' + encodeURIComponent('Order') + '&body=' + encodeURIComponent(text);
-      save(session, 'lastorder', { text: text, mail: mail });
+      // Handed to the confirmation page in memory: the window stays the same
+      // when the page is replaced, and nothing of it is stored.
+      window.mvLastOrder = { text: orderText(form, true), mail: mail };
       local.removeItem(KEY + 'basket');
       showPage('mv-page-ok');
     });
@@ -401,7 +421,7 @@
   // The confirmation page shows what was ordered and opens the e-mail.
   var last = d.getElementById('mv-lastorder');
   if (last) {
-    var o = load(session, 'lastorder', null);
+    var o = window.mvLastOrder;
     if (o && o.mail) {
       var pre = d.createElement('pre');
       pre.className = 'mv-summary';
@@ -414,7 +434,6 @@
       last.appendChild(again);
       if (!o.sent) {
         o.sent = true;
-        save(session, 'lastorder', o);
         location.href = o.mail;
       }
     }

@@ -25,7 +25,7 @@ async function violations(page, only) {
 async function withItem(base, viewport) {
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
-  await page.goto(base + 'home_2_1.htm');
+  await page.goto(base + 'home_1_1.htm');
   await page.getByRole('main').getByRole('button', { name: 'Add to basket' }).click();
   return { context, page };
 }
@@ -34,7 +34,7 @@ for (const viewport of [{ width: 375, height: 800 }, { width: 1280, height: 900 
   test('the main pages at ' + viewport.width + ' px', async () => {
     const { context, page } = await withItem(fileUrl(dir), viewport);
     const found = {};
-    for (const p of ['home.htm', 'home_2.htm', 'home_2_1.htm', 'warenkorb.htm', 'bestellen.htm', 'willkommen.htm', 'kontakt.htm']) {
+    for (const p of ['home.htm', 'home_1.htm', 'home_1_1.htm', 'warenkorb.htm', 'bestellen.htm', 'willkommen.htm', 'kontakt.htm']) {
       await page.goto(fileUrl(dir) + p);
       const v = await violations(page);
       if (v.length) found[p] = v;
@@ -74,7 +74,7 @@ test('readable contrast with the colours a trader picks', async () => {
         fs.writeFileSync(file, Buffer.from(html, 'latin1'));
       }
       const { context, page } = await withItem(fileUrl(copy), { width: 1280, height: 900 });
-      for (const p of ['home.htm', 'home_2.htm', 'home_2_1.htm', 'warenkorb.htm', 'bestellen.htm']) {
+      for (const p of ['home.htm', 'home_1.htm', 'home_1_1.htm', 'warenkorb.htm', 'bestellen.htm']) {
         await page.goto(fileUrl(copy) + p);
         const v = await violations(page, ['color-contrast']);
         if (v.length) found[JSON.stringify(s) + ' ' + p] = v;

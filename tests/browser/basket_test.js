@@ -27,7 +27,7 @@ async function visitorWalk(base) {
 
   // Category, then a product with a property chosen on its detail page.
   await main.getByRole('link', { name: 'Tea', exact: true }).click();
-  await page.waitForURL(/home_2\.htm$/);
+  await page.waitForURL(/home_1\.htm$/);
   assert.equal(await text(heading(page)), 'Tea');
   await main.getByRole('link', { name: 'Morning green tea', exact: true }).click();
   assert.equal(await text(heading(page)), 'Morning green tea');
@@ -38,7 +38,7 @@ async function visitorWalk(base) {
 
   // Back to the listing; a second product straight from its card.
   await main.locator('a.mv-back').click();
-  await page.waitForURL(/home_2\.htm$/);
+  await page.waitForURL(/home_1\.htm$/);
   const card = main.locator('article.mv-item', { hasText: 'Earl grey classic' });
   await card.getByLabel('Size').selectOption('250 g');
   await card.getByRole('button', { name: 'Add to basket' }).click();
@@ -94,7 +94,8 @@ async function visitorWalk(base) {
 
   await page.getByRole('link', { name: 'Back to the order form' }).click();
   await page.waitForURL(/bestellen\.htm$/);
-  await fill({ 'Street and number *': '1 Sample Road' });
+  await fill({ 'Street and number *': '1 Sample Road', 'Card number': '4000 0000 0000 0002' });
+  await main.getByLabel('Card', { exact: true }).selectOption('Master card');
   await main.getByRole('button', { name: 'Send order' }).click();
   await page.waitForSelector('h1:has-text("Thank you for your order")');
 
@@ -104,11 +105,16 @@ async function visitorWalk(base) {
   assert.match(decodeURIComponent(mail.pathname), /@/);
   const body = mail.searchParams.get('body');
   for (const expected of ['3 x Morning green tea; Size: 100 g (Art. no. T-110) at 6.90 USD = 20.70 USD',
-                          'Goods: 20.70 USD', 'Shipping: With eMail (0 USD): 0.00 USD', 'Payment: I pay on bill (0 USD): 0.00 USD',
+                          'Goods: 20.70 USD', 'Shipping: With eMail: 0.00 USD', 'Payment: I pay on bill: 0.00 USD',
                           'Total: 20.70 USD', 'Included VAT on the goods: 1.35 USD', 'Name: Ada Sample',
                           'Street and number: 1 Sample Road', 'E-mail: ada@example.org'])
     assert.ok(body.includes(expected), 'mail body lacks "' + expected + '":\n' + body);
   assert.ok(!body.includes('Earl grey'), 'a removed item is still in the mail');
+  assert.ok(body.includes('Card: Master card\r\n') && body.includes('Card number: 4000 0000 0000 0002'), body);
+  assert.ok(!/^(Bank|Security code):/m.test(body), 'untouched bank or card fields are in the mail:\n' + body);
+  const kept = await page.evaluate(() => JSON.stringify(Object.assign({}, sessionStorage, localStorage)));
+  assert.ok(kept.includes('Ada Sample') && !kept.includes('4000 0000'), 'card data kept in the browser: ' + kept);
+  assert.match(await text(page.locator('.mv-summary')), /Card number: \*\*\*\*0002/);
   assert.equal(await page.locator('.mv-count').first().textContent(), '0');
 
   assert.deepEqual(errors, []);
