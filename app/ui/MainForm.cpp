@@ -34,6 +34,7 @@
 #include "app/ui/HtmlColorComboBox.h"
 #include "app/ui/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
+#include "pictures/ui/ViewPicForm.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "project/OptionLists.h"
@@ -167,6 +168,7 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   ShowProject();
 
   // The dialogs of the whole run.
+  viewPicForm_ = new TViewPicForm(this);
   versandForm_ = new TVersandForm(this);
   propEdForm_ = new TPropEdForm(this);
   propertiesForm_ = new TPropertiesForm(propEdForm_, prompter_, this);
@@ -335,6 +337,12 @@ void TMainForm::BuildBottomBar() {
   connect(www, &QToolButton::clicked, this, &TMainForm::wwwBtnClick);
   h->addWidget(www);
   h->addStretch(1);
+  // About, help and close side by side, three pixels apart.
+  auto* panel = Named(new QWidget(bar), "Panel2");
+  auto* ph = new QHBoxLayout(panel);
+  ph->setContentsMargins(0, 0, 0, 0);
+  ph->setSpacing(3);
+  h->addWidget(panel);
   struct Btn {
     const char* name;
     const char* picture;
@@ -346,13 +354,13 @@ void TMainForm::BuildBottomBar() {
       {"endebtn", "btn_close", "You are going to leave the program", &TMainForm::EndeBtnClick},
   };
   for (const Btn& b : buttons) {
-    auto* button = Named(new TImageBtn(bar), b.name);
+    auto* button = Named(new TImageBtn(panel), b.name);
     button->setPicture(ArtPixmap(b.picture));
     button->setPicture2(ArtPixmap(QString(b.picture) + "_down"));
     button->setToolTip(b.hint);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &TImageBtn::OnClick, this, b.handler);
-    h->addWidget(button);
+    ph->addWidget(button);
   }
 }
 

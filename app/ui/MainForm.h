@@ -41,6 +41,7 @@ class TProgressStatusBar;
 class TPropEdForm;
 class TPropertiesForm;
 class TVersandForm;
+class TViewPicForm;
 class WindowProgress;
 
 // How the window reads and writes project files, renders the logo, builds
@@ -104,6 +105,7 @@ class TMainForm : public QMainWindow {
   TVersandForm* VersandForm() const { return versandForm_; }
   TPropertiesForm* PropertiesForm() const { return propertiesForm_; }
   TPropEdForm* PropEdForm() const { return propEdForm_; }
+  TViewPicForm* ViewPicForm() const { return viewPicForm_; }
 
   // The work areas of the Products and Main logo pages, where their
   // controls are placed.
@@ -172,6 +174,7 @@ class TMainForm : public QMainWindow {
   TVersandForm* versandForm_ = nullptr;
   TPropEdForm* propEdForm_ = nullptr;
   TPropertiesForm* propertiesForm_ = nullptr;
+  TViewPicForm* viewPicForm_ = nullptr;
 };
 
 }  // namespace marlevo::ui

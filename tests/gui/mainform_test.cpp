@@ -127,6 +127,7 @@ TEST_F(MainFormTest, StartsUntitledWithTheTemplateTextsAndOneRendering) {
   EXPECT_NE(w->VersandForm(), nullptr);
   EXPECT_NE(w->PropertiesForm(), nullptr);
   EXPECT_NE(w->PropEdForm(), nullptr);
+  EXPECT_NE(w->ViewPicForm(), nullptr);
 }
 
 TEST_F(MainFormTest, ControlsEditTheModelAndShowItBack) {
