@@ -260,8 +260,21 @@ ${field('blz', 'Bank code or BIC', 'autocomplete="off"')}
 `,
 };
 
+// With --check nothing is written; the exit status says whether template/
+// still matches these sources.
+const checkOnly = process.argv.includes('--check');
+const stale = [];
 for (const [name, text] of Object.entries(pages)) {
   const bytes = Buffer.from(text.replace(/\r?\n/g, '\r\n'), 'latin1');
-  fs.writeFileSync(path.join(root, 'template', name), bytes);
+  const file = path.join(root, 'template', name);
+  if (checkOnly) {
+    if (!fs.existsSync(file) || !fs.readFileSync(file).equals(bytes)) stale.push(name);
+  } else {
+    fs.writeFileSync(file, bytes);
+  }
 }
-console.log('wrote ' + Object.keys(pages).length + ' templates');
+if (checkOnly && stale.length) {
+  console.error('template/ is out of date (' + stale.join(', ') + '): run node scripts/build-templates.js');
+  process.exit(1);
+}
+console.log((checkOnly ? 'checked ' : 'wrote ') + Object.keys(pages).length + ' templates');

@@ -123,3 +123,24 @@ async function visitorWalk(base) {
 
 test('the walk through the shop opened from the disk', async () => { await visitorWalk(fileUrl(dir)); });
 test('the walk through the shop served over HTTP', async () => { await visitorWalk(server.url); });
+
+test('the basket can be filled with the keyboard alone', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(fileUrl(dir) + 'home_1_2.htm');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Skip to content');
+  await page.keyboard.press('Enter');
+  const focused = () => page.evaluate(() => {
+    const el = document.activeElement;
+    return el.tagName + ':' + (el.getAttribute('aria-label') || el.id || el.textContent.trim());
+  });
+  for (let i = 0; i < 30 && !(await focused()).startsWith('SELECT'); i++) await page.keyboard.press('Tab');
+  assert.match(await focused(), /^SELECT/);
+  await page.keyboard.press('End');
+  for (let i = 0; i < 10 && (await focused()) !== 'BUTTON:Add to basket'; i++) await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.locator('.mv-count').first().textContent(), '1');
+  assert.match(await text(page.locator('#mv-status')), /Earl grey classic; Size: 250 g/);
+  await context.close();
+});

@@ -47,6 +47,15 @@ test('every page of the shop declares windows-1252 and passes the checker', () =
   assert.deepEqual(check(pages.map((p) => path.join(dir, p))), []);
 });
 
+test('no placeholder is left unfilled in any page', () => {
+  const left = [];
+  for (const p of pages) {
+    const m = fs.readFileSync(path.join(dir, p), 'latin1').match(/%%[A-Za-z0-9]+%%/g);
+    if (m) left.push(p + ': ' + [...new Set(m)].join(' '));
+  }
+  assert.deepEqual(left, []);
+});
+
 test('the three answer pages inside the order page are whole, valid pages', () => {
   const order = fs.readFileSync(path.join(dir, 'bestellen.htm'), 'latin1');
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'shop-answers-'));
