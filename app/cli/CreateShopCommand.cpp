@@ -34,6 +34,24 @@ class BarClearingPrompter : public Prompter {
   ConsoleProgress& bar_;
 };
 
+// Hands the bar at most one value per 50 ms: a build reports progress for
+// every line of every page and every block of every copy, and drawing each
+// of those on a terminal would take longer than the build itself.
+class ThrottledProgress : public ProgressSink {
+ public:
+  explicit ThrottledProgress(ConsoleProgress& bar) : bar_(bar) {}
+  void SetProStatus(int percent) override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(50)) return;
+    last_ = now;
+    bar_.SetProStatus(percent);
+  }
+
+ private:
+  ConsoleProgress& bar_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
 std::string Absolute(const std::string& path) {
   if (path.empty() || path.front() == '/') return path;
   char buf[PATH_MAX];
@@ -58,10 +76,11 @@ int RunCreateShopCommand(const Options& options) {
   }
 
   ConsoleProgress bar;
+  ThrottledProgress throttled(bar);
   BarClearingPrompter prompter(console, bar);
   XdgOpener opener;
   ShopBuildContext ctx(prompter);
-  ctx.progress = &bar;
+  if (bar.active()) ctx.progress = &throttled;
   ctx.opener = &opener;
   ctx.templateFolder = Absolute(paths.templateFolder);
   ctx.decimalSeparator = DecimalSeparatorFromEnvironment();
