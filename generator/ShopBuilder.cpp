@@ -62,6 +62,11 @@ class Build {
  private:
   // Reads a template whole; on failure shows the platform's report and returns false.
   bool ReadWhole(const char* name, std::string& text);
+  // The result as it stands, with the counts so far.
+  ShopBuildResult Finish() {
+    result_.counts = out_.counts;
+    return result_;
+  }
   bool OrderPages();
   void ContentPages();
 
@@ -98,8 +103,7 @@ ShopBuildResult Build::Run() {
   if (!UsableFolder(outFolder)) {
     ctx_.prompter.Show("You have to select an output folder!", "Error", MessageIcon::Error);
     ++out_.counts.failures;
-    result_.counts = out_.counts;
-    return result_;
+    return Finish();
   }
   result_.started = true;
   result_.outputFolder = outFolder;
@@ -135,7 +139,7 @@ ShopBuildResult Build::Run() {
   if (SaveDib(p.LogoImage, outFolder + "logo.jpg", 7)) ++out_.counts.files;
 
   // 8.
-  if (!ReadWhole("home.htm", home_)) return result_.counts = out_.counts, result_;
+  if (!ReadWhole("home.htm", home_)) return Finish();
 
   // 9. The frame page.
   ReplacementList list;
@@ -145,7 +149,7 @@ ShopBuildResult Build::Run() {
   FillTemplate(out_, state_.TemplateFolder + "index.htm", outFolder + "index.htm", list);
 
   // 10.
-  if (!OrderPages()) return result_.counts = out_.counts, result_;
+  if (!OrderPages()) return Finish();
   // 11. to 14.
   ContentPages();
 
@@ -157,11 +161,9 @@ ShopBuildResult Build::Run() {
   if (!walk) {
     ++out_.counts.failures;
     ctx_.prompter.Show(walk.message(), "Error", MessageIcon::Error);
-    result_.counts = out_.counts;
-    return result_;
+    return Finish();
   }
   result_.completed = true;
-  result_.counts = out_.counts;
 
   // 17.
   const bool show = ctx_.showAfter ? *ctx_.showAfter : p.AutoShowCheck;
@@ -171,7 +173,7 @@ ShopBuildResult Build::Run() {
     else
       ShowBtnClick(p, *ctx_.opener);
   }
-  return result_;
+  return Finish();
 }
 
 bool Build::OrderPages() {
