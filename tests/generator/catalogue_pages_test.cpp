@@ -178,6 +178,17 @@ TEST_F(CataloguePagesTest, PriceFileLinesFollowTheWalk) {
             "\"http://shop.example/home_2.htm\",\"top\",\"\",\"\",\"\",\"999999999,00\",\"0,00\"\r\n");
 }
 
+TEST(PriceFileTest, AWriteErrorIsReported) {
+  ShopProject p;
+  CatalogNode* n = p.TreeView1.Root()->AddChild("n", kActiveProduct);
+  n->Product = p.NewProductRecord();
+  PriceFile file;
+  ASSERT_TRUE(file.Create("/dev/full"));
+  ASSERT_TRUE(file.WriteLine(*n, "home_1.htm", "", '.'));  // still buffered
+  const Status closed = file.Close();
+  EXPECT_EQ(closed.message(), "Cannot write file /dev/full: No space left on device");
+}
+
 TEST(PriceLineTest, EmptyWebAddressGivesTheBarePageName) {
   ShopProject p;
   CatalogNode* n = p.TreeView1.Root()->AddChild("n", kActiveProduct);

@@ -160,6 +160,12 @@ TEST_F(ShopBuilderTest, WithoutOwnConditionsThereIsNoConditionsPage) {
   EXPECT_EQ(Shop("info.csv"), "");  // no active products
   EXPECT_EQ(r.counts.pages, 7);
   EXPECT_EQ(project_.PathEd, "");
+  // Without the option an older info.csv stays as it is.
+  WriteFile(dir_ / "out/shop/info.csv", "older");
+  project_.PreisportaleCheck = false;
+  AddProduct(project_.TreeView1.Root(), "p");
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(Shop("info.csv"), "older");
 }
 
 TEST_F(ShopBuilderTest, OutputFolderForms) {
