@@ -462,10 +462,12 @@ Status ImportCatalogCsv(ShopProject& project, const std::string& path, char deci
     prompter.Show(kCsvOpenError, kSystemCaption, MessageIcon::Error);
     return Status::Error(kCsvOpenError);
   };
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is a catalogue file: a folder, a device or a pipe is
+  // one that cannot be opened. Non-blocking, so a pipe does not wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return failed();
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return failed();
   }

@@ -426,7 +426,9 @@ TEST_F(CatalogCsvFileTest, ExportThatCannotCreateTheFileSaysSoAndKeepsTheOldFile
 }
 
 TEST_F(CatalogCsvFileTest, ImportThatCannotOpenTheFileSaysSoAndKeepsTheCatalogue) {
-  for (const std::string& path : {dir_ + "/missing.csv", dir_}) {
+  const std::string pipe = dir_ + "/pipe.csv";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {dir_ + "/missing.csv", dir_, pipe, std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     ShopProject project;
     FillSample(project);
