@@ -179,6 +179,7 @@
   window.mvAdd = function (button, props) {
     var item = button.closest('.mv-item');
     if (!item) return;
+    button.mvAdded = true;
     var name = itemName(button) + (props || '');
     var art = item.querySelector('.mv-artnr');
     var b = basket(), found = null;
@@ -189,6 +190,22 @@
     setBasket(b);
     say('"' + name + '" is in the basket.', true);
   };
+
+  // The button's own script stops at a quote in a property name; then the
+  // chosen values are read from the property form as that script would.
+  function chosenProps(item) {
+    return Array.prototype.map.call(item.querySelectorAll('form.mv-props select'), function (sel) {
+      var label = sel.id ? item.querySelector('label[for="' + sel.id + '"]') : null;
+      var name = label ? label.textContent.replace(/:\s*$/, '') : sel.name;
+      return '; ' + name + ': ' + (sel.selectedIndex >= 0 ? sel.options[sel.selectedIndex].text : '');
+    }).join('');
+  }
+  Array.prototype.forEach.call(d.querySelectorAll('.mv-item .mv-add'), function (button) {
+    button.addEventListener('click', function () {
+      if (!button.mvAdded) window.mvAdd(button, chosenProps(button.closest('.mv-item')));
+      button.mvAdded = false;
+    });
+  });
 
   function costsOf(id) {
     var el = d.getElementById(id);

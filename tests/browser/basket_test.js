@@ -144,3 +144,16 @@ test('the basket can be filled with the keyboard alone', async () => {
   assert.match(await text(page.locator('#mv-status')), /Earl grey classic; Size: 250 g/);
   await context.close();
 });
+
+test('a quote in a property name still gives the chosen value in the basket', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(fileUrl(dir) + 'home_3_3.htm');
+  const main = page.getByRole('main');
+  await main.getByLabel("Child's size").selectOption('110');
+  await main.getByRole('button', { name: 'Add to basket' }).click();
+  await page.goto(fileUrl(dir) + 'warenkorb.htm');
+  assert.match(await text(page.locator('.mv-basket tbody tr').first()), /^Kids T-shirt; Child's size: 110 /);
+  assert.equal(await page.locator('.mv-basket tbody tr').count(), 1);
+  await context.close();
+});
