@@ -37,7 +37,7 @@ void ConsoleStatusLine::Clear() {
 MessageAnswer ConsolePrompter::Ask(const std::string& text, const std::string& caption, MessageIcon,
                                    MessageButtons buttons) {
   status_.Clear();
-  std::fprintf(out_, "tandrel: %s: %s\n", caption.c_str(), OnOneLine(text).c_str());
+  std::fprintf(out_, "%s: %s: %s\n", program_, caption.c_str(), OnOneLine(text).c_str());
   std::fflush(out_);
   if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) return MessageAnswer::Yes;
   return MessageAnswer::Ok;

@@ -1,6 +1,7 @@
 // The installer on a terminal: each message is one line on stderr,
-// "tandrel: CAPTION: TEXT", a question takes its affirmative answer, and the
-// copy text shows on one redrawn line when stderr is a terminal.
+// "tandrel: CAPTION: TEXT" (the uninstall program puts its own name first),
+// a question takes its affirmative answer, and the copy text shows on one
+// redrawn line when stderr is a terminal.
 #pragma once
 
 #include <cstdio>
@@ -26,18 +27,22 @@ class ConsoleStatusLine : public InstallProgress {
 
 class ConsolePrompter : public Prompter {
  public:
-  ConsolePrompter(std::FILE* out, ConsoleStatusLine& status) : out_(out), status_(status) {}
+  // `program` starts each line.
+  ConsolePrompter(std::FILE* out, ConsoleStatusLine& status, const char* program = "tandrel")
+      : out_(out), status_(status), program_(program) {}
   MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
                     MessageButtons buttons) override;
 
  private:
   std::FILE* out_;
   ConsoleStatusLine& status_;
+  const char* program_;
 };
 
 class ConsoleFrontEnd : public InstallerFrontEnd {
  public:
-  explicit ConsoleFrontEnd(std::FILE* out = stderr) : status_(out), prompter_(out, status_) {}
+  explicit ConsoleFrontEnd(std::FILE* out = stderr, const char* program = "tandrel")
+      : status_(out), prompter_(out, status_, program) {}
   Prompter& prompter() override { return prompter_; }
   InstallProgress& progress() override { return status_; }
   bool interactive() const override { return false; }

@@ -130,6 +130,27 @@ InstallServices SystemServices(ShellOpener& opener) {
   return services;
 }
 
+std::string GroupFolder(const InstallEnvironment& env, const InstallList& list) {
+  return WithTrailingSlash(env.menuFolder + ListPath(list.GroupName));
+}
+
+EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::string& destination) {
+  EntryShortcut shortcut;
+  if (entry.Action == kUninstallMarker) {
+    if (perUser) shortcut.linkName = "Uninstall";
+  } else if (entry.Action != kNoShortcutMarker && entry.Action != kOpenMarker) {
+    // "EXEC!" marks a file to open once, not a shortcut's name.
+    shortcut.linkName = ListPath(entry.Action);
+  }
+  if (shortcut.linkName.empty()) return shortcut;
+  const std::string target = destination + ListPath(entry.FileName);
+  const bool program = IsProgramFile(target);
+  // Programs here rarely carry an extension: the execute bit marks them too.
+  shortcut.onDesktop = entry.Action != kUninstallMarker && (HasExeExtension(entry.FileName) || program);
+  shortcut.entry = DesktopEntry{LastPart(shortcut.linkName), target, destination, program};
+  return shortcut;
+}
+
 std::string FinalMessage(bool desktopShortcuts, bool startAfterInstall) {
   std::string text = "The installation is now complete.";
   text += desktopShortcuts ? " A start menu entry and a shortcut on the desktop has been created."
@@ -216,31 +237,20 @@ InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment
   }
 
   (void)MakeFolderPath(env.menuFolder);
-  std::string group = env.menuFolder + ListPath(list.GroupName);
+  const std::string group = GroupFolder(env, list);
   MakeOneFolder(group);
-  group = withSlash(group);
 
   bool menuChanged = false;
   for (const InstallEntry& entry : list.entries) {
-    const std::string file = ListPath(entry.FileName);
-    std::string linkName;
-    bool desktopLink = false;
-    if (entry.Action == kUninstallMarker) {
-      if (env.perUser) linkName = "Uninstall";
-    } else if (entry.Action != kNoShortcutMarker && entry.Action != kOpenMarker) {
-      // "EXEC!" marks a file to open once, not a shortcut's name.
-      linkName = ListPath(entry.Action);
-      desktopLink = HasExeExtension(entry.FileName);
-    }
-    if (linkName.empty()) continue;
-    const std::string target = dest + file;
-    const DesktopEntry shortcut{LastPart(linkName), target, dest, IsProgramFile(target)};
+    const EntryShortcut shortcut = ShortcutOf(entry, env.perUser, dest);
+    if (shortcut.linkName.empty()) continue;
     // Failures to write a shortcut are not reported, as they block nothing.
-    (void)WriteDesktopEntry(group + linkName + ".desktop", shortcut);
+    (void)WriteDesktopEntry(group + shortcut.linkName + ".desktop", shortcut.entry);
     menuChanged = true;
-    if (desktopLink) {
-      outcome.startFile = target;
-      if (choices.desktopShortcuts) (void)WriteDesktopEntry(env.desktopFolder + linkName + ".desktop", shortcut);
+    if (shortcut.onDesktop) {
+      outcome.startFile = shortcut.entry.target;
+      if (choices.desktopShortcuts)
+        (void)WriteDesktopEntry(env.desktopFolder + shortcut.linkName + ".desktop", shortcut.entry);
     }
   }
   if (menuChanged && services.menuChanged) services.menuChanged(env.menuFolder);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "installer/DesktopEntry.h"
 #include "installer/InstallList.h"
 #include "platform/Prompter.h"
 #include "platform/ShellOpen.h"
@@ -75,6 +76,17 @@ struct InstallOutcome {
   std::string startFile;  // the last executable that got a start-menu entry
   bool ok() const { return failedCopies == 0 && !uninstallKeyFailed; }
 };
+
+// The start-menu folder of the list's group, with a trailing '/'.
+std::string GroupFolder(const InstallEnvironment& env, const InstallList& list);
+
+// The shortcut an entry gets once installed under `destination` (with '/').
+struct EntryShortcut {
+  std::string linkName;    // below the group and desktop folders, without ".desktop"; "" for none
+  bool onDesktop = false;  // a program: also on the desktop, and a start file
+  DesktopEntry entry;
+};
+EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::string& destination);
 
 // The message shown at the end, by the two choices only.
 std::string FinalMessage(bool desktopShortcuts, bool startAfterInstall);

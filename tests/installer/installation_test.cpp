@@ -222,9 +222,13 @@ TEST_F(InstallationTest, MachineWideInstallationRegistersTheUninstaller) {
   SetList({{"marlevo", "Marlevo"}, {"uninst", "DEINST!"}}, "Brisko\\Marlevo");
   mkdir((env.baseFolder).c_str(), 0755);
   mkdir((env.baseFolder + "Brisko").c_str(), 0755);
-  EXPECT_TRUE(Install(true, true, true).ok());
+  const InstallOutcome outcome = Install(true, true, true);
+  EXPECT_TRUE(outcome.ok());
 
   const std::string dest = env.baseFolder + "Brisko/Marlevo/";
+  // A program without an extension is known by its execute bit.
+  EXPECT_EQ(outcome.startFile, dest + "marlevo");
+  EXPECT_TRUE(Exists(env.desktopFolder + "Marlevo.desktop"));
   EXPECT_EQ(ReadFile(dest + "marlevo"), "ELF");
   EXPECT_FALSE(Exists(dest + "uninst"));
   EXPECT_EQ(ModeOf(env.programFolder + "uninst"), 0755);

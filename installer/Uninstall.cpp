@@ -1,0 +1,173 @@
+#include "installer/Uninstall.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "installer/DesktopEntry.h"
+#include "platform/Cp1252.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+namespace marlevo::installer {
+namespace {
+
+std::string ListPath(const std::string& text) { return NativePath(Cp1252ToUtf8(text)); }
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Removes a file or a link; a folder in its place is not the installation's.
+void RemoveFile(const std::string& path, UninstallOutcome& outcome) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return;  // already gone
+  if (S_ISDIR(st.st_mode)) {
+    outcome.kept.push_back(path);
+    return;
+  }
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) outcome.failed.push_back(path);
+}
+
+// Removes a folder only when it is empty.
+void RemoveEmptyFolder(const std::string& path, UninstallOutcome& outcome, bool sayWhenKept) {
+  const std::string folder = WithoutTrailingSlash(path);
+  if (rmdir(folder.c_str()) == 0 || errno == ENOENT) return;
+  if (errno == ENOTEMPTY || errno == EEXIST) {
+    if (sayWhenKept) outcome.kept.push_back(folder + "/");
+  } else if (errno != ENOTDIR) {
+    outcome.failed.push_back(folder + "/");
+  }
+}
+
+// Removes a desktop entry only when it still is the one the installation wrote.
+void RemoveShortcut(const std::string& path, const DesktopEntry& entry, UninstallOutcome& outcome) {
+  std::string text;
+  if (!FileExists(path) || !ReadWholeFile(path, text)) return;
+  DesktopEntry other = entry;
+  other.program = !entry.program;
+  if (text == DesktopEntryText(entry) || text == DesktopEntryText(other)) {
+    RemoveFile(path, outcome);
+  } else {
+    outcome.kept.push_back(path);
+  }
+}
+
+std::string Listed(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& path : paths) text += "\r\n" + path;
+  return text;
+}
+
+}  // namespace
+
+UninstallOutcome RunUninstall(const InstallList& list, const InstallEnvironment& env, const std::string& destination,
+                              const InstallServices& services) {
+  UninstallOutcome outcome;
+  const std::string dest = WithTrailingSlash(destination);
+  const std::string group = GroupFolder(env, list);
+  const bool groupIsOwn = WithoutTrailingSlash(group) != WithoutTrailingSlash(env.menuFolder);
+
+  // The entries first: whether one starts a program is read from its file.
+  bool menuChanged = false;
+  for (const InstallEntry& entry : list.entries) {
+    const EntryShortcut shortcut = ShortcutOf(entry, env.perUser, dest);
+    if (shortcut.linkName.empty()) continue;
+    RemoveShortcut(group + shortcut.linkName + ".desktop", shortcut.entry, outcome);
+    menuChanged = true;
+    if (shortcut.onDesktop) RemoveShortcut(env.desktopFolder + shortcut.linkName + ".desktop", shortcut.entry, outcome);
+  }
+
+  std::string machineWideSelf;
+  std::vector<std::string> folders;
+  for (const InstallEntry& entry : list.entries) {
+    const std::string file = ListPath(entry.FileName);
+    if (entry.Action == kUninstallMarker && !env.perUser) {
+      machineWideSelf = env.programFolder + file;
+      continue;
+    }
+    RemoveFile(dest + file, outcome);
+    if (file.find('/') != std::string::npos) folders.push_back(FolderOf(dest + file));
+  }
+  // Deepest first, so that a folder is empty when its turn comes.
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+    const auto depthA = std::count(a.begin(), a.end(), '/'), depthB = std::count(b.begin(), b.end(), '/');
+    return depthA != depthB ? depthA > depthB : a < b;
+  });
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& folder : folders) RemoveEmptyFolder(folder, outcome, true);
+  if (groupIsOwn) RemoveEmptyFolder(group, outcome, true);
+
+  if (!env.perUser && !machineWideSelf.empty()) {
+    const std::string key = env.uninstallFolder + ListPath(list.FolderName);
+    std::string text;
+    if (FileExists(key) && ReadWholeFile(key, text)) {
+      const std::string ours = "UninstallString=" + machineWideSelf + " \"" + dest + "\"\n";
+      if (text.find(ours) != std::string::npos) {
+        RemoveFile(key, outcome);
+        // Folders of a key name with folders in it, up to the key folder.
+        for (std::string folder = FolderOf(key); folder.size() > env.uninstallFolder.size();
+             folder = FolderOf(WithoutTrailingSlash(folder)))
+          RemoveEmptyFolder(folder, outcome, false);
+      } else {
+        outcome.kept.push_back(key);
+      }
+    }
+  }
+
+  RemoveEmptyFolder(dest, outcome, true);
+  // The running program may be this file; the system keeps it until it ends.
+  if (!machineWideSelf.empty()) RemoveFile(machineWideSelf, outcome);
+  if (menuChanged && services.menuChanged) services.menuChanged(env.menuFolder);
+  return outcome;
+}
+
+int UninstallMain(const std::vector<std::string>& args, const std::string& ownFolder, Prompter& prompter,
+                  const InstallEnvironment& env, const InstallServices& services) {
+  bool silent = false;
+  std::string destination;
+  for (const std::string& arg : args) {
+    if (arg == "-silent") {
+      silent = true;
+    } else if (arg.empty() || arg[0] == '-' || !destination.empty()) {
+      prompter.Show("Usage: marlevo-uninstall [-silent] [FOLDER]", kUninstallCaption, MessageIcon::Error);
+      return 2;
+    } else {
+      destination = arg;
+    }
+  }
+  if (destination.empty()) destination = ownFolder;
+  if (destination.empty() || destination[0] != '/') {
+    prompter.Show("The installation folder must be given as an absolute path: " + destination, kUninstallCaption,
+                  MessageIcon::Error);
+    return 2;
+  }
+  destination = WithTrailingSlash(destination);
+
+  InstallList list;
+  if (!ReadInstallList(destination, list)) {
+    prompter.Show("There is no readable Install.log in " + destination + ". Nothing has been removed.",
+                  kUninstallCaption, MessageIcon::Error);
+    return 2;
+  }
+  const std::string title = Cp1252ToUtf8(list.ProductTitle);
+  if (!silent && prompter.Ask("Do you want to remove " + title + " from " + destination + "?", kUninstallCaption,
+                              MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+    return 0;
+
+  const UninstallOutcome outcome = RunUninstall(list, env, destination, services);
+  if (!outcome.failed.empty())
+    prompter.Show("These could not be removed:" + Listed(outcome.failed), kUninstallCaption, MessageIcon::Warning);
+  if (!outcome.kept.empty())
+    prompter.Show("These were left in place, as they hold files that were not installed or have been changed:" +
+                      Listed(outcome.kept),
+                  kUninstallCaption, MessageIcon::Information);
+  if (!silent && outcome.ok())
+    prompter.Show(title + " has been removed.", kUninstallCaption, MessageIcon::Information);
+  return outcome.ok() ? 0 : 1;
+}
+
+}  // namespace marlevo::installer
