@@ -1,5 +1,6 @@
 #include "app/ui/MainForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -215,6 +216,18 @@ void TMainForm::BuildToolbar() {
     connect(button, &QToolButton::clicked, this, b.handler);
   }
   addToolBar(Qt::TopToolBarArea, bar);
+  // The desktop's usual keys for the same commands, and F1 for the help.
+  const std::pair<QKeySequence::StandardKey, void (TMainForm::*)()> keys[] = {
+      {QKeySequence::New, &TMainForm::NewMenuBtnClick},   {QKeySequence::Open, &TMainForm::OpenBtnClick},
+      {QKeySequence::Save, &TMainForm::SaveBtnClick},     {QKeySequence::SaveAs, &TMainForm::SaveAsBtnClick},
+      {QKeySequence::HelpContents, &TMainForm::ImageBtn1Click}, {QKeySequence::Quit, &TMainForm::EndeBtnClick}};
+  for (const auto& [key, handler] : keys) {
+    auto* action = new QAction(this);
+    action->setShortcuts(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+  }
 }
 
 QWidget* TMainForm::MakePage(const QString& tab, int icon, const QString& header, const QString& caption,
