@@ -545,7 +545,6 @@ ProjectFileResult savefile(ShopProject& project, const std::string& path, Progre
 
 ProjectFileResult openfile(ShopProject& project, const std::string& path, ProgressSink* progress) {
   project.Loading = true;
-  project.TreeView1.Select(project.TreeView1.Root());
   std::string bytes;
   bool notOpened = false;
   std::string message;

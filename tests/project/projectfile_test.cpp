@@ -734,6 +734,7 @@ TEST_F(ProjectFileTest, FilesThatCannotBeCreatedOrOpenedChangeNothing) {
     EXPECT_EQ(p.SavedFileName, "/previous/name.shp");
     EXPECT_EQ(p.CaptionEd, "Caption@");
     EXPECT_EQ(p.TreeView1.CountNodes(), 8u);
+    EXPECT_EQ(p.TreeView1.Selected()->Text, "Black");
     EXPECT_FALSE(p.Loading);
   }
 }
