@@ -31,7 +31,9 @@ bool DisplayOpens() {
 
 class WindowFrontEnd : public InstallerFrontEnd {
  public:
-  WindowFrontEnd(int& argc, char** argv) : app_(argc, argv) {
+  // Uses the application object of the process when there is one.
+  WindowFrontEnd(int& argc, char** argv)
+      : app_(QApplication::instance() ? nullptr : std::make_unique<QApplication>(argc, argv)) {
     QApplication::setApplicationName("tandrel");
     QApplication::setWindowIcon(ui::ProgramIcon());
   }
@@ -66,7 +68,7 @@ class WindowFrontEnd : public InstallerFrontEnd {
 
  private:
   static constexpr int kDone = 0;
-  QApplication app_;
+  std::unique_ptr<QApplication> app_;
   marlevo::ui::QtPrompter prompter_;
   std::unique_ptr<ui::TProgressWindow> progress_;
 };
