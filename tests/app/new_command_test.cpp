@@ -1,12 +1,15 @@
 // marlevo --new, run as a program in a temporary folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,6 +126,30 @@ TEST_F(NewCommandTest, ReplacesAnExistingFileWhole) {
   ShopProject p;
   ASSERT_TRUE(openfile(p, path.string(), nullptr).ok());
   EXPECT_EQ(SerializeProject(p, nullptr), Slurp(path));  // nothing of the old bytes is left behind
+}
+
+// A disk that fills up part-way (here a file size limit the program
+// inherits): the old project stays whole and the failure is reported.
+TEST_F(NewCommandTest, SaveFailingPartWayKeepsTheOldFile) {
+  const fs::path path = dir_ / "shop.shp";
+  const std::string old = "the old project";
+  std::ofstream(path, std::ios::binary) << old;
+
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const RunResult run = Marlevo({"--new", path.string()});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("marlevo: Error: Cannot write file " + path.string() + ": " + std::strerror(EFBIG), 0), 0u)
+      << run.err;
+  EXPECT_EQ(Slurp(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary left
 }
 
 TEST_F(NewCommandTest, HelpAndVersionNeedNoProject) {
