@@ -141,6 +141,11 @@ TEST_F(MainFormTest, ControlsEditTheModelAndShowItBack) {
   EXPECT_EQ(w->Project().CaptionEd, "Caf\xE9 &#322;");
   QTest::mouseClick(Find<QCheckBox>(w.get(), "NewsCheck"), Qt::LeftButton);
   EXPECT_TRUE(w->Project().NewsCheck);
+  auto* menu = Find<THtmlColorComboBox>(w.get(), "MenuColorBox");
+  menu->setFocus();
+  QTest::keyClick(menu, Qt::Key_Up);  // from the custom slot to white
+  EXPECT_EQ(w->Project().MenuColor.value, 0xFFFFFFu);
+  EXPECT_EQ(w->Project().MenuColor.html, "#FFFFFF");
   auto* memo = Find<QPlainTextEdit>(w.get(), "Memo3");
   memo->setPlainText("a\nb");
   EXPECT_EQ(w->Project().Memo3, "a\r\nb");
@@ -275,7 +280,7 @@ void PlayVersandForm(const QString& name, const QString& cost, bool ok, QString*
     ASSERT_NE(form, nullptr);
     if (shownName) *shownName = form->Edit1->text();
     if (shownCost) *shownCost = form->RxSpinEdit1->text();
-    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    EXPECT_EQ(form->focusWidget(), form->Edit1);
     if (!name.isNull()) {
       form->Edit1->clear();
       QTest::keyClicks(form->Edit1, name);
@@ -393,6 +398,33 @@ TEST_F(MainFormTest, HelpWebAndShowShopGoToTheDesktopOpener) {
   w->ShowBtnClick();
   EXPECT_EQ(opener_->opened, (std::vector<std::string>{folder_.File("help/index.html"), TMainForm::WebAddress(),
                                                         folder_.File("out/index.htm")}));
+}
+
+TEST_F(MainFormTest, HelpOpensTheCompiledFileWhenTheDesktopCanShowIt) {
+  std::ofstream(folder_.File("marlevo.chm")) << "ITSF";
+  // A desktop whose MIME database names a viewer for compiled help.
+  TempFolder bin;
+  const std::string mime = bin.File("xdg-mime");
+  std::ofstream(mime) << "#!/bin/sh\necho chmviewer.desktop\n";
+  std::filesystem::permissions(mime, std::filesystem::perms::owner_all);
+  const std::string oldPath = qEnvironmentVariable("PATH").toStdString();
+  qputenv("PATH", QByteArray::fromStdString(bin.path() + ":" + oldPath));
+  auto w = Window();
+  w->ImageBtn1Click();
+  qputenv("PATH", QByteArray::fromStdString(oldPath));
+  EXPECT_EQ(w->LastHelpTarget(), folder_.File("marlevo.chm"));
+  EXPECT_EQ(opener_->opened, std::vector<std::string>{folder_.File("marlevo.chm")});
+}
+
+TEST_F(MainFormTest, StartsWithoutTemplateFiles) {
+  paths_.templateFolder = folder_.File("nothing-here/");
+  auto w = Window();
+  EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  EXPECT_TRUE(w->Project().Memo1.empty());
+  ASSERT_TRUE(w->Project().LogoPicture.Valid());
+  EXPECT_EQ(w->Project().LogoPicture.Width(), 80);
+  EXPECT_EQ(w->Project().LogoPicture.Height(), 33);
+  EXPECT_EQ(renders_, 1);
 }
 
 TEST_F(MainFormTest, ShowShopWithoutAFolderDoesNothing) {

@@ -46,7 +46,7 @@ TEST(VersandForm, OkNeedsANameAndTheFocusStartsThere) {
   form.SetOkEnabled(false);
   bool focused = false;
   WhenModal([&](QWidget*) {
-    focused = QApplication::focusWidget() == form.Edit1;
+    focused = form.focusWidget() == form.Edit1;
     QTest::keyClicks(form.Edit1, "Post");
     EXPECT_TRUE(form.BitBtn1->isEnabled());
     form.Edit1->clear();
