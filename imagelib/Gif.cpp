@@ -124,8 +124,10 @@ bool ReadGif(const uint8_t* data, size_t size, ImageRecord& out, std::string& er
   const int w = static_cast<int>(width), h = static_cast<int>(height);
   const int outside = transparent >= 0 ? transparent : gif->SBackGroundColor < colours ? gif->SBackGroundColor : 0;
   if (outside != 0 && (frame.Width != w || frame.Height != h)) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) setpixel(pic, x, y, static_cast<uint32_t>(outside));
+    // Every pixel of every byte takes the index; the frame is drawn over it.
+    const int bpp = pic.BitsPerPixel();
+    const uint8_t fill = static_cast<uint8_t>(bpp == 8 ? outside : bpp == 4 ? outside * 0x11 : 0xFF);
+    std::fill(pic.dib->bits.begin(), pic.dib->bits.end(), fill);
   }
 
   std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));

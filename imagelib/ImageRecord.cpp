@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/Memory.h"
+
 namespace marlevo {
 namespace {
 
@@ -88,7 +90,10 @@ void newdib(ImageRecord& result, int width, int height, int bitsPerPixel, const 
     const size_t offset = sourceHeader >= 12 && sourceHeader <= 124 ? static_cast<size_t>(sourceHeader) : 40;
     std::memcpy(h + 40, colourSource + offset, static_cast<size_t>(colourCount) * 4);
   }
-  dib->bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  dib->bits.reserve(bytes);
+  AdviseHugePages(dib->bits.data(), bytes);
+  dib->bits.resize(bytes);
   result.dib = std::move(dib);
   result.selectPalette = colourCount > 0;
 }

@@ -25,6 +25,7 @@ struct PngSpec {
   std::vector<Rgb> palette;
   std::vector<uint8_t> paletteAlpha;      // tRNS of a palette picture
   int transparentGrey = -1;               // tRNS of a grey picture
+  double gamma = 0;                       // a gAMA chunk when not 0
   std::vector<std::vector<uint8_t>> rows;  // top row first, packed as the file stores it
 };
 std::string PngBytes(const PngSpec& spec);

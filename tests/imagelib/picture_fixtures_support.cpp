@@ -53,6 +53,7 @@ std::string PngBytes(const PngSpec& s) {
     c.gray = static_cast<png_uint_16>(s.transparentGrey);
     png_set_tRNS(png, info, nullptr, 0, &c);
   }
+  if (s.gamma > 0) png_set_gAMA(png, info, s.gamma);
   png_write_info(png, info);
   std::vector<png_bytep> rows;
   for (const auto& r : s.rows) rows.push_back(const_cast<png_bytep>(r.data()));

@@ -109,6 +109,13 @@ std::vector<Case> Cases() {
         {"rgba over white", s, 24, {{0, 0, {255, 127, 127}}, {1, 0, {255, 255, 255}}, {2, 0, red}}, 1});
   }
   {
+    // A gamma chunk must not change how opaque pixels look.
+    PngSpec s{3, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8};
+    s.gamma = 0.45455;
+    s.rows = {Bytes({200, 10, 20, 255, 0, 0, 0, 0, 64, 128, 192, 255})};
+    cases.push_back({"rgba with a gamma chunk", s, 24, {{0, 0, red}, {1, 0, {255, 255, 255}}, {2, 0, {64, 128, 192}}}, 1});
+  }
+  {
     PngSpec s{2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16};
     s.rows = {Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF})};
     cases.push_back({"rgba 16 bits over white", s, 24, {{0, 0, {255, 255, 255}}, {1, 0, {0, 0, 0}}}});
