@@ -10,9 +10,11 @@ const path = require('path');
 
 const root = path.join(__dirname, '..');
 const src = (name) => fs.readFileSync(path.join(__dirname, 'shop', name), 'utf8').trim();
+// Pages carry the scripts without their comments and indentation.
+const compact = (js) => js.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('//')).join('\n');
 const css = src('shop.css');
-const colours = src('colours.js');
-const script = src('shop.js');
+const colours = compact(src('colours.js'));
+const script = compact(src('shop.js'));
 
 for (const [name, text] of [['shop.css', css], ['colours.js', colours], ['shop.js', script]]) {
   // The frame is also kept as the text of a textarea in the order page, where

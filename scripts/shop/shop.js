@@ -361,6 +361,8 @@
   var form = d.getElementById('mv-order');
   var CUSTOMER = ['name', 'company', 'street', 'zipcity', 'country', 'phone', 'email', 'message'];
   function labelOf(el) {
+    var block = el.closest('fieldset'), legend = block && block.querySelector('legend');
+    if (el.type === 'checkbox' && legend) return legend.textContent.trim();
     var l = el.id ? d.querySelector('label[for="' + el.id + '"]') : null;
     return (l ? l.textContent : el.name).replace(/\*/g, '').replace(/\(required\)/, '').trim();
   }
