@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -529,6 +530,37 @@ TEST_F(MainFormTest, RealProjectFileRoundTripThroughTheWindow) {
   ASSERT_EQ(ship->topLevelItemCount(), 1);
   EXPECT_EQ(ship->topLevelItem(0)->text(1), "7.25");
   EXPECT_EQ(w.windowTitle(), "Brisko Marlevo 1.5 - [round.shp]");
+  w.hide();
+}
+
+TEST_F(MainFormTest, RealBuildWritesTheShopAndShowsIt) {
+  MainFormServices s = DefaultMainFormServices();
+  s.renderLogo = [](ShopProject&) {};
+  s.opener = opener_;
+  paths_.templateFolder = MARLEVO_SOURCE_DIR "/template/";
+  TMainForm w(paths_, s);
+  w.show();
+  AnswerNextBox(QMessageBox::Ok, nullptr);
+  w.NewMenuBtnClick();
+  const std::string out = folder_.File("shop");
+  Find<QLineEdit>(&w, "DirectoryEdit1")->setText(QString::fromStdString(out));
+  // Any message of the build is answered and recorded; none is expected.
+  std::vector<QString> messages;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      messages.push_back(box->text());
+      box->accept();
+    }
+  });
+  answer.start(5);
+  w.CreateShopBtnClick();
+  answer.stop();
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  EXPECT_TRUE(std::filesystem::exists(out + "/index.htm"));
+  EXPECT_TRUE(std::filesystem::exists(out + "/home.htm"));
+  EXPECT_EQ(opener_->opened, std::vector<std::string>{out + "/index.htm"});
+  EXPECT_EQ(w.StatusBar1()->Progress(), 0);
   w.hide();
 }
 
