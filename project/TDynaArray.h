@@ -28,7 +28,6 @@ class TDynaArray {
   // Appends a value-initialised element, makes it current (cursor on it) and returns it.
   T* Add() {
     data_.emplace_back();
-    if (data_.capacity() != data_.size()) data_.shrink_to_fit();  // exactly Count elements
     Cursor = static_cast<int32_t>(data_.size()) - 1;
     SetCurrent(&data_.back());
     return Current;
@@ -66,6 +65,9 @@ class TDynaArray {
   }
 
   uint32_t Count() const { return static_cast<uint32_t>(data_.size()); }
+  // Bytes held for Count elements, as one block of exactly that size would be.
+  // The vector below may keep spare room, so that long lists grow in
+  // amortised constant time.
   int32_t Capacity() const { return static_cast<int32_t>(data_.size() * sizeof(T)); }
   static constexpr int32_t ElementSize = sizeof(T);
   static constexpr uint32_t BlockSize = 1;
