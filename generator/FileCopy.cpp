@@ -115,7 +115,7 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     }
     if (n == 0) break;
     const size_t written = WriteAll(out.get(), buf.data(), static_cast<size_t>(n));
-    r.sum = ByteSumOf(std::string_view(buf.data(), written), r.sum);
+    if (snapshot) r.sum = ByteSumOf(std::string_view(buf.data(), written), r.sum);
     // Progress and one repaint per block, as a block-by-block copy gives them.
     for (size_t done = 0; done < written;) {
       const size_t step = std::min(kProgressBlock, written - done);

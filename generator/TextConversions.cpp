@@ -8,20 +8,32 @@
 namespace marlevo {
 
 std::string HtmlUmlauts(std::string_view text) {
+  // Most texts hold none of the seven letters: copy the runs between them whole.
+  auto entity = [](unsigned char c) -> const char* {
+    switch (c) {
+      case 0xC4: return "&Auml;";
+      case 0xD6: return "&Ouml;";
+      case 0xDC: return "&Uuml;";
+      case 0xE4: return "&auml;";
+      case 0xF6: return "&ouml;";
+      case 0xFC: return "&uuml;";
+      case 0xDF: return "&szlig;";
+      default: return nullptr;
+    }
+  };
   std::string out;
   out.reserve(text.size() + 16);
-  for (char ch : text) {
-    switch (static_cast<unsigned char>(ch)) {
-      case 0xC4: out += "&Auml;"; break;
-      case 0xD6: out += "&Ouml;"; break;
-      case 0xDC: out += "&Uuml;"; break;
-      case 0xE4: out += "&auml;"; break;
-      case 0xF6: out += "&ouml;"; break;
-      case 0xFC: out += "&uuml;"; break;
-      case 0xDF: out += "&szlig;"; break;
-      default: out += ch;
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0xC4) continue;
+    if (const char* e = entity(c)) {
+      out.append(text, run, i - run);
+      out += e;
+      run = i + 1;
     }
   }
+  out.append(text, run, std::string_view::npos);
   return out;
 }
 
