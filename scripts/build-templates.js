@@ -130,6 +130,7 @@ ${field('phone', 'Phone', 'type="tel" autocomplete="tel"')}
 %%BANK%%
 <div class="mv-field mv-full"><label for="mv-message">Message to us</label><textarea id="mv-message" name="message" rows="4"></textarea></div>
 <div class="mv-hints">%%HINTS%%</div>
+<div class="mv-terms">%%AGBSLINK%%</div>
 <p id="mv-order-alert" class="mv-alert" role="alert" tabindex="-1" hidden></p>
 <div class="mv-actions">
 <button type="submit" id="mv-send">Send order</button>

@@ -50,6 +50,21 @@ for (const viewport of [{ width: 375, height: 800 }, { width: 1280, height: 900 
   });
 }
 
+test('no page is wider than a 360 px phone', async () => {
+  const { context, page } = await withItem(fileUrl(dir), { width: 360, height: 740 });
+  // a long item name: two properties
+  await page.goto(fileUrl(dir) + 'home_3_1.htm');
+  await page.getByRole('main').getByRole('button', { name: 'Add to basket' }).click();
+  const wide = [];
+  for (const p of ['home.htm', 'home_1.htm', 'home_1_1.htm', 'warenkorb.htm', 'bestellen.htm', 'kontakt.htm', 'caption.htm']) {
+    await page.goto(fileUrl(dir) + p);
+    const w = await page.evaluate(() => document.documentElement.scrollWidth);
+    if (w > 360) wide.push(p + ': ' + w + ' px');
+  }
+  assert.deepEqual(wide, []);
+  await context.close();
+});
+
 // Colour sets: dark, mid grey (where black and white text read about the
 // same), saturated, and a light menu on a dark window.
 const schemes = [
