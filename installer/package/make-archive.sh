@@ -1,0 +1,78 @@
+#!/bin/sh
+# Makes the distributable archive: the shop builder with its templates and
+# help, the installer, the uninstall program, and the list "Install.log"
+# that tells the installer what to do with each file.
+#
+#   make-archive.sh VERSION STAGE_PARENT ARCHIVE MARLEVO TANDREL UNINSTALL TEMPLATES HELP [CHM]
+set -eu
+
+if [ $# -lt 8 ]; then
+  echo "usage: $0 VERSION STAGE_PARENT ARCHIVE MARLEVO TANDREL UNINSTALL TEMPLATES HELP [CHM]" >&2
+  exit 2
+fi
+version=$1 parent=$2 archive=$3 marlevo=$4 tandrel=$5 uninstall=$6 templates=$7 help=$8 chm=${9:-}
+name=marlevo-$version-linux-x86_64
+stage=$parent/$name
+
+rm -rf "$stage"
+mkdir -p "$stage/template" "$stage/help"
+cp -p "$marlevo" "$stage/marlevo"
+cp -p "$tandrel" "$stage/tandrel"
+cp -p "$uninstall" "$stage/marlevo-uninstall"
+chmod 0755 "$stage/marlevo" "$stage/tandrel" "$stage/marlevo-uninstall"
+# Debugging symbols stay in the build folder.
+if command -v strip >/dev/null 2>&1; then
+  strip --strip-debug "$stage/marlevo" "$stage/tandrel" "$stage/marlevo-uninstall"
+fi
+# Flat folders: the installer makes one folder level per entry.
+find "$templates" -maxdepth 1 -type f -exec cp -p {} "$stage/template/" \;
+for file in "$help"/*.html "$help"/*.css "$help"/*.png "$help"/*.gif "$help"/*.jpg; do
+  [ -f "$file" ] && cp -p "$file" "$stage/help/"
+done
+if [ -n "$chm" ] && [ -f "$chm" ]; then cp -p "$chm" "$stage/marlevo.chm"; fi
+chmod -R u+rwX,go+rX,go-w "$stage"
+
+# The entries, two lines each: the file (folders separated by '\') and what
+# to do with it. The list is itself installed, for the uninstall program.
+entries=$(mktemp)
+trap 'rm -f "$entries"' EXIT
+entry() { printf '%s\n%s\n' "$1" "$2" >> "$entries"; }
+entry marlevo "Marlevo"
+for file in $(cd "$stage" && LC_ALL=C find template help -type f | LC_ALL=C sort); do
+  action="NEIN!"
+  [ "$file" = help/index.html ] && action="Marlevo Help"
+  entry "$(printf '%s' "$file" | tr '/' '\\')" "$action"
+done
+[ -f "$stage/marlevo.chm" ] && entry marlevo.chm "NEIN!"
+entry marlevo-uninstall "DEINST!"
+entry Install.log "NEIN!"
+
+count=$(($(wc -l < "$entries") / 2))
+if [ "$count" -gt 200 ]; then
+  echo "$0: $count files, the list holds at most 200" >&2
+  exit 1
+fi
+if awk 'length($0) > 99 { bad = 1 } END { exit !bad }' "$entries"; then
+  echo "$0: a file name or action is longer than 99 characters" >&2
+  exit 1
+fi
+
+# Windows-1252 text, CR LF line ends; the second line's umlauts are the
+# bytes 0xE4 and 0xF6; one empty line after the last entry.
+{
+  printf 'Brisko Tandrel 2.0 - Install.log\r\n'
+  printf 'Nicht ver\344ndern, nicht l\366schen!\r\n'
+  printf 'Marlevo %s\r\n' "$version"
+  printf 'Marlevo\r\n'
+  printf 'Marlevo\r\n'
+  printf 'marlevo %s linux-x86_64\r\n' "$version"
+  printf '%s\r\n' "$count"
+  sed 's/$/\r/' "$entries"
+  printf '\r\n'
+} > "$stage/Install.log"
+chmod 0644 "$stage/Install.log"
+
+tmp_archive=$archive.part
+tar -C "$parent" --sort=name --owner=0 --group=0 --numeric-owner -czf "$tmp_archive" "$name"
+mv "$tmp_archive" "$archive"
+echo "$archive: $count files listed"
