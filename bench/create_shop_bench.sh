@@ -22,7 +22,7 @@ if [ ! -f "$templates/home.htm" ] || [ ! -f "$templates/detail.htm" ]; then
 fi
 
 now() { date +%s.%N; }
-seconds() { echo "$2 - $1" | bc; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 
 round() {
   local name=$1 out=$2 copy=$3
@@ -40,7 +40,7 @@ round() {
   build_s=$(seconds "$t0" "$t1")
   copy_s=$(seconds "$t2" "$t3")
   printf '%-14s build %6.2f s   cp -r %6.2f s   ratio %5.2f   (%s files, %s)\n' "$name" "$build_s" "$copy_s" \
-    "$(echo "$build_s / $copy_s" | bc -l)" "$(find "$out" -type f | wc -l)" "$(du -sh "$out" | cut -f1)"
+    "$(awk -v a="$build_s" -v b="$copy_s" 'BEGIN { printf "%.3f", a / b }')" "$(find "$out" -type f | wc -l)" "$(du -sh "$out" | cut -f1)"
   sed 's/^/               /' "$work/summary.txt"
 }
 
