@@ -1,0 +1,115 @@
+// A save killed with SIGKILL at random moments: the project file must
+// always be the old project or the new one, whole, never a mixture or a
+// stump. A child process saves two large projects in turn without end; the
+// test kills it after a random delay and looks at what is on disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "imagelib/ImageRecord.h"
+#include "project/ProjectFile.h"
+#include "project/ShopProject.h"
+
+namespace fs = std::filesystem;
+
+namespace marlevo {
+namespace {
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A project of some megabytes, so that a save takes long enough to be hit
+// in the middle; `variant` changes every product and the pictures.
+void MakeLargeProject(ShopProject& p, int variant) {
+  p.CaptionEd = "Shop " + std::to_string(variant);
+  newdib(p.LogoPicture, 900, 700, 24, nullptr, 0);
+  for (int y = 0; y < 700; y += 7) setpixel(p.LogoPicture, y % 900, y, 0x010203u * variant);
+  newdib(p.LogoImage, 758, 85, 24, nullptr, 0);
+  for (int c = 0; c < 40; ++c) {
+    CatalogNode* cat = p.TreeView1.Root()->AddChild("Category " + std::to_string(c), kCategory);
+    for (int i = 0; i < 50; ++i) {
+      CatalogNode* n = cat->AddChild("Product " + std::to_string(c) + "/" + std::to_string(i), kActiveProduct);
+      n->Product = p.NewProductRecord();
+      n->Product->Description = std::string(300, static_cast<char>('a' + variant)) + "\r\nsecond line";
+      n->Product->Price = variant * 1000 + i + 0.25;
+    }
+  }
+}
+
+std::vector<fs::path> TemporaryFiles(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind(".shop.shp.", 0) == 0) found.push_back(e.path());
+  return found;
+}
+
+TEST(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+  std::string tmpl = (fs::temp_directory_path() / "marlevo-kill-XXXXXX").string();
+  const fs::path dir = mkdtemp(tmpl.data());
+  const std::string path = (dir / "shop.shp").string();
+
+  ShopProject a, b;
+  MakeLargeProject(a, 1);
+  MakeLargeProject(b, 2);
+  const std::string bytesA = SerializeProject(a, nullptr), bytesB = SerializeProject(b, nullptr);
+  ASSERT_NE(bytesA, bytesB);
+  ASSERT_EQ(bytesA.size(), bytesB.size());  // a cut file cannot pass for the other by its length
+
+  // How long one save takes here decides how long to wait before a kill.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(savefile(a, path, nullptr).ok());
+  const auto saveTime = std::chrono::steady_clock::now() - start;
+  const int64_t maxDelayUs =
+      std::max<int64_t>(2000, 3 * std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count());
+
+  std::mt19937 random(12345);
+  int sawA = 0, sawB = 0, killedMidSave = 0;
+  constexpr int kRounds = 30;
+  for (int round = 0; round < kRounds; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Saves B, A, B, ... until killed; a failed save ends the child with 3.
+      for (int i = 0;; ++i)
+        if (!savefile(i % 2 == 0 ? b : a, path, nullptr).ok()) _exit(3);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % maxDelayUs));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself with " << status;
+
+    const std::string now = Read(path);
+    ASSERT_TRUE(now == bytesA || now == bytesB) << "round " << round << ": " << now.size() << " bytes";
+    (now == bytesA ? sawA : sawB)++;
+    ShopProject loaded;
+    ASSERT_TRUE(ReadProjectFromMemory(loaded, now, nullptr).ok());
+    ASSERT_EQ(SerializeProject(loaded, nullptr), now);
+    // A kill during a save leaves its temporary file; the next save does not
+    // trip over it, and the test removes it.
+    const std::vector<fs::path> temporaries = TemporaryFiles(dir);
+    if (!temporaries.empty()) ++killedMidSave;
+    for (const fs::path& t : temporaries) fs::remove(t);
+  }
+  // The kills landed at different moments: in the middle of a save, and
+  // after each of the two versions had been completed.
+  EXPECT_GT(killedMidSave, 0);
+  EXPECT_GT(sawA, 0);
+  EXPECT_GT(sawB, 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace marlevo
