@@ -77,13 +77,14 @@ struct CopyResult {
 CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::string& target,
                      TargetSnapshot* snapshot) {
   CopyResult r;
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.ok()) {
+  // Only a regular file is a picture: a pipe would block the open, and a
+  // device such as /dev/zero named in a project would never end the copy.
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     r.failed = true;
     return r;
   }
-  struct stat st {};
-  const bool haveStat = ::fstat(in.get(), &st) == 0;
   if (snapshot) *snapshot = TakeSnapshot(target);
   struct stat before {};
   Fd out(OpenForReplacing(target, before));
@@ -93,7 +94,7 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   }
   // A target that is the source itself already holds what the copy would
   // write. Opening does not truncate, so nothing is lost.
-  if (haveStat && before.st_dev == st.st_dev && before.st_ino == st.st_ino) {
+  if (before.st_dev == st.st_dev && before.st_ino == st.st_ino) {
     r.opened = true;
     if (snapshot) {
       r.sumKnown = snapshot->existed;
@@ -103,7 +104,7 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     return r;
   }
   r.opened = true;
-  const uint64_t total = haveStat && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const uint64_t total = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   std::vector<char> buf(kIoBuffer);
   bool ioError = false;
   uint64_t copied = 0;
@@ -132,12 +133,10 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   r.length = copied;
   if (!FinishReplacing(out.get(), copied, before)) ioError = true;
   // The times as they were before this copy read the source.
-  if (haveStat) {
-    FileTimes times;
-    times.access = st.st_atim;
-    times.modification = st.st_mtim;
-    SetFileTimes(out.get(), times);
-  }
+  FileTimes times;
+  times.access = st.st_atim;
+  times.modification = st.st_mtim;
+  SetFileTimes(out.get(), times);
   const bool inClosed = in.Close();
   const bool outClosed = out.Close();
   if (ioError || !inClosed || !outClosed) r.failed = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -78,6 +79,21 @@ TEST_F(CopyTest, FailuresShowOneMessageAndLeaveNoChangedCopy) {
   }
   EXPECT_TRUE(FileNames(dir_ / "changed").empty());
   EXPECT_FALSE(fs::exists(dir_ / "out/p.jpg"));
+}
+
+TEST_F(CopyTest, OnlyRegularFilesAreCopied) {
+  // A pipe would block the open and /dev/zero would fill the disk: the
+  // alarm ends the test instead of letting it hang.
+  ASSERT_EQ(mkfifo((dir_ / "pipe.jpg").c_str(), 0600), 0);
+  fs::create_directories(dir_ / "folder.jpg");
+  alarm(20);
+  for (const std::string& source : {dir_ / "pipe.jpg", dir_ / "folder.jpg", std::string("/dev/zero")}) {
+    EXPECT_FALSE(CopyPlain(ctx_, source, dir_ / "out/p.jpg")) << source;
+    EXPECT_FALSE(fs::exists(dir_ / "out/p.jpg")) << source;
+  }
+  alarm(0);
+  ASSERT_EQ(prompter_.messages.size(), 3u);
+  for (const auto& m : prompter_.messages) EXPECT_EQ(m.text, "Could not copy file!");
 }
 
 TEST_F(CopyTest, ChangeCheckCopiesNewAndChangedTargetsOnly) {
