@@ -1,0 +1,63 @@
+// Test helper: changes settings of a saved project that the command line has
+// no option for, so the browser tests can build the shop with them.
+// Usage: shop_settings PROJECT.shp NAME=VALUE...
+//   NewsCheck, kreditcheck, bankcheck, UseAGBSCheck: 0 or 1
+//   PathEd: the shop's web address
+//   inactive: the name of a product to switch off
+#include <cstdio>
+#include <string>
+
+#include "project/ProjectFile.h"
+#include "project/ShopProject.h"
+
+using namespace marlevo;
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: shop_settings PROJECT.shp NAME=VALUE...\n");
+    return 2;
+  }
+  ShopProject project;
+  const ProjectFileResult opened = openfile(project, argv[1], nullptr);
+  if (!opened.ok()) {
+    std::fprintf(stderr, "shop_settings: %s: %s\n", argv[1], opened.message.c_str());
+    return 1;
+  }
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos) {
+      std::fprintf(stderr, "shop_settings: %s is not NAME=VALUE\n", argv[i]);
+      return 2;
+    }
+    const std::string name = arg.substr(0, eq), value = arg.substr(eq + 1);
+    const bool on = value == "1";
+    if (name == "NewsCheck") project.NewsCheck = on;
+    else if (name == "kreditcheck") project.kreditcheck = on;
+    else if (name == "bankcheck") project.bankcheck = on;
+    else if (name == "UseAGBSCheck") project.UseAGBSCheck = on;
+    else if (name == "PathEd") project.PathEd = value;
+    else if (name == "inactive") {
+      bool found = false;
+      ForEachPreOrder(project.TreeView1.Root(), [&](CatalogNode* node) {
+        if (node->IsProduct() && node->Text == value) {
+          node->Kind = kInactiveProduct;
+          found = true;
+        }
+      });
+      if (!found) {
+        std::fprintf(stderr, "shop_settings: no product named %s\n", value.c_str());
+        return 1;
+      }
+    } else {
+      std::fprintf(stderr, "shop_settings: unknown setting %s\n", name.c_str());
+      return 2;
+    }
+  }
+  const ProjectFileResult saved = savefile(project, argv[1], nullptr);
+  if (!saved.ok()) {
+    std::fprintf(stderr, "shop_settings: %s: %s\n", argv[1], saved.message.c_str());
+    return 1;
+  }
+  return 0;
+}
