@@ -23,7 +23,8 @@ bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t n) {
 }
 
 bool ReadPictureFile(const std::string& fileName, std::string& bytes, std::string& error) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a named pipe given as a picture must not hang the open.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = "Cannot open the picture file: " + SystemErrorText(errno);
     return false;

@@ -3,6 +3,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "imagelib/ImageRecord.h"
@@ -162,10 +164,12 @@ TEST(BadPictures, RefusedWithAReadableError) {
 TEST(BadPictures, FilesThatCannotBeReadAreRefused) {
   const std::string folder = test::TempFolder("bad_files");
   test::WriteBytes(folder + "cut.png", SmallPng().substr(0, 40));
+  ASSERT_EQ(mkfifo((folder + "pipe.jpg").c_str(), 0600), 0);  // opening it must not wait for a writer
   struct FileCase {
     std::string path;
     const char* says;
-  } cases[] = {{folder + "missing.jpg", "No such file"}, {folder, "not a regular file"}, {folder + "cut.png", "PNG"}};
+  } cases[] = {{folder + "missing.jpg", "No such file"}, {folder, "not a regular file"}, {folder + "cut.png", "PNG"},
+                 {folder + "pipe.jpg", "not a regular file"}};
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.path);
     ImageRecord pic;

@@ -120,6 +120,18 @@ TEST(Jpeg, CmykFileIsConvertedToColour) {
   EXPECT_LE(Distance(ColourAt(pic, 3, 12), Rgb{0, 255, 255}), 3);
 }
 
+// The picture every new shop starts with must load, at a size that fits the
+// left of a 758 x 85 logo.
+TEST(Jpeg, DefaultLogoPictureLoads) {
+  ImageRecord pic;
+  ASSERT_TRUE(OpenDib(pic, std::string(MARLEVO_SOURCE_DIR) + "/template/logo.jpg")) << pic.error;
+  EXPECT_EQ(pic.BitsPerPixel(), 24);
+  EXPECT_EQ(pic.Height(), 85);
+  EXPECT_GE(pic.Width(), 200);
+  EXPECT_LE(pic.Width(), 400);
+  EXPECT_GT(Distance(ColourAt(pic, 0, 0), ColourAt(pic, pic.Width() - 1, 0)), 40);  // a gradient, not a flat fill
+}
+
 TEST(SaveDib, RefusesWhatItCannotWriteAndLeavesTheOldFile) {
   const std::string folder = test::TempFolder("savedib_errors");
   test::WriteBytes(folder + "old.jpg", "old contents");
