@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QPalette>
 #include <QScreen>
 
@@ -130,33 +130,12 @@ QIcon ProgramIcon() {
     p.setBrush(QColor(214, 164, 92));
     p.drawRect(QRectF(5, 15, 22, 14));
     p.setBrush(QColor(186, 132, 64));
-    QPainterPath lid;
-    lid.moveTo(5, 15);
-    lid.lineTo(1, 10);
-    lid.lineTo(10, 10);
-    lid.lineTo(14, 15);
-    lid.closeSubpath();
-    p.drawPath(lid);
-    QPainterPath lid2;
-    lid2.moveTo(27, 15);
-    lid2.lineTo(31, 10);
-    lid2.lineTo(22, 10);
-    lid2.lineTo(18, 15);
-    lid2.closeSubpath();
-    p.drawPath(lid2);
+    p.drawPolygon(QPolygonF({{5, 15}, {1, 10}, {10, 10}, {14, 15}}));
+    p.drawPolygon(QPolygonF({{27, 15}, {31, 10}, {22, 10}, {18, 15}}));
     // ...and a green arrow going into it.
     p.setPen(QPen(QColor(20, 90, 30), 1.2));
     p.setBrush(QColor(60, 170, 70));
-    QPainterPath arrow;
-    arrow.moveTo(13, 1);
-    arrow.lineTo(19, 1);
-    arrow.lineTo(19, 11);
-    arrow.lineTo(24, 11);
-    arrow.lineTo(16, 21);
-    arrow.lineTo(8, 11);
-    arrow.lineTo(13, 11);
-    arrow.closeSubpath();
-    p.drawPath(arrow);
+    p.drawPolygon(QPolygonF({{13, 1}, {19, 1}, {19, 11}, {24, 11}, {16, 21}, {8, 11}, {13, 11}}));
     p.end();
     icon.addPixmap(pixmap);
   }
