@@ -32,8 +32,8 @@
 
 #include "app/Version.h"
 #include "app/ui/AboutBox.h"
-#include "app/ui/HtmlColorComboBox.h"
-#include "app/ui/ImageBtn.h"
+#include "app/widgets/HtmlColorComboBox.h"
+#include "app/widgets/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
 #include "pictures/ui/ViewPicForm.h"
 #include "platform/Files.h"

@@ -19,8 +19,8 @@
 
 #include "GuiSupport.h"
 #include "app/ui/AboutBox.h"
-#include "app/ui/HtmlColorComboBox.h"
-#include "app/ui/ImageBtn.h"
+#include "app/widgets/HtmlColorComboBox.h"
+#include "app/widgets/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
 #include "project/ui/OptionForms.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/HtmlColorComboBox.h"
+#include "app/widgets/HtmlColorComboBox.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

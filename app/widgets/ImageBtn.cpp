@@ -1,4 +1,4 @@
-#include "app/ui/ImageBtn.h"
+#include "app/widgets/ImageBtn.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
