@@ -1,5 +1,6 @@
 #include "project/NewShop.h"
 
+#include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -56,8 +57,9 @@ std::vector<OptionEntry> DefaultPaymentOptions() {
 }
 
 void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
-  project.DirectoryEdit1 = paths.shopFolder;
-  project.DirectoryEdit2 = paths.newFilesFolder;
+  // The model keeps Windows-1252 text; the paths are the file system's UTF-8.
+  project.DirectoryEdit1 = Utf8ToCp1252(paths.shopFolder);
+  project.DirectoryEdit2 = Utf8ToCp1252(paths.newFilesFolder);
   project.Memo1 = LoadTemplateText(paths.templateFolder + "willkommen.htm");
   project.Memo2 = LoadTemplateText(paths.templateFolder + "kontakt.htm");
   project.Memo3 = LoadTemplateText(paths.templateFolder + "agbs.htm");
@@ -69,8 +71,8 @@ void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const Lo
 
 void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
   p.Loading = true;
-  p.DirectoryEdit1 = paths.shopFolder;
-  p.DirectoryEdit2 = paths.newFilesFolder;
+  p.DirectoryEdit1 = Utf8ToCp1252(paths.shopFolder);
+  p.DirectoryEdit2 = Utf8ToCp1252(paths.newFilesFolder);
   p.CaptionEd = "Online-Shop";
   p.SloganEd = "<b>Online shop</b> - Here you'll find anything you need";
   p.DescEd = "An online shop with many interesting products.";

@@ -146,6 +146,16 @@ TEST_F(NewShopTest, FileNewSetsEveryDefaultAndKeepsAddressAndConditionsChoice) {
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(p.orderpay[i].Cost, costs[i]) << i;
 }
 
+TEST_F(NewShopTest, OutputFoldersAreKeptAsProjectText) {
+  // A program folder with a non-ASCII name: the model holds Windows-1252.
+  paths_.shopFolder = "/home/j\xC3\xBCrgen/output/shop1";
+  ShopProject p;
+  ApplyFileNew(p, paths_, nullptr);
+  EXPECT_EQ(p.DirectoryEdit1, "/home/j\xFCrgen/output/shop1");
+  ApplyStartupState(p, paths_, nullptr);
+  EXPECT_EQ(p.DirectoryEdit1, "/home/j\xFCrgen/output/shop1");
+}
+
 TEST_F(NewShopTest, MissingTemplateTextIsEmptyAndTheRestIsStillSet) {
   fs::remove(paths_.templateFolder + "kontakt.htm");
   ShopProject p;
