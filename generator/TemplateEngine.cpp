@@ -116,7 +116,9 @@ std::string TemplateTextWhole(std::string_view bytes) {
   return text;
 }
 
-const CachedTemplate& CachedTemplateFile(OutputContext& ctx, const std::string& path) {
+namespace {
+
+CachedTemplate& CacheEntry(OutputContext& ctx, const std::string& path) {
   auto& slot = ctx.templates[path];
   if (slot) return *slot;
   slot = std::make_unique<CachedTemplate>();
@@ -134,8 +136,14 @@ const CachedTemplate& CachedTemplateFile(OutputContext& ctx, const std::string& 
   return t;
 }
 
+}  // namespace
+
+const CachedTemplate& CachedTemplateFile(OutputContext& ctx, const std::string& path) {
+  return CacheEntry(ctx, path);
+}
+
 Status ReadTemplateWhole(OutputContext& ctx, const std::string& path, std::string& text) {
-  CachedTemplate& t = const_cast<CachedTemplate&>(CachedTemplateFile(ctx, path));
+  CachedTemplate& t = CacheEntry(ctx, path);
   if (!t.wholeDone) {
     t.wholeDone = true;
     t.whole = TemplateTextWhole(t.bytes);

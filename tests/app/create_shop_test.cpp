@@ -134,7 +134,9 @@ TEST_F(CreateShopCommandTest, ProjectOutputFolderAndShow) {
   project_.DirectoryEdit1 = "\"" + (dir_ / "quoted\\shop").string() + "\"";
   Save();
   fs::create_directories(dir_ / "bin");
-  Write(dir_ / "bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + (dir_ / "opened.txt").string() + "'\n");
+  // The fake opener writes its argument whole before the file appears.
+  const std::string opened = (dir_ / "opened.txt").string();
+  Write(dir_ / "bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + opened + ".part' && mv '" + opened + ".part' '" + opened + "'\n");
   fs::permissions(dir_ / "bin/xdg-open", fs::perms::owner_all);
   const RunResult r = Marlevo("shop.shp --show", "PATH='" + (dir_ / "bin").string() + "':\"$PATH\"");
   EXPECT_EQ(r.status, 0) << r.err;
