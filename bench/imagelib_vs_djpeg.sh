@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
-build=build-bench-imagelib
+build=build-imagelib-bench
 work=$(mktemp -d /tmp/marlevo-imagelib-vs.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 

@@ -73,6 +73,7 @@ constexpr int64_t kMaxPixels = 100'000'000;
 // entries; entries the file does not define are black.
 // Refused before any pixel storage is made: more than kMaxPixels pixels, a
 // row stride that overflows, pixel data larger than the file can hold.
+// Also refused: files cut short, and progressive JPEGs of more than 500 scans.
 bool OpenDib(ImageRecord& result, const std::string& fileName);
 // The same for a file's bytes already in memory.
 bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size);

@@ -106,6 +106,33 @@ TEST(Jpeg, GreyFileGivesEightBitsWithAGreyTable) {
   EXPECT_NEAR(static_cast<int>(getpixel(pic, 13, 5)), 220, 2);
 }
 
+// A grey progressive file: the DC scan, then for each of the 63 AC
+// coefficients one first scan and `refinements` refining scans.
+std::string ProgressiveGrey(const std::vector<uint8_t>& samples, int refinements) {
+  std::vector<jpeg_scan_info> scans;
+  scans.push_back({1, {0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) {
+    scans.push_back({1, {0}, k, k, 0, refinements});
+    for (int al = refinements - 1; al >= 0; --al) scans.push_back({1, {0}, k, k, al + 1, al});
+  }
+  return test::JpegBytes(16, 16, 1, JCS_GRAYSCALE, samples, 90, scans.data(), static_cast<int>(scans.size()));
+}
+
+TEST(Jpeg, ProgressiveFilesLoadUpToAScanLimit) {
+  std::vector<uint8_t> samples(16 * 16);
+  for (int i = 0; i < 256; ++i) samples[i] = static_cast<uint8_t>((i % 16) * 16);
+  // 1 + 63 x 2 scans load; 1 + 63 x 8 = 505 scans are more than any real
+  // file has and are refused rather than decoded without end.
+  const std::string normal = ProgressiveGrey(samples, 1);
+  ImageRecord pic;
+  ASSERT_TRUE(OpenDibFromMemory(pic, reinterpret_cast<const uint8_t*>(normal.data()), normal.size())) << pic.error;
+  EXPECT_NEAR(static_cast<int>(getpixel(pic, 3, 5)), 48, 4);
+  EXPECT_NEAR(static_cast<int>(getpixel(pic, 12, 9)), 192, 4);
+  const std::string many = ProgressiveGrey(samples, 7);
+  EXPECT_FALSE(OpenDibFromMemory(pic, reinterpret_cast<const uint8_t*>(many.data()), many.size()));
+  EXPECT_NE(pic.error.find("too many scans"), std::string::npos) << pic.error;
+}
+
 TEST(Jpeg, CmykFileIsConvertedToColour) {
   // libjpeg marks CMYK files with the Adobe marker, whose samples are
   // stored inverted: 255 means no ink. (255, 0, 255, 255) is magenta.

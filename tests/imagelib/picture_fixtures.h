@@ -47,8 +47,10 @@ std::string GifBytes(const GifSpec& spec);
 
 // A JPEG of the given colour space (JCS_GRAYSCALE, JCS_RGB, JCS_CMYK); the
 // samples are `components` bytes per pixel, top row first.
+// With `scans`, a progressive file by that scan script (jpeg_scan_info,
+// passed as void* to keep libjpeg out of this header) of `scanCount` scans.
 std::string JpegBytes(int width, int height, int components, int colourSpace, const std::vector<uint8_t>& samples,
-                      int quality = 95);
+                      int quality = 95, const void* scans = nullptr, int scanCount = 0);
 
 // The colour of pixel (x, y) from the top, through the table for indexed pictures.
 Rgb ColourAt(const ImageRecord& picture, int x, int y);

@@ -104,7 +104,7 @@ std::string GifBytes(const GifSpec& s) {
 }
 
 std::string JpegBytes(int width, int height, int components, int colourSpace, const std::vector<uint8_t>& samples,
-                      int quality) {
+                      int quality, const void* scans, int scanCount) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr jerr{};
   cinfo.err = jpeg_std_error(&jerr);
@@ -118,6 +118,10 @@ std::string JpegBytes(int width, int height, int components, int colourSpace, co
   cinfo.in_color_space = static_cast<J_COLOR_SPACE>(colourSpace);
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (scans) {
+    cinfo.scan_info = static_cast<const jpeg_scan_info*>(scans);
+    cinfo.num_scans = scanCount;
+  }
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * width * components);
