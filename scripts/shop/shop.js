@@ -99,6 +99,13 @@
   }
   // Listing entries that follow each other share one grid.
   function group(root) {
+    // Entries that follow the opening paragraph of a listing are inside it.
+    Array.prototype.slice.call(root.children).forEach(function (el) {
+      if (el.tagName === 'P' && el.querySelector(':scope > .mv-card')) {
+        while (el.firstChild) root.insertBefore(el.firstChild, el);
+        root.removeChild(el);
+      }
+    });
     var kids = Array.prototype.slice.call(root.children), grid = null;
     kids.forEach(function (el) {
       if (el.classList.contains('mv-card')) {

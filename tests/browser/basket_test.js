@@ -24,6 +24,9 @@ async function visitorWalk(base) {
   await page.goto(base + 'index.htm');
   await page.waitForURL(/home\.htm$/);
   assert.equal(await page.locator('.mv-count').first().textContent(), '0');
+  // the four categories share one grid, the product below them another
+  assert.equal(await page.locator('#mv-content > .mv-grid > a.mv-folder').count(), 4);
+  assert.equal(await page.locator('#mv-content > .mv-grid > article.mv-item').count(), 1);
 
   // Category, then a product with a property chosen on its detail page.
   await main.getByRole('link', { name: 'Tea', exact: true }).click();
