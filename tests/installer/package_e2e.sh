@@ -31,9 +31,11 @@ round() {
   before=$(snapshot)
 
   run() {
+    # No display, and nothing of the caller's desktop; a sanitizer build keeps its options.
     # shellcheck disable=SC2086
     $runner env -i PATH="$box/bin:/usr/bin:/bin" HOME="$box/home" XDG_CONFIG_HOME="$box/home/.config" \
-      TANDREL_ROOT="$box/root" LANG=C.UTF-8 "$@"
+      TANDREL_ROOT="$box/root" LANG=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+      LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@"
   }
 
   run "$box/$name/tandrel" -silent > "$box/install.out" 2>&1 || { cat "$box/install.out" >&2; fail "tandrel -silent"; }

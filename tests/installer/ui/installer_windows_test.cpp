@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -196,10 +197,25 @@ TEST_F(MainWindowTest, BrowseAppendsTheFolderName) {
   }
 }
 
+// The real folder dialog, cancelled.
 TEST_F(MainWindowTest, CancelledFolderDialogChangesNothing) {
   destination()->setText("/typed/by/hand");
-  window.chooseFolder = [](QWidget*) { return QString(); };
+  window.show();
+  QString title;
+  bool foldersOnly = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    poll.stop();
+    title = dialog->windowTitle();
+    foldersOnly = dialog->fileMode() == QFileDialog::Directory;
+    dialog->reject();
+  });
+  poll.start(10);
   QTest::mouseClick(Find<QPushButton>(window, "BrowseBtn"), Qt::LeftButton);
+  EXPECT_EQ(title, "Choose destination folder");
+  EXPECT_TRUE(foldersOnly);
   EXPECT_EQ(destination()->text(), "/typed/by/hand");
 }
 
