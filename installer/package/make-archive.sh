@@ -35,14 +35,16 @@ chmod -R u+rwX,go+rX,go-w "$stage"
 # The entries, two lines each: the file (folders separated by '\') and what
 # to do with it. The list is itself installed, for the uninstall program.
 entries=$(mktemp)
-trap 'rm -f "$entries"' EXIT
+trap 'rm -f "$entries" "$entries.files"' EXIT
 entry() { printf '%s\n%s\n' "$1" "$2" >> "$entries"; }
 entry marlevo "Marlevo"
-for file in $(cd "$stage" && LC_ALL=C find template help -type f | LC_ALL=C sort); do
+(cd "$stage" && LC_ALL=C find template help -type f | LC_ALL=C sort) > "$entries.files"
+while IFS= read -r file; do
   action="NEIN!"
   [ "$file" = help/index.html ] && action="Marlevo Help"
   entry "$(printf '%s' "$file" | tr '/' '\\')" "$action"
-done
+done < "$entries.files"
+rm -f "$entries.files"
 [ -f "$stage/marlevo.chm" ] && entry marlevo.chm "NEIN!"
 entry marlevo-uninstall "DEINST!"
 entry Install.log "NEIN!"
