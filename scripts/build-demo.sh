@@ -2,7 +2,8 @@
 # Builds the demo shop from the readable sources in examples/: a new project,
 # the catalogue imported from examples/demo-catalogue.csv, then the shop.
 # Usage: scripts/build-demo.sh [FOLDER]   (default: build/demo)
-#   FOLDER/demo.shp   the project      FOLDER/shop/   the generated shop
+#   FOLDER/            the generated shop: open FOLDER/index.htm
+#   FOLDER/demo-project/   the project demo.shp with its pictures
 # MARLEVO names the program (default: build/marlevo).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,11 +14,12 @@ case $out in /*) ;; *) out=$PWD/$out ;; esac
 
 # Numbers in the catalogue file are written with a decimal point.
 export LC_ALL=C
-mkdir -p "$out"
-rm -rf "$out/pictures" "$out/shop"
+project=$out/demo-project
+rm -rf "$project"
+mkdir -p "$project"
 # Picture paths in the catalogue are relative to the project's folder.
-cp -R "$here/examples/pictures" "$out/pictures"
-"$marlevo" --new "$out/demo.shp"
-"$marlevo" --import-csv "$here/examples/demo-catalogue.csv" "$out/demo.shp"
-"$marlevo" --create-shop "$out/demo.shp" --output "$out/shop" --templates "$here/template"
-echo "Demo shop: $out/shop/index.htm"
+cp -R "$here/examples/pictures" "$project/pictures"
+"$marlevo" --new "$project/demo.shp"
+"$marlevo" --import-csv "$here/examples/demo-catalogue.csv" "$project/demo.shp"
+"$marlevo" --create-shop "$project/demo.shp" --output "$out" --templates "$here/template"
+echo "Demo shop: $out/index.htm"
