@@ -33,6 +33,30 @@ bool UsableFolder(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// A folder's real path with a trailing '/', or "" when it cannot be resolved.
+std::string RealFolder(const std::string& folder) {
+  if (folder.empty()) return "";
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (!real) return "";
+  std::string out = WithTrailingSlash(real);
+  ::free(real);
+  return out;
+}
+
+// Whether emptying `changed` would destroy the user's own files: it is, or
+// lies above, the shop folder, the project file's folder or the template
+// folder, or it is the root or the home folder.
+bool WouldClearOwnFiles(const std::string& changed, const std::vector<std::string>& kept) {
+  const std::string c = RealFolder(changed);
+  if (c.empty() || c == "/") return true;
+  if (const char* home = ::getenv("HOME"); home && *home && c == RealFolder(home)) return true;
+  for (const std::string& k : kept) {
+    const std::string real = RealFolder(k);
+    if (!real.empty() && real.compare(0, c.size(), c) == 0) return true;
+  }
+  return false;
+}
+
 // The cost list of an option list: each cost with a point as decimal mark
 // and a comma behind it, then a final 0.
 std::string CostList(const std::vector<OptionEntry>& options, char sep) {
@@ -114,7 +138,8 @@ ShopBuildResult Build::Run() {
   if (ctx_.changedFolder || p.NewFilesCheck) {
     const std::string changed =
         ctx_.changedFolder ? PrepareFolder(*ctx_.changedFolder, false) : PrepareFolder(p.DirectoryEdit2, true);
-    if (UsableFolder(changed)) {
+    if (UsableFolder(changed) &&
+        !WouldClearOwnFiles(changed, {outFolder, ctx_.projectFolder, state_.TemplateFolder})) {
       out_.ChangedFolder = changed;
       out_.TrackChanges = true;
       ClearFolder(changed);

@@ -253,6 +253,24 @@ TEST_F(ShopBuilderTest, ChangedFilesFolderOverrideAndFailure) {
   EXPECT_EQ(r.counts.changed, 0);
 }
 
+TEST_F(ShopBuilderTest, AChangedFilesFolderHoldingTheShopOrProjectIsNotEmptied) {
+  // The changed-files folder would be emptied before the build: never when
+  // that destroys the shop, the project's own folder or the templates.
+  WriteFile(dir_ / "shop.shp", "the user's project");
+  WriteFile(dir_ / "out/keep.txt", "kept");
+  for (const std::string& folder : {dir_ / "out/shop", dir_ / "out", dir_.path(), std::string("/")}) {
+    prompter_.messages.clear();
+    ctx_.changedFolder = folder;
+    const ShopBuildResult r = Run();
+    EXPECT_TRUE(r.completed) << folder;
+    EXPECT_EQ(prompter_.Texts(),
+              (std::vector<std::string>{"You have to select an output folder for the new and changes files!"}))
+        << folder;
+    EXPECT_EQ(ReadFile(dir_ / "shop.shp"), "the user's project") << folder;
+    EXPECT_EQ(ReadFile(dir_ / "out/keep.txt"), "kept") << folder;
+  }
+}
+
 TEST_F(ShopBuilderTest, MissingPicturesAndPageTemplatesAreReportedAndTheBuildGoesOn) {
   AddProduct(project_.TreeView1.Root(), "p", "missing.jpg");
   const std::string t = OwnTemplates();
