@@ -35,6 +35,8 @@ class WindowFrontEnd : public InstallerFrontEnd {
   WindowFrontEnd(int& argc, char** argv)
       : app_(QApplication::instance() ? nullptr : std::make_unique<QApplication>(argc, argv)) {
     QApplication::setApplicationName("tandrel");
+    // The front end runs its own loops and ends them itself.
+    QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ui::ProgramIcon());
   }
   Prompter& prompter() override { return prompter_; }
