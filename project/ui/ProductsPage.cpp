@@ -1,0 +1,485 @@
+#include "project/ui/ProductsPage.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "exchange/CatalogCsv.h"
+#include "imagelib/ImageRecord.h"
+#include "project/CatalogCommands.h"
+#include "project/ui/NewServerForm.h"
+#include "project/ui/QtText.h"
+
+namespace marlevo::ui {
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+// The tree view, telling whether a label is being edited: the editor's
+// unused keys (Ctrl+Up, say) travel on to the tree and must not move nodes.
+class CatalogTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  bool Editing() const { return state() == EditingState; }
+};
+
+template <typename W>
+W* Named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+// The tree's six pictures: a closed book (0), a page (1), an open book (2),
+// a page (3), a page crossed out in red (4, 5). The main window's art is
+// used when the program carries it; otherwise they are drawn here.
+QPixmap DrawTreePicture(int index) {
+  QPixmap pix(16, 16);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const QColor ink(0x30, 0x30, 0x30);
+  if (index == 0) {  // closed book
+    p.setPen(ink);
+    p.setBrush(QColor(0x2F, 0x5F, 0xB0));
+    p.drawRect(3, 1, 10, 13);
+    p.setBrush(QColor(0xF4, 0xF0, 0xE0));
+    p.drawRect(3, 12, 10, 2);
+    p.setPen(QColor(0xA0, 0xC0, 0xF0));
+    p.drawLine(5, 2, 5, 11);
+  } else if (index == 2) {  // open book
+    p.setPen(ink);
+    p.setBrush(QColor(0xFF, 0xFF, 0xF6));
+    QPolygon left({QPoint(1, 3), QPoint(7, 4), QPoint(7, 14), QPoint(1, 13)});
+    QPolygon right({QPoint(8, 4), QPoint(14, 3), QPoint(14, 13), QPoint(8, 14)});
+    p.drawPolygon(left);
+    p.drawPolygon(right);
+    p.setPen(QColor(0x2F, 0x5F, 0xB0));
+    for (int y = 6; y <= 11; y += 2) {
+      p.drawLine(3, y, 6, y);
+      p.drawLine(9, y, 12, y);
+    }
+  } else {  // a page, crossed out for an inactive product
+    p.setPen(ink);
+    p.setBrush(Qt::white);
+    QPolygon page({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14)});
+    p.drawPolygon(page);
+    p.drawLine(10, 1, 10, 4);
+    p.drawLine(10, 4, 13, 4);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    for (int y = 6; y <= 12; y += 2) p.drawLine(5, y, 11, y);
+    if (index == 3) {  // the page of the selected product, marked
+      p.setPen(QColor(0x20, 0x80, 0x20));
+      p.drawLine(5, 6, 11, 6);
+    }
+    if (index >= 4) {
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(QPen(QColor(0xD0, 0, 0), 2));
+      p.drawLine(2, 2, 14, 14);
+      p.drawLine(14, 2, 2, 14);
+    }
+  }
+  return pix;
+}
+
+QPixmap TreePicture(int index) {
+  const QString art = QStringLiteral(":/marlevo/tree%1.png").arg(index);
+  if (QFile::exists(art)) return QPixmap(art);
+  return DrawTreePicture(index);
+}
+
+// A node's icon: its picture, and the selected picture in the Selected mode
+// the view uses for the selected item.
+const QIcon& NodeIcon(int image, int selected) {
+  static QHash<int, QIcon> cache;
+  const int key = image * 8 + selected;
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    QIcon icon;
+    icon.addPixmap(TreePicture(image), QIcon::Normal);
+    icon.addPixmap(TreePicture(selected), QIcon::Selected);
+    it = cache.insert(key, icon);
+  }
+  return *it;
+}
+
+QIcon Glyph(QWidget* w, const char* art, QStyle::StandardPixmap fallback) {
+  const QString path = QStringLiteral(":/marlevo/%1.png").arg(QLatin1String(art));
+  return QFile::exists(path) ? QIcon(path) : w->style()->standardIcon(fallback);
+}
+
+QString RunFileDialog(QWidget* parent, const FileRequest& request) {
+  QFileDialog dialog(parent, request.title);
+  dialog.setObjectName(request.objectName);
+  dialog.setNameFilters(request.nameFilters);
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+FileRequest CsvRequest(bool save) {
+  FileRequest r;
+  r.objectName = save ? "ExportDialog" : "ImportDialog";
+  r.title = save ? "Export" : "Import";
+  r.defaultSuffix = "csv";
+  r.nameFilters = {"CSV (separated) (*.csv *.CSV)", "All files (*)"};
+  r.save = save;
+  return r;
+}
+
+}  // namespace
+
+TProductsPage::TProductsPage(ShopProject& project, Prompter& prompter, TNewServerForm& productForm, QWidget* parent)
+    : QWidget(parent), project_(project), prompter_(prompter), productForm_(productForm) {
+  setObjectName("ProductsPage");
+  ChooseFile = [this](const FileRequest& r) { return RunFileDialog(window(), r); };
+
+  TreeView1 = Named(new CatalogTree(this), "TreeView1");
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setColumnCount(1);
+  TreeView1->setIndentation(19);
+  TreeView1->setIconSize(QSize(16, 16));
+  TreeView1->setUniformRowHeights(true);
+  TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  // F2 or a click on the selected label renames; a double click edits the product.
+  TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  TreeView1->setExpandsOnDoubleClick(true);
+  // The selection stays visible while the tree has no focus.
+  QPalette pal = TreeView1->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+  TreeView1->setPalette(pal);
+  TreeView1->installEventFilter(this);
+
+  struct Button {
+    QPushButton*& button;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* art;
+    QStyle::StandardPixmap fallback;
+    void (TProductsPage::*handler)();
+  } buttons[] = {
+      {NewBtn, "NewBtn", "&New product", "Create new entry for a server", "btn_add", QStyle::SP_FileIcon,
+       &TProductsPage::NewBtnClick},
+      {NewFolderBtn, "NewFolderBtn", "New &category", "Create new folder", "", QStyle::SP_DirIcon,
+       &TProductsPage::NewFolderBtnClick},
+      {DelBtn, "DelBtn", "Delete", "Remove selected entry", "btn_delete", QStyle::SP_TrashIcon,
+       &TProductsPage::DelBtnClick},
+      {EditBtn, "EditBtn", "&Properties", "Chages properties of selected server", "btn_edit",
+       QStyle::SP_FileDialogDetailedView, &TProductsPage::EditBtnClick},
+      {MoveUp, "MoveUp", "Move up", "", "", QStyle::SP_ArrowUp, &TProductsPage::MoveUpClick},
+      {MoveDown, "MoveDown", "Move down", "", "", QStyle::SP_ArrowDown, &TProductsPage::MoveDownClick},
+      {AktivateBtn, "AktivateBtn", "Activate product", "Shows the product in the shop", "",
+       QStyle::SP_DialogApplyButton, &TProductsPage::AktivateBtnClick},
+      {DeAktivateBtn, "DeAktivateBtn", "Deactivate product", "Hides the product if it is temporary not available",
+       "", QStyle::SP_DialogCancelButton, &TProductsPage::DeAktivateBtnClick},
+      {ImportTBtn, "ImportTBtn", "&Import...", "", "", QStyle::SP_DialogOpenButton, &TProductsPage::ImportTBtnClick},
+      {ExportTBtn, "ExportTBtn", "&Export...", "", "", QStyle::SP_DialogSaveButton, &TProductsPage::ExportTBtnClick},
+  };
+  for (Button& b : buttons) {
+    b.button = Named(new QPushButton(QString::fromLatin1(b.caption), this), b.name);
+    b.button->setIcon(*b.art ? Glyph(this, b.art, b.fallback) : style()->standardIcon(b.fallback));
+    if (*b.hint) b.button->setToolTip(QString::fromLatin1(b.hint));
+    b.button->setMinimumHeight(25);
+    connect(b.button, &QPushButton::clicked, this, b.handler);
+  }
+
+  // The tree with the CSV buttons under it; the button column on the right,
+  // the buttons grouped as add/delete/edit, move, activate.
+  auto* left = new QVBoxLayout;
+  left->setSpacing(4);
+  left->addWidget(TreeView1, 1);
+  auto* csv = new QHBoxLayout;
+  csv->addWidget(ImportTBtn);
+  csv->addWidget(ExportTBtn);
+  csv->addStretch(1);
+  left->addLayout(csv);
+
+  auto* column = Named(new QWidget(this), "ProductButtons");
+  column->setFixedWidth(144);
+  auto* v = new QVBoxLayout(column);
+  v->setContentsMargins(8, 8, 7, 0);
+  v->setSpacing(0);
+  const int gapAfter[] = {7, 7, 7, 15, 0, 7, 0, 0};
+  QPushButton* order[] = {NewBtn, NewFolderBtn, DelBtn, EditBtn, MoveUp, MoveDown, AktivateBtn, DeAktivateBtn};
+  for (int i = 0; i < 8; ++i) {
+    order[i]->setFixedWidth(129);
+    v->addWidget(order[i]);
+    if (gapAfter[i]) v->addSpacing(gapAfter[i]);
+  }
+  v->addStretch(1);
+
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+  h->addLayout(left, 1);
+  h->addWidget(column);
+
+  connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current) { CurrentItemChanged(current); });
+  connect(TreeView1, &QTreeWidget::itemChanged, this, &TProductsPage::ItemChanged);
+  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
+  Reload();
+}
+
+CatalogNode* TProductsPage::NodeOf(const QTreeWidgetItem* item) const {
+  if (!item) return nullptr;
+  return reinterpret_cast<CatalogNode*>(item->data(0, kNodeRole).value<quintptr>());
+}
+
+QTreeWidgetItem* TProductsPage::NewItem(const CatalogNode* node) {
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, ToQ(node->Text));
+  item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
+  SetIcon(item, node);
+  items_.insert(node, item);
+  return item;
+}
+
+void TProductsPage::SetIcon(QTreeWidgetItem* item, const CatalogNode* node) {
+  item->setIcon(0, NodeIcon(node->ImageIndex(), node->SelectedIndex()));
+}
+
+void TProductsPage::Reload() {
+  syncing_ = true;
+  TreeView1->setUpdatesEnabled(false);
+  TreeView1->clear();
+  items_.clear();
+  const Catalog& catalog = project_.TreeView1;
+  QTreeWidgetItem* root = NewItem(catalog.Root());
+  // Children are built first and handed to their parent in one call.
+  std::vector<std::pair<const CatalogNode*, QTreeWidgetItem*>> stack{{catalog.Root(), root}};
+  while (!stack.empty()) {
+    auto [node, item] = stack.back();
+    stack.pop_back();
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(node->Children.size()));
+    for (const auto& child : node->Children) {
+      QTreeWidgetItem* ci = NewItem(child.get());
+      children.append(ci);
+      if (!child->Children.empty()) stack.emplace_back(child.get(), ci);
+    }
+    item->addChildren(children);
+  }
+  TreeView1->addTopLevelItem(root);
+  TreeView1->expandAll();
+  TreeView1->setUpdatesEnabled(true);
+  syncing_ = false;
+  ShowSelection();
+  TreeView1Change();
+}
+
+void TProductsPage::ShowSelection() {
+  QTreeWidgetItem* item = ItemOf(project_.TreeView1.Selected());
+  if (!item) return;
+  syncing_ = true;
+  TreeView1->setCurrentItem(item);
+  syncing_ = false;
+  TreeView1->scrollToItem(item);
+}
+
+void TProductsPage::CurrentItemChanged(QTreeWidgetItem* current) {
+  if (syncing_) return;
+  project_.TreeView1.Select(NodeOf(current));
+  TreeView1Change();
+}
+
+void TProductsPage::ItemChanged(QTreeWidgetItem* item, int column) {
+  if (syncing_ || column != 0) return;
+  // A label edited in place becomes the node's name, the root's too.
+  if (CatalogNode* node = NodeOf(item)) node->Text = FromQ(item->text(0));
+}
+
+void TProductsPage::TreeView1Change() {
+  const CatalogButtons b = marlevo::TreeView1Change(project_.TreeView1);
+  EditBtn->setEnabled(b.EditBtn);
+  AktivateBtn->setEnabled(b.AktivateBtn);
+  DeAktivateBtn->setEnabled(b.DeAktivateBtn);
+  DelBtn->setEnabled(b.DelBtn);
+  MoveUp->setEnabled(b.MoveUp);
+  MoveDown->setEnabled(b.MoveDown);
+  NewBtn->setEnabled(b.NewBtn);
+  NewFolderBtn->setEnabled(b.NewFolderBtn);
+}
+
+bool TProductsPage::RunProductForm() {
+  productForm_.SetPreviewFilter(GetDIBOpenFilter());
+  return productForm_.Run();
+}
+
+void TProductsPage::NewBtnClick() {
+  CatalogNode* target = NewNodeTarget(project_.TreeView1);
+  if (!target) return;
+  productForm_.SetForm(ProductForm{});
+  if (!RunProductForm()) return;
+  CatalogNode* node = AddProduct(project_, productForm_.Form());
+  if (!node) return;
+  syncing_ = true;
+  ItemOf(target)->addChild(NewItem(node));
+  ItemOf(target)->setExpanded(true);
+  syncing_ = false;
+  ShowSelection();
+  TreeView1Change();
+}
+
+void TProductsPage::NewFolderBtnClick() {
+  CatalogNode* target = NewNodeTarget(project_.TreeView1);
+  if (!target) return;
+  CatalogNode* node = AddCategory(project_);
+  if (!node) return;
+  syncing_ = true;
+  QTreeWidgetItem* item = NewItem(node);
+  ItemOf(target)->addChild(item);
+  ItemOf(target)->setExpanded(true);
+  syncing_ = false;
+  ShowSelection();
+  TreeView1Change();
+  TreeView1->setFocus(Qt::OtherFocusReason);
+  TreeView1->editItem(item, 0);
+}
+
+void TProductsPage::DelBtnClick() {
+  CatalogNode* node = project_.TreeView1.Selected();
+  if (!node || node->IsRoot()) return;
+  // The nodes that may go, known before the model releases them.
+  std::vector<const CatalogNode*> going{node};
+  ForEachPreOrder(node, [&](CatalogNode* n) { going.push_back(n); });
+  QTreeWidgetItem* item = ItemOf(node);
+  if (!DeleteSelected(project_, prompter_)) return;
+  syncing_ = true;
+  for (const CatalogNode* n : going) items_.remove(n);
+  delete item;
+  syncing_ = false;
+  ShowSelection();
+  TreeView1Change();
+}
+
+void TProductsPage::EditBtnClick() {
+  CatalogNode* node = project_.TreeView1.Selected();
+  if (!node || !node->IsProduct()) return;
+  productForm_.SetForm(FormFromProduct(*node));
+  if (!RunProductForm()) return;
+  ApplyFormToProduct(project_, *node, productForm_.Form());
+  syncing_ = true;
+  ItemOf(node)->setText(0, ToQ(node->Text));
+  syncing_ = false;
+  ShowSelection();
+  TreeView1Change();
+}
+
+void TProductsPage::ReorderChildren(const CatalogNode* parent) {
+  QTreeWidgetItem* parentItem = ItemOf(parent);
+  syncing_ = true;
+  for (int i = 0; i < static_cast<int>(parent->Children.size()); ++i) {
+    QTreeWidgetItem* want = ItemOf(parent->Children[i].get());
+    if (parentItem->child(i) == want) continue;
+    // Taking an item out forgets which of its items were expanded.
+    std::vector<QTreeWidgetItem*> expanded;
+    if (want->isExpanded()) expanded.push_back(want);
+    ForEachPreOrder(parent->Children[i].get(), [&](CatalogNode* n) {
+      if (QTreeWidgetItem* it = ItemOf(n); it && it->isExpanded()) expanded.push_back(it);
+    });
+    parentItem->insertChild(i, parentItem->takeChild(parentItem->indexOfChild(want)));
+    for (QTreeWidgetItem* it : expanded) it->setExpanded(true);
+  }
+  syncing_ = false;
+}
+
+void TProductsPage::MoveUpClick() {
+  if (MoveSelectedUp(project_.TreeView1)) {
+    ReorderChildren(project_.TreeView1.Selected()->Parent);
+    ShowSelection();
+  }
+  TreeView1Change();
+}
+
+void TProductsPage::MoveDownClick() {
+  if (MoveSelectedDown(project_.TreeView1)) {
+    ReorderChildren(project_.TreeView1.Selected()->Parent);
+    ShowSelection();
+  }
+  TreeView1Change();
+}
+
+void TProductsPage::AktivateBtnClick() {
+  if (ActivateSelected(project_.TreeView1)) {
+    syncing_ = true;
+    SetIcon(ItemOf(project_.TreeView1.Selected()), project_.TreeView1.Selected());
+    syncing_ = false;
+  }
+  TreeView1Change();
+}
+
+void TProductsPage::DeAktivateBtnClick() {
+  if (DeactivateSelected(project_.TreeView1)) {
+    syncing_ = true;
+    SetIcon(ItemOf(project_.TreeView1.Selected()), project_.TreeView1.Selected());
+    syncing_ = false;
+  }
+  TreeView1Change();
+}
+
+void TProductsPage::TreeView1DblClick() {
+  // Only a product opens the dialog; a category just folds as trees do.
+  const CatalogNode* node = project_.TreeView1.Selected();
+  if (node && node->IsProduct()) EditBtnClick();
+}
+
+void TProductsPage::ImportTBtnClick() {
+  if (!ConfirmCatalogImport(prompter_)) return;
+  const QString path = ChooseFile(CsvRequest(false));
+  if (path.isEmpty()) return;
+  // Shown anew whatever the outcome: once the file is open the old tree is gone.
+  ImportCatalogCsv(project_, path.toStdString(), DecimalSeparator(), prompter_);
+  Reload();
+}
+
+void TProductsPage::ExportTBtnClick() {
+  const QString path = ChooseFile(CsvRequest(true));
+  if (path.isEmpty()) return;
+  ExportCatalogCsv(project_, path.toStdString(), DecimalSeparator(), prompter_);
+}
+
+bool TProductsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != TreeView1 || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool ctrl = key->modifiers() & Qt::ControlModifier;
+  if (static_cast<CatalogTree*>(TreeView1)->Editing()) return false;
+  switch (key->key()) {
+    case Qt::Key_Delete:
+      DelBtnClick();
+      return true;
+    case Qt::Key_F2:
+      if (QTreeWidgetItem* item = TreeView1->currentItem()) TreeView1->editItem(item, 0);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      EditBtnClick();
+      return true;
+    case Qt::Key_Up:
+      if (!ctrl) break;
+      MoveUpClick();
+      return true;
+    case Qt::Key_Down:
+      if (!ctrl) break;
+      MoveDownClick();
+      return true;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace marlevo::ui

@@ -1,0 +1,100 @@
+// TProductsPage: the work area of the "Products" page. The catalogue tree
+// TreeView1 shows the project's catalogue; the core tree stays the truth and
+// every command changes it first (project/CatalogCommands.h), then brings
+// the view's items in step. Beside the tree stand the editing buttons, under
+// it the CSV import and export.
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/Prompter.h"
+#include "project/ShopProject.h"
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace marlevo::ui {
+
+class TNewServerForm;
+
+// What a file dialog of the page asks for.
+struct FileRequest {
+  QString objectName;  // "ImportDialog", "ExportDialog"
+  QString title;
+  QString defaultSuffix;
+  QStringList nameFilters;
+  bool save = false;  // a save dialog, which asks before overwriting
+};
+
+class TProductsPage : public QWidget {
+  Q_OBJECT
+ public:
+  TProductsPage(ShopProject& project, Prompter& prompter, TNewServerForm& productForm, QWidget* parent = nullptr);
+
+  // Shows the project's catalogue anew (after New, Open or an import):
+  // every node, the tree expanded, the model's selected node current.
+  void Reload();
+
+  // Button handlers.
+  void NewBtnClick();
+  void NewFolderBtnClick();
+  void DelBtnClick();
+  void EditBtnClick();
+  void MoveUpClick();
+  void MoveDownClick();
+  void AktivateBtnClick();
+  void DeAktivateBtnClick();
+  void ImportTBtnClick();
+  void ExportTBtnClick();
+  // Tree events.
+  void TreeView1Change();
+  void TreeView1DblClick();
+
+  // The item that shows a node, and the node an item shows.
+  QTreeWidgetItem* ItemOf(const CatalogNode* node) const { return items_.value(node, nullptr); }
+  CatalogNode* NodeOf(const QTreeWidgetItem* item) const;
+
+  // Runs a file dialog and returns the chosen path ("" when cancelled). The
+  // default shows a QFileDialog; tests put their own in its place.
+  std::function<QString(const FileRequest&)> ChooseFile;
+
+  QTreeWidget* TreeView1;
+  QPushButton* NewBtn;
+  QPushButton* NewFolderBtn;
+  QPushButton* DelBtn;
+  QPushButton* EditBtn;
+  QPushButton* MoveUp;
+  QPushButton* MoveDown;
+  QPushButton* AktivateBtn;
+  QPushButton* DeAktivateBtn;
+  QPushButton* ImportTBtn;
+  QPushButton* ExportTBtn;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QTreeWidgetItem* NewItem(const CatalogNode* node);
+  void SetIcon(QTreeWidgetItem* item, const CatalogNode* node);
+  // Makes the model's selected node the current item, scrolled into view.
+  void ShowSelection();
+  // Puts the items of `parent`'s children back into the model's order.
+  void ReorderChildren(const CatalogNode* parent);
+  void ItemChanged(QTreeWidgetItem* item, int column);
+  void CurrentItemChanged(QTreeWidgetItem* current);
+  // Shows the product dialog; true on OK.
+  bool RunProductForm();
+
+  ShopProject& project_;
+  Prompter& prompter_;
+  TNewServerForm& productForm_;
+  QHash<const CatalogNode*, QTreeWidgetItem*> items_;
+  bool syncing_ = false;  // the page itself is changing items
+};
+
+}  // namespace marlevo::ui
