@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for SECONDS seconds (default 60)
-# on its seed corpus in fuzz/corpus/<name>/, failing on the first crash.
+# on its seed corpus in fuzz/corpus/<name>/, failing on the first crash,
+# leak, hang (10 s for one input) or allocation beyond 2 GB. What a target
+# finds is kept in build-fuzz/corpus/<name>/ for the next run; a crashing
+# input is written to build-fuzz/<target>-crash-* and the report is shown.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,12 +16,21 @@ if [ ${#targets[@]} -eq 0 ]; then
   for src in fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
 ninja -C build-fuzz "${targets[@]}"
+mkdir -p build-fuzz/logs
 for t in "${targets[@]}"; do
   corpus=fuzz/corpus/${t%_fuzz}
   work=build-fuzz/corpus/${t%_fuzz}
+  log=build-fuzz/logs/$t.log
   mkdir -p "$work" "$corpus"
   echo "== $t for ${seconds}s"
-  build-fuzz/fuzz/$t -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -artifact_prefix=build-fuzz/"$t"- "$work" "$corpus" 2>&1 | tail -n 3
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$t found a crash"; exit 1; }
+  status=0
+  build-fuzz/fuzz/$t -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/"$t"- "$work" "$corpus" >"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$log"
+    echo "$t found a crash (exit status $status); the whole log is $log"
+    exit 1
+  fi
+  # The last status line: executions, coverage, corpus.
+  grep -E '^#[0-9]+' "$log" | tail -n 1 | tr '\r' '\n' | tail -n 1
 done
