@@ -4,13 +4,16 @@
 # Usage: scripts/build-demo.sh [FOLDER]   (default: build/demo)
 #   FOLDER/            the generated shop: open FOLDER/index.htm
 #   FOLDER/demo-project/   the project demo.shp with its pictures
-# MARLEVO names the program (default: build/marlevo).
+# MARLEVO names the program (default: build/marlevo), SHOP_SETTINGS the
+# settings tool (default: build/shop_settings).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$here/build/demo}
 marlevo=${MARLEVO:-$here/build/marlevo}
+settings=${SHOP_SETTINGS:-$here/build/shop_settings}
 case $out in /*) ;; *) out=$PWD/$out ;; esac
 [ -x "$marlevo" ] || { echo "build-demo.sh: $marlevo not found; build marlevo first" >&2; exit 2; }
+[ -x "$settings" ] || { echo "build-demo.sh: $settings not found; build shop_settings first" >&2; exit 2; }
 
 # Numbers in the catalogue file are written with a decimal point.
 export LC_ALL=C
@@ -21,5 +24,8 @@ mkdir -p "$project"
 cp -R "$here/examples/pictures" "$project/pictures"
 "$marlevo" --new "$project/demo.shp"
 "$marlevo" --import-csv "$here/examples/demo-catalogue.csv" "$project/demo.shp"
+# The shop's own texts and its inactive product, one NAME=VALUE a line.
+mapfile -t settings_lines < <(grep -v -e '^#' -e '^$' "$here/examples/demo-settings.txt")
+"$settings" "$project/demo.shp" "${settings_lines[@]}"
 "$marlevo" --create-shop "$project/demo.shp" --output "$out" --templates "$here/template"
 echo "Demo shop: $out/index.htm"

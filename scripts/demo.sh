@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 out=${1:-build/demo}
 [ -n "${MARLEVO_SKIP_DEPS:-}" ] || bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build marlevo tandrel 2>/dev/null || ninja -C build marlevo
+ninja -C build marlevo tandrel shop_settings
 if [ -x scripts/build-demo.sh ]; then
   bash scripts/build-demo.sh "$out"
 else

@@ -1,5 +1,6 @@
-// Test helper: changes settings of a saved project that the command line has
-// no option for, so the browser tests can build the shop with them.
+// Changes settings of a saved project that the command line has no option
+// for: the demo shop's texts and its one inactive product, and the other
+// order-form choices of the browser tests.
 // Usage: shop_settings PROJECT.shp NAME=VALUE...
 //   NewsCheck, kreditcheck, bankcheck, UseAGBSCheck: 0 or 1
 //   PathEd: the shop's web address
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Cp1252.h"
 #include "project/ProjectFile.h"
 #include "project/ShopProject.h"
 
@@ -36,11 +38,16 @@ int main(int argc, char** argv) {
     else if (name == "kreditcheck") project.kreditcheck = on;
     else if (name == "bankcheck") project.bankcheck = on;
     else if (name == "UseAGBSCheck") project.UseAGBSCheck = on;
-    else if (name == "PathEd") project.PathEd = value;
+    else if (name == "PathEd") project.PathEd = Utf8ToCp1252(value);
+    else if (name == "CaptionEd") project.CaptionEd = Utf8ToCp1252(value);
+    else if (name == "SloganEd") project.SloganEd = Utf8ToCp1252(value);
+    else if (name == "DescEd") project.DescEd = Utf8ToCp1252(value);
+    else if (name == "KeyEd") project.KeyEd = Utf8ToCp1252(value);
+    else if (name == "WaehrED") project.WaehrED = Utf8ToCp1252(value);
     else if (name == "inactive") {
       bool found = false;
       ForEachPreOrder(project.TreeView1.Root(), [&](CatalogNode* node) {
-        if (node->IsProduct() && node->Text == value) {
+        if (node->IsProduct() && node->Text == Utf8ToCp1252(value)) {
           node->Kind = kInactiveProduct;
           found = true;
         }
