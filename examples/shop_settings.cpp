@@ -4,6 +4,7 @@
 // Usage: shop_settings PROJECT.shp NAME=VALUE...
 //   NewsCheck, kreditcheck, bankcheck, UseAGBSCheck: 0 or 1
 //   PathEd: the shop's web address
+//   CaptionEd, SloganEd, DescEd, KeyEd, WaehrED: texts (UTF-8)
 //   inactive: the name of a product to switch off
 #include <cstdio>
 #include <string>
