@@ -5,10 +5,12 @@
 //   NewsCheck, kreditcheck, bankcheck, UseAGBSCheck: 0 or 1
 //   PathEd: the shop's web address
 //   CaptionEd, SloganEd, DescEd, KeyEd, WaehrED: texts (UTF-8)
+//   LogoText: the logo's text; the logo is rendered again
 //   inactive: the name of a product to switch off
 #include <cstdio>
 #include <string>
 
+#include "logo/LogoRenderer.h"
 #include "platform/Cp1252.h"
 #include "project/ProjectFile.h"
 #include "project/ShopProject.h"
@@ -45,6 +47,10 @@ int main(int argc, char** argv) {
     else if (name == "DescEd") project.DescEd = Utf8ToCp1252(value);
     else if (name == "KeyEd") project.KeyEd = Utf8ToCp1252(value);
     else if (name == "WaehrED") project.WaehrED = Utf8ToCp1252(value);
+    else if (name == "LogoText") {
+      project.LogoText = Utf8ToCp1252(value);
+      LogoReCreate(project);
+    }
     else if (name == "inactive") {
       bool found = false;
       ForEachPreOrder(project.TreeView1.Root(), [&](CatalogNode* node) {
