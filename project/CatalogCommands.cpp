@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/Cp1252.h"
+
 namespace marlevo {
 namespace {
 
@@ -57,10 +59,11 @@ bool DeleteSelected(ShopProject& project, Prompter& prompter) {
   CatalogNode* node = project.TreeView1.Selected();
   if (!node || node->IsRoot()) return false;
   const bool product = node->IsProduct();
-  const std::string text = product
-                               ? "You delete the entry \"" + node->Text + "\"!"
-                               : "You are going to delete the folder \"" + node->Text +
-                                     "\" with all subfolders and entries!";
+  // Prompter texts are UTF-8, node names Windows-1252.
+  const std::string name = Cp1252ToUtf8(node->Text);
+  const std::string text = product ? "You delete the entry \"" + name + "\"!"
+                                   : "You are going to delete the folder \"" + name +
+                                         "\" with all subfolders and entries!";
   if (prompter.Ask(text, product ? "Delete entry" : "Delete folder", MessageIcon::Information,
                    MessageButtons::OkCancel) != MessageAnswer::Ok)
     return false;

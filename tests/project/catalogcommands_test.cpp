@@ -79,6 +79,10 @@ TEST(CatalogCommands, DeleteAsksWithTheExactTextsAndHonoursCancel) {
   EXPECT_EQ(cancel.asked[0].first, "You delete the entry \"Green\"!");
   EXPECT_EQ(cancel.asked[0].second, "Delete entry");
   EXPECT_EQ(s.tea->Children.size(), 1u);
+  // The name is shown in the prompter's UTF-8.
+  s.green->Text = "Gr\xFCn \x80";
+  DeleteSelected(s.p, cancel);
+  EXPECT_EQ(cancel.asked.back().first, "You delete the entry \"Gr\u00fcn \u20ac\"!");
 
   // A category goes with everything below it after one question.
   AddCategory(s.p)->Text = "Inner";
