@@ -144,16 +144,16 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
   // the fitting choices, font and colours in the middle, the text position on the right.
   g->addWidget(OpenLogoBtn, 0, 0, 2, 2, Qt::AlignTop);
   g->addWidget(ShowLogo, 2, 0, 2, 2, Qt::AlignTop);
-  g->addWidget(size1, 0, 2);
-  g->addWidget(size2, 1, 2);
-  g->addWidget(size3, 2, 2);
-  g->addWidget(SVerhCheck, 3, 2);
+  g->addWidget(size1, 0, 2, 1, 3);
+  g->addWidget(size2, 1, 2, 1, 3);
+  g->addWidget(size3, 2, 2, 1, 3);
+  g->addWidget(SVerhCheck, 3, 2, 1, 3);
   g->addWidget(label("Margin in pixels:", RandEd), 4, 0);
   g->addWidget(RandEd, 4, 1);
-  g->addWidget(TransCheck, 4, 2);
+  g->addWidget(TransCheck, 4, 2, 1, 3);
   g->addWidget(label("Right margin:", RandREd), 5, 0);
   g->addWidget(RandREd, 5, 1);
-  g->addWidget(transverlCheck, 5, 2);
+  g->addWidget(transverlCheck, 5, 2, 1, 3);
   g->addWidget(label("Text:", LogoText), 6, 0);
   g->addWidget(LogoText, 6, 1);
   g->addWidget(FontBtn, 6, 2, Qt::AlignLeft);

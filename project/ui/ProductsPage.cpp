@@ -207,14 +207,15 @@ TProductsPage::TProductsPage(ShopProject& project, Prompter& prompter, TNewServe
   left->addLayout(csv);
 
   auto* column = Named(new QWidget(this), "ProductButtons");
-  column->setFixedWidth(144);
+  column->setMinimumWidth(144);
+  column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* v = new QVBoxLayout(column);
   v->setContentsMargins(8, 8, 7, 0);
   v->setSpacing(0);
   const int gapAfter[] = {7, 7, 7, 15, 0, 7, 0, 0};
   QPushButton* order[] = {NewBtn, NewFolderBtn, DelBtn, EditBtn, MoveUp, MoveDown, AktivateBtn, DeAktivateBtn};
   for (int i = 0; i < 8; ++i) {
-    order[i]->setFixedWidth(129);
+    order[i]->setMinimumWidth(129);
     v->addWidget(order[i]);
     if (gapAfter[i]) v->addSpacing(gapAfter[i]);
   }

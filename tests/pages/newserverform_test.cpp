@@ -1,0 +1,171 @@
+#include "project/ui/NewServerForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "GuiSupport.h"
+#include "PagesSupport.h"
+#include "imagelib/ImageRecord.h"
+#include "pictures/ui/ViewPicForm.h"
+#include "platform/ui/FileFilters.h"
+#include "project/ui/OptionForms.h"
+
+namespace marlevo::ui {
+namespace {
+
+using testing::RecordingPrompter;
+using testing::TempFolder;
+using testing::WhenModal;
+
+struct Dialog {
+  RecordingPrompter prompter;
+  TViewPicForm viewer;
+  TPropEdForm propEd;
+  TPropertiesForm properties{&propEd, prompter};
+  TNewServerForm form{properties, viewer, prompter};
+};
+
+TEST(NewServerForm, OkIsEnabledExactlyByTheName) {
+  Dialog d;
+  d.form.SetForm(ProductForm{});
+  EXPECT_FALSE(d.form.OkBtn->isEnabled());
+  const std::pair<const char*, bool> cases[] = {{"T", true}, {"", false}, {"   ", true}, {"Tea", true}};
+  for (const auto& [name, enabled] : cases) {
+    d.form.Edit1->setText(name);
+    EXPECT_EQ(d.form.OkBtn->isEnabled(), enabled) << '"' << name << '"';
+  }
+  // An article number alone does not make a product.
+  d.form.Edit1->clear();
+  d.form.Edit2->setText("ART-1");
+  EXPECT_FALSE(d.form.OkBtn->isEnabled());
+}
+
+TEST(NewServerForm, EveryFieldGoesInAndComesBackUnchanged) {
+  Dialog d;
+  ProductForm in;
+  in.Name = "Gr\xFCner Tee";
+  in.ArticleNumber = "ART-\x80";
+  in.ShortDescription = "short";
+  in.Description = "<p>one</p>\r\n<p>two</p>";
+  in.PreviewPicture = "pics\\small.jpg";
+  in.DetailPicture = "pics\\large.jpg";
+  in.Price = 12.5;
+  in.Vat = 19;
+  in.Properties = {{"Size", "S,M"}, {"Colour", "red"}};
+  d.form.SetForm(in);
+  EXPECT_EQ(d.form.Memo1->toPlainText(), "<p>one</p>\n<p>two</p>");
+  const ProductForm out = d.form.Form();
+  EXPECT_EQ(out.Name, in.Name);
+  EXPECT_EQ(out.ArticleNumber, in.ArticleNumber);
+  EXPECT_EQ(out.ShortDescription, in.ShortDescription);
+  EXPECT_EQ(out.Description, in.Description);
+  EXPECT_EQ(out.PreviewPicture, in.PreviewPicture);
+  EXPECT_EQ(out.DetailPicture, in.DetailPicture);
+  EXPECT_EQ(out.Price, 12.5);
+  EXPECT_EQ(out.Vat, 19);
+  ASSERT_EQ(out.Properties.size(), 2u);
+  EXPECT_EQ(out.Properties[1].Values, "red");
+  // The spin edits keep their ranges.
+  d.form.PriceED->setValue(-5);
+  d.form.VATED->setValue(150);
+  EXPECT_EQ(d.form.PriceED->value(), 0);
+  EXPECT_EQ(d.form.VATED->value(), 100);
+  EXPECT_EQ(d.form.PriceED->maximum(), 999999999);
+  EXPECT_DOUBLE_EQ(d.form.PriceED->singleStep(), 0.1);
+}
+
+TEST(NewServerForm, ViewButtonsShowThePictureOrSayWhy) {
+  Dialog d;
+  TempFolder dir;
+  std::filesystem::create_directory(dir.File("pics"));
+  ImageRecord pic;
+  newdib(pic, 4, 3, 24, nullptr, 0);
+  ASSERT_TRUE(SaveDib(pic, dir.File("pics/p.bmp"), kSaveBmp));
+  std::ofstream(dir.File("junk.jpg")) << "not a picture";
+
+  struct Case {
+    QLineEdit* path;
+    QPushButton* view;
+    std::string text;
+    const char* message;  // null: the viewer shows the picture
+  } cases[] = {
+      {d.form.FilenameEdit2, d.form.BitBtn1, "", "You have not selected any graphic file!"},
+      {d.form.FilenameEdit1, d.form.BitBtn2, "", "You have not selected any graphic file!"},
+      {d.form.FilenameEdit2, d.form.BitBtn1, dir.File("junk.jpg"), "Could not load graphic file!"},
+      {d.form.FilenameEdit1, d.form.BitBtn2, dir.File("missing.jpg"), "Could not load graphic file!"},
+      // A stored path may separate its folders with '\'.
+      {d.form.FilenameEdit1, d.form.BitBtn2, dir.path() + "\\pics\\p.bmp", nullptr},
+      {d.form.FilenameEdit2, d.form.BitBtn1, dir.File("pics/p.bmp"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    d.form.FilenameEdit1->clear();
+    d.form.FilenameEdit2->clear();
+    c.path->setText(QString::fromStdString(c.text));
+    d.prompter.asked.clear();
+    bool shown = false;
+    if (!c.message)
+      WhenModal([&](QWidget* modal) {
+        EXPECT_EQ(modal, &d.viewer);
+        EXPECT_EQ(d.viewer.ViewerFileName, dir.File("pics/p.bmp"));
+        EXPECT_EQ(d.viewer.ViewerPicture.Width(), 4);
+        EXPECT_TRUE(d.viewer.openButton()->isEnabled());
+        shown = true;
+        d.viewer.accept();
+      });
+    c.view->click();
+    if (c.message) {
+      ASSERT_EQ(d.prompter.asked.size(), 1u);
+      EXPECT_EQ(d.prompter.asked[0].text, c.message);
+      EXPECT_EQ(d.prompter.asked[0].icon, MessageIcon::Error);
+      EXPECT_EQ(d.prompter.asked[0].buttons, MessageButtons::Ok);
+    } else {
+      EXPECT_TRUE(shown);
+      EXPECT_TRUE(d.prompter.asked.empty());
+    }
+  }
+}
+
+TEST(NewServerForm, OnlyThePreviewBrowserFiltersPictures) {
+  Dialog d;
+  d.form.SetPreviewFilter(GetDIBOpenFilter());
+  QStringList previewFilters, detailFilters;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    previewFilters = dialog->nameFilters();
+    dialog->reject();
+  });
+  d.form.FilenameEdit2Browse->click();
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    detailFilters = dialog->nameFilters();
+    dialog->reject();
+  });
+  d.form.FilenameEdit1Browse->click();
+  EXPECT_EQ(previewFilters, QtNameFilters(GetDIBOpenFilter()));
+  EXPECT_FALSE(detailFilters.join(' ').contains("*.jpg"));
+  EXPECT_TRUE(d.form.FilenameEdit2->text().isEmpty());  // cancelled: the path stays
+}
+
+TEST(FileFilters, PipePairsBecomeQtNameFilters) {
+  const std::pair<std::string, QStringList> cases[] = {
+      {"CSV (separated) (*.csv)|*.csv|All files (*.*)|*.*", {"CSV (separated) (*.csv *.CSV)", "All files (*)"}},
+      {"Pictures (*.jpg;*.png)|*.jpg;*.png", {"Pictures (*.jpg *.JPG *.png *.PNG)"}},
+      {"Plain|*.txt|Dangling", {"Plain (*.txt *.TXT)"}},
+      {"Nothing|", {}},
+      {"", {}},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(QtNameFilters(in), out) << in;
+}
+
+}  // namespace
+}  // namespace marlevo::ui

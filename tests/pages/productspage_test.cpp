@@ -1,0 +1,413 @@
+#include "project/ui/ProductsPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <fstream>
+#include <sstream>
+
+#include "GuiSupport.h"
+#include "PagesSupport.h"
+#include "exchange/CatalogCsv.h"
+#include "pictures/ui/ViewPicForm.h"
+#include "project/ui/NewServerForm.h"
+#include "project/ui/OptionForms.h"
+#include "project/ui/QtText.h"
+
+namespace marlevo::ui {
+namespace {
+
+using testing::RecordingPrompter;
+using testing::TempFolder;
+using testing::ThreeLevels;
+using testing::WhenModal;
+
+struct Page {
+  ShopProject project;
+  ThreeLevels shop{project};
+  RecordingPrompter prompter;
+  TViewPicForm viewer;
+  TPropEdForm propEd;
+  TPropertiesForm properties{&propEd, prompter};
+  TNewServerForm form{properties, viewer, prompter};
+  TProductsPage page{project, prompter, form};
+
+  Page() {
+    page.resize(500, 400);
+    page.show();
+  }
+  void Select(CatalogNode* node) { page.TreeView1->setCurrentItem(page.ItemOf(node)); }
+  QTreeWidgetItem* Item(CatalogNode* node) { return page.ItemOf(node); }
+  // The names of a node's child items, as the view shows them.
+  std::vector<std::string> ShownChildren(CatalogNode* node) {
+    std::vector<std::string> names;
+    QTreeWidgetItem* item = Item(node);
+    for (int i = 0; i < item->childCount(); ++i) names.push_back(FromQ(item->child(i)->text(0)));
+    return names;
+  }
+  std::vector<std::string> ModelChildren(CatalogNode* node) {
+    std::vector<std::string> names;
+    for (const auto& c : node->Children) names.push_back(c->Text);
+    return names;
+  }
+};
+
+QImage IconImage(QTreeWidgetItem* item, QIcon::Mode mode) { return item->icon(0).pixmap(16, 16, mode).toImage(); }
+
+// Whether a modal window appears while `call` runs; it is closed at once.
+bool OpensModal(const std::function<void()>& call) {
+  bool opened = false;
+  QTimer::singleShot(150, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = true;
+      modal->close();
+    }
+  });
+  call();
+  QTest::qWait(250);
+  return opened;
+}
+
+TEST(ProductsPage, ShowsTheCatalogueExpandedWithTheRootCurrent) {
+  Page t;
+  QTreeWidget* tree = t.page.TreeView1;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Products");
+  EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+  EXPECT_EQ(t.ShownChildren(t.project.TreeView1.Root()), t.ModelChildren(t.project.TreeView1.Root()));
+  EXPECT_EQ(t.ShownChildren(t.shop.tea), (std::vector<std::string>{"Green", "Black", "Herbal"}));
+  EXPECT_EQ(t.ShownChildren(t.shop.herbal), (std::vector<std::string>{"Mint"}));
+  EXPECT_TRUE(t.Item(t.shop.herbal)->isExpanded());
+  EXPECT_EQ(t.page.NodeOf(t.Item(t.shop.mint)), t.shop.mint);
+
+  // Six pictures: category, active and inactive product differ, and each
+  // node but the root has another picture while selected.
+  const QImage category = IconImage(t.Item(t.shop.tea), QIcon::Normal);
+  const QImage active = IconImage(t.Item(t.shop.green), QIcon::Normal);
+  const QImage inactive = IconImage(t.Item(t.shop.black), QIcon::Normal);
+  EXPECT_NE(category, active);
+  EXPECT_NE(active, inactive);
+  EXPECT_NE(category, IconImage(t.Item(t.shop.tea), QIcon::Selected));
+  EXPECT_NE(active, IconImage(t.Item(t.shop.green), QIcon::Selected));
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  EXPECT_EQ(IconImage(root, QIcon::Normal), IconImage(root, QIcon::Selected));
+  EXPECT_EQ(IconImage(root, QIcon::Normal), category);
+}
+
+TEST(ProductsPage, ButtonsFollowTheSelectionAndActivation) {
+  Page t;
+  struct Case {
+    CatalogNode* node;
+    bool edit, activate, deactivate, del, up, down;
+  } cases[] = {
+      {t.project.TreeView1.Root(), false, false, false, false, false, false},
+      {t.shop.tea, false, false, false, true, false, true},
+      {t.shop.green, true, false, true, true, false, true},
+      {t.shop.black, true, true, false, true, true, true},
+      {t.shop.mint, true, false, true, true, false, false},
+      {t.shop.loose, true, false, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node->Text);
+    t.Select(c.node);
+    EXPECT_EQ(t.project.TreeView1.Selected(), c.node);
+    EXPECT_EQ(t.page.EditBtn->isEnabled(), c.edit);
+    EXPECT_EQ(t.page.AktivateBtn->isEnabled(), c.activate);
+    EXPECT_EQ(t.page.DeAktivateBtn->isEnabled(), c.deactivate);
+    EXPECT_EQ(t.page.DelBtn->isEnabled(), c.del);
+    EXPECT_EQ(t.page.MoveUp->isEnabled(), c.up);
+    EXPECT_EQ(t.page.MoveDown->isEnabled(), c.down);
+    EXPECT_TRUE(t.page.NewBtn->isEnabled());
+    EXPECT_TRUE(t.page.NewFolderBtn->isEnabled());
+  }
+
+  // Deactivating shows the crossed-out page and swaps the two buttons.
+  t.Select(t.shop.green);
+  t.page.DeAktivateBtn->click();
+  EXPECT_EQ(t.shop.green->Kind, kInactiveProduct);
+  EXPECT_EQ(IconImage(t.Item(t.shop.green), QIcon::Normal), IconImage(t.Item(t.shop.black), QIcon::Normal));
+  EXPECT_TRUE(t.page.AktivateBtn->isEnabled());
+  EXPECT_FALSE(t.page.DeAktivateBtn->isEnabled());
+  t.page.AktivateBtn->click();
+  EXPECT_EQ(t.shop.green->Kind, kActiveProduct);
+  EXPECT_EQ(IconImage(t.Item(t.shop.green), QIcon::Normal), IconImage(t.Item(t.shop.mint), QIcon::Normal));
+}
+
+TEST(ProductsPage, CaptionsAndHintsOfTheButtons) {
+  Page t;
+  const std::pair<QPushButton*, std::pair<const char*, const char*>> buttons[] = {
+      {t.page.NewBtn, {"&New product", "Create new entry for a server"}},
+      {t.page.NewFolderBtn, {"New &category", "Create new folder"}},
+      {t.page.DelBtn, {"Delete", "Remove selected entry"}},
+      {t.page.EditBtn, {"&Properties", "Chages properties of selected server"}},
+      {t.page.MoveUp, {"Move up", ""}},
+      {t.page.MoveDown, {"Move down", ""}},
+      {t.page.AktivateBtn, {"Activate product", "Shows the product in the shop"}},
+      {t.page.DeAktivateBtn, {"Deactivate product", "Hides the product if it is temporary not available"}},
+      {t.page.ImportTBtn, {"&Import...", ""}},
+      {t.page.ExportTBtn, {"&Export...", ""}},
+  };
+  for (const auto& [button, texts] : buttons) {
+    EXPECT_EQ(button->text(), texts.first);
+    EXPECT_EQ(button->toolTip(), texts.second) << texts.first;
+  }
+}
+
+TEST(ProductsPage, NewProductAndNewCategoryGoToTheTarget) {
+  Page t;
+  t.Select(t.shop.green);
+  // The dialog starts empty, whatever the selection, with OK disabled.
+  bool checked = false;
+  WhenModal([&](QWidget* modal) {
+    auto* f = qobject_cast<TNewServerForm*>(modal);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(f->PriceED->value(), 0);
+    EXPECT_EQ(f->VATED->value(), 0);
+    EXPECT_TRUE(t.properties.Properties().empty());
+    EXPECT_FALSE(f->OkBtn->isEnabled());
+    checked = true;
+    f->Edit1->setText("Oolong");
+    f->OkBtn->click();
+  });
+  t.page.NewBtnClick();
+  EXPECT_TRUE(checked);
+  CatalogNode* oolong = t.shop.tea->Children.back().get();
+  EXPECT_EQ(oolong->Text, "Oolong");
+  EXPECT_EQ(oolong->Kind, kActiveProduct);
+  EXPECT_EQ(t.ShownChildren(t.shop.tea), t.ModelChildren(t.shop.tea));
+  EXPECT_EQ(t.page.TreeView1->currentItem(), t.Item(oolong));
+  EXPECT_TRUE(t.page.DeAktivateBtn->isEnabled());
+
+  // Cancel adds nothing.
+  WhenModal([](QWidget* modal) {
+    auto* f = qobject_cast<TNewServerForm*>(modal);
+    f->Edit1->setText("Never");
+    f->CancelBtn->click();
+  });
+  t.page.NewBtnClick();
+  EXPECT_EQ(t.shop.tea->Children.size(), 4u);
+
+  // A new category under the root, with its label open for editing.
+  t.Select(t.project.TreeView1.Root());
+  t.page.NewFolderBtnClick();
+  CatalogNode* added = t.project.TreeView1.Root()->Children.back().get();
+  EXPECT_EQ(added->Text, "New category");
+  EXPECT_EQ(t.page.TreeView1->currentItem(), t.Item(added));
+  auto* editor = t.page.TreeView1->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "New category");
+  editor->selectAll();
+  editor->insert(QString::fromUtf8("Gr\u00fcn"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the editor's text is committed from the event loop
+  EXPECT_EQ(added->Text, "Gr\xFCn");
+}
+
+TEST(ProductsPage, EditTakesTheDialogOverOnlyOnOk) {
+  Page t;
+  t.Select(t.shop.green);
+  // The properties dialog closed with OK after an edit, then the product
+  // dialog cancelled: the product keeps its name and properties.
+  WhenModal([&](QWidget* modal) {
+    auto* f = qobject_cast<TNewServerForm*>(modal);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Edit1->text(), "Green");
+    EXPECT_EQ(f->PriceED->value(), 4.5);
+    WhenModal([&](QWidget* props) {
+      ASSERT_EQ(props, &t.properties);
+      ASSERT_EQ(t.properties.Properties().size(), 1u);
+      t.properties.SetProperties({{"Colour", "red,blue"}});
+      t.properties.OkBtn->click();
+    });
+    f->PropertiesBtn->click();
+    f->Edit1->setText("Changed");
+    f->CancelBtn->click();
+  });
+  t.page.EditBtnClick();
+  EXPECT_EQ(t.shop.green->Text, "Green");
+  EXPECT_EQ(t.Item(t.shop.green)->text(0), "Green");
+  ASSERT_EQ(t.shop.green->Product->Properties.Count(), 1u);
+  EXPECT_EQ(t.shop.green->Product->Properties[0].Name, "Size");
+
+  // Enter opens the dialog again, with the old properties; OK takes it all.
+  WhenModal([&](QWidget* modal) {
+    auto* f = qobject_cast<TNewServerForm*>(modal);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(t.properties.Properties().size(), 1u);
+    EXPECT_EQ(t.properties.Properties()[0].Name, "Size");
+    t.properties.SetProperties({{"Colour", "red,blue"}, {"Size", "S"}});
+    f->Edit1->setText(QString::fromUtf8("Sencha \u00e9"));
+    f->Memo1->setPlainText("<p>Fresh</p>\nleaves");
+    f->VATED->setValue(7);
+    f->OkBtn->click();
+  });
+  QTest::keyClick(t.page.TreeView1, Qt::Key_Return);
+  EXPECT_EQ(t.shop.green->Text, "Sencha \xE9");
+  EXPECT_EQ(t.Item(t.shop.green)->text(0), QString::fromUtf8("Sencha \u00e9"));
+  EXPECT_EQ(t.shop.green->Product->Description, "<p>Fresh</p>\r\nleaves");
+  EXPECT_EQ(t.shop.green->Product->Vat, 7);
+  ASSERT_EQ(t.shop.green->Product->Properties.Count(), 2u);
+  EXPECT_EQ(t.shop.green->Product->Properties[0].Name, "Colour");
+  EXPECT_EQ(t.page.TreeView1->currentItem(), t.Item(t.shop.green));
+}
+
+TEST(ProductsPage, DoubleClickEditsProductsOnly) {
+  Page t;
+  t.Select(t.shop.tea);
+  EXPECT_FALSE(OpensModal([&] { t.page.TreeView1DblClick(); }));
+  t.Select(t.project.TreeView1.Root());
+  EXPECT_FALSE(OpensModal([&] { QTest::keyClick(t.page.TreeView1, Qt::Key_Return); }));
+  t.Select(t.shop.mint);
+  EXPECT_TRUE(OpensModal([&] { t.page.TreeView1DblClick(); }));
+}
+
+TEST(ProductsPage, DeleteAsksOnceAndRemovesTheBranch) {
+  Page t;
+  t.Select(t.project.TreeView1.Root());
+  QTest::keyClick(t.page.TreeView1, Qt::Key_Delete);
+  EXPECT_TRUE(t.prompter.asked.empty());
+
+  t.Select(t.shop.tea);
+  t.prompter.answers = {MessageAnswer::Cancel};
+  t.page.DelBtn->click();
+  ASSERT_EQ(t.prompter.asked.size(), 1u);
+  EXPECT_EQ(t.prompter.asked[0].caption, "Delete folder");
+  EXPECT_NE(t.Item(t.shop.mint), nullptr);
+
+  QTest::keyClick(t.page.TreeView1, Qt::Key_Delete);  // answered OK
+  EXPECT_EQ(t.prompter.asked.size(), 2u);
+  EXPECT_EQ(t.ModelChildren(t.project.TreeView1.Root()), (std::vector<std::string>{"Coffee", "Loose leaf"}));
+  EXPECT_EQ(t.ShownChildren(t.project.TreeView1.Root()), t.ModelChildren(t.project.TreeView1.Root()));
+  EXPECT_EQ(t.page.TreeView1->currentItem(), t.page.TreeView1->topLevelItem(0));
+  EXPECT_FALSE(t.page.DelBtn->isEnabled());
+}
+
+TEST(ProductsPage, CtrlUpAndDownMoveAmongSiblingsKeepingTheBranchOpen) {
+  Page t;
+  QTreeWidget* tree = t.page.TreeView1;
+  t.Select(t.shop.herbal);
+  QTest::keyClick(tree, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(t.ModelChildren(t.shop.tea), (std::vector<std::string>{"Green", "Herbal", "Black"}));
+  EXPECT_EQ(t.ShownChildren(t.shop.tea), t.ModelChildren(t.shop.tea));
+  EXPECT_TRUE(t.Item(t.shop.herbal)->isExpanded());
+  EXPECT_EQ(tree->currentItem(), t.Item(t.shop.herbal));
+  EXPECT_EQ(t.project.TreeView1.Selected(), t.shop.herbal);
+  EXPECT_TRUE(t.page.MoveDown->isEnabled());
+
+  t.page.MoveDown->click();
+  t.page.MoveDown->click();  // already last: nothing
+  EXPECT_EQ(t.ModelChildren(t.shop.tea), (std::vector<std::string>{"Green", "Black", "Herbal"}));
+  EXPECT_EQ(t.ShownChildren(t.shop.tea), t.ModelChildren(t.shop.tea));
+  EXPECT_FALSE(t.page.MoveDown->isEnabled());
+
+  t.Select(t.shop.tea);  // first child of the root: up does nothing, nothing leaves its parent
+  QTest::keyClick(tree, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(t.ModelChildren(t.project.TreeView1.Root()), (std::vector<std::string>{"Tea", "Coffee", "Loose leaf"}));
+  EXPECT_EQ(tree->currentItem(), t.Item(t.shop.tea));
+}
+
+TEST(ProductsPage, F2RenamesInPlaceTheRootToo) {
+  Page t;
+  t.Select(t.project.TreeView1.Root());
+  QTest::keyClick(t.page.TreeView1, Qt::Key_F2);
+  auto* editor = t.page.TreeView1->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "Our range ");
+  editor->insert(QString::fromUtf8("\u20ac"));
+  // Keys the editor leaves alone must not move or delete nodes meanwhile.
+  QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the editor's text is committed from the event loop
+  EXPECT_EQ(t.project.TreeView1.Root()->Text, "Our range \x80");
+  EXPECT_EQ(t.ModelChildren(t.project.TreeView1.Root()), (std::vector<std::string>{"Tea", "Coffee", "Loose leaf"}));
+}
+
+TEST(ProductsPage, ExportWritesTheCatalogueToTheChosenFile) {
+  Page t;
+  TempFolder dir;
+  std::vector<FileRequest> requests;
+  QString answer;
+  t.page.ChooseFile = [&](const FileRequest& r) {
+    requests.push_back(r);
+    return answer;
+  };
+  t.page.ExportTBtnClick();  // cancelled
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, "Export");
+  EXPECT_EQ(requests[0].objectName, "ExportDialog");
+  EXPECT_EQ(requests[0].defaultSuffix, "csv");
+  EXPECT_TRUE(requests[0].save);
+  EXPECT_EQ(requests[0].nameFilters.size(), 2);
+  EXPECT_TRUE(requests[0].nameFilters[0].contains("*.csv"));
+  EXPECT_EQ(requests[0].nameFilters[1], "All files (*)");
+
+  answer = QString::fromStdString(dir.File("shop.csv"));
+  t.page.ExportTBtn->click();
+  std::ifstream in(dir.File("shop.csv"), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), CatalogToCsv(t.project.TreeView1, DecimalSeparator()));
+  EXPECT_NE(bytes.str().find("\"Group\";\"Herbal\""), std::string::npos);
+  EXPECT_TRUE(t.prompter.asked.empty());
+}
+
+TEST(ProductsPage, ImportWarnsThenReplacesTheTreeAndShowsItOpen) {
+  Page t;
+  TempFolder dir;
+  int asked = 0;
+  QString answer = QString::fromStdString(dir.File("missing.csv"));
+  t.page.ChooseFile = [&](const FileRequest& r) {
+    ++asked;
+    EXPECT_EQ(r.title, "Import");
+    EXPECT_FALSE(r.save);
+    return answer;
+  };
+  // Cancelling the warning ends the command before the dialog.
+  t.prompter.answers = {MessageAnswer::Cancel};
+  t.page.ImportTBtnClick();
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(t.prompter.asked.size(), 1u);
+  EXPECT_EQ(t.prompter.asked[0].text, kCsvImportWarning);
+  EXPECT_EQ(t.prompter.asked[0].caption, kCsvImportCaption);
+  EXPECT_EQ(t.prompter.asked[0].icon, MessageIcon::Information);
+  EXPECT_EQ(t.prompter.asked[0].buttons, MessageButtons::OkCancel);
+
+  // A file that cannot be opened leaves the catalogue and its view.
+  t.page.ImportTBtnClick();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(t.prompter.asked.back().text, kCsvOpenError);
+  EXPECT_EQ(t.ShownChildren(t.shop.tea), (std::vector<std::string>{"Green", "Black", "Herbal"}));
+
+  {
+    std::ofstream out(dir.File("in.csv"), std::ios::binary);
+    out << "\"Group\";\"Shirts\"\r\n\"Group\";\"Polos\"\r\n\"Product\";\"Blue polo\"\r\n\"GroupUP\"\r\n"
+           "\"GroupUP\"\r\n\"Product\";\"Cap\"\r\n";
+  }
+  answer = QString::fromStdString(dir.File("in.csv"));
+  t.page.ImportTBtnClick();
+  QTreeWidget* tree = t.page.TreeView1;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  EXPECT_EQ(root->text(0), "Products");
+  EXPECT_EQ(tree->currentItem(), root);
+  ASSERT_EQ(root->childCount(), 2);
+  EXPECT_EQ(root->child(0)->text(0), "Shirts");
+  EXPECT_EQ(root->child(1)->text(0), "Cap");
+  ASSERT_EQ(root->child(0)->childCount(), 1);
+  EXPECT_TRUE(root->child(0)->child(0)->isExpanded());
+  EXPECT_EQ(root->child(0)->child(0)->child(0)->text(0), "Blue polo");
+  // The view's items lead to the new nodes.
+  EXPECT_EQ(t.page.NodeOf(root->child(1)), t.project.TreeView1.Root()->Children[1].get());
+}
+
+}  // namespace
+}  // namespace marlevo::ui
