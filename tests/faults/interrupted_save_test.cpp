@@ -1,9 +1,11 @@
 // A save killed with SIGKILL at random moments: the project file must
 // always be the old project or the new one, whole, never a mixture or a
 // stump. A child process saves two large projects in turn without end; the
-// test kills it after a random delay and looks at what is on disk.
+// test kills it after a random delay and looks at what is on disk. And a
+// save onto a disk that fills up keeps the old file as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,7 +57,7 @@ std::vector<fs::path> TemporaryFiles(const fs::path& folder) {
   return found;
 }
 
-TEST(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+TEST(SaveFaultsTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   std::string tmpl = (fs::temp_directory_path() / "marlevo-kill-XXXXXX").string();
   const fs::path dir = mkdtemp(tmpl.data());
   const std::string path = (dir / "shop.shp").string();
@@ -108,6 +110,39 @@ TEST(InterruptedSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   EXPECT_GT(killedMidSave, 0);
   EXPECT_GT(sawA, 0);
   EXPECT_GT(sawB, 0);
+  fs::remove_all(dir);
+}
+
+TEST(SaveFaultsTest, AFullDiskDuringASaveKeepsTheOldFile) {
+  std::string tmpl = (fs::temp_directory_path() / "marlevo-full-XXXXXX").string();
+  const fs::path dir = mkdtemp(tmpl.data());
+  ShopProject old;
+  old.TreeView1.Root()->AddChild("Old", kCategory);
+  ASSERT_TRUE(savefile(old, (dir / "shop.shp").string(), nullptr).ok());
+  const std::string before = Read(dir / "shop.shp");
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "shop.shp").c_str(), &st), 0);
+  const ino_t inode = st.st_ino;
+  // An import that makes the project a good deal larger than the old file.
+  std::string csv = "\"Group\";\"Tea\"\r\n";
+  for (int i = 0; i < 300; ++i) csv += "\"Product\";\"Tea " + std::to_string(i) + "\";\"" + std::string(200, 'd') + "\"\r\n";
+  std::ofstream(dir / "new.csv", std::ios::binary) << csv;
+
+  for (const int budget : {0, 1000, 40000}) {
+    SCOPED_TRACE("budget " + std::to_string(budget));
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string cmd = "cd '" + dir.string() + "' && env ASAN_OPTIONS='" + (asan && *asan ? std::string(asan) + ":" : "") +
+                            "verify_asan_link_order=0' LD_PRELOAD='" + MARLEVO_FAILWRITE +
+                            "' MARLEVO_FAIL_WRITE_AFTER=" + std::to_string(budget) + " MARLEVO_FAIL_WRITE_PREFIX='" +
+                            dir.string() + "/' '" + MARLEVO_EXE + "' --import-csv new.csv shop.shp >run.out 2>run.err";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1);
+    EXPECT_NE(Read(dir / "run.err").find("No space left on device"), std::string::npos) << Read(dir / "run.err");
+    EXPECT_EQ(Read(dir / "shop.shp"), before);
+    ASSERT_EQ(stat((dir / "shop.shp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_TRUE(TemporaryFiles(dir).empty());
+  }
   fs::remove_all(dir);
 }
 
