@@ -173,6 +173,7 @@ TEST(ProductsPage, NewProductAndNewCategoryGoToTheTarget) {
     EXPECT_EQ(f->VATED->value(), 0);
     EXPECT_TRUE(t.properties.Properties().empty());
     EXPECT_FALSE(f->OkBtn->isEnabled());
+    EXPECT_EQ(f->focusWidget(), f->Edit1);
     checked = true;
     f->Edit1->setText("Oolong");
     f->OkBtn->click();
