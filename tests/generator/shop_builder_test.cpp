@@ -257,6 +257,7 @@ TEST_F(ShopBuilderTest, AChangedFilesFolderHoldingTheShopOrProjectIsNotEmptied) 
   // The changed-files folder would be emptied before the build: never when
   // that destroys the shop, the project's own folder or the templates.
   WriteFile(dir_ / "shop.shp", "the user's project");
+  fs::create_directories(dir_ / "out");
   WriteFile(dir_ / "out/keep.txt", "kept");
   for (const std::string& folder : {dir_ / "out/shop", dir_ / "out", dir_.path(), std::string("/")}) {
     prompter_.messages.clear();
