@@ -51,33 +51,27 @@ int LimitPercent(double value) {
   return static_cast<int>(std::trunc(value));
 }
 
-void PercentageRules::WidthRule(PrintOptions& o) {
+// One rule: `changed` is the percentage the user set; `other` follows it as
+// a x changed / b x A / B (the picture's sides a and b, the page's A and B),
+// computed in that order.
+void PercentageRules::Follow(int& changed, int& other, int a, int b, int A, int B, bool keepAspect) {
   if (guard_) return;
   guard_ = true;
-  if (o.keepAspect && pw_ > 0 && ph_ > 0 && PW_ > 0 && PH_ > 0) {
-    const double d = static_cast<double>(ph_) * o.widthPercent / pw_ * PW_ / PH_;
-    o.heightPercent = LimitPercent(d);
-    if (d > 100 || d < 1) {
-      // Limited: derive the width back from the height that can be had.
-      const double back = static_cast<double>(pw_) * o.heightPercent / ph_ * PH_ / PW_;
-      o.widthPercent = LimitPercent(back);
-    }
+  if (keepAspect && a > 0 && b > 0 && A > 0 && B > 0) {
+    const double d = static_cast<double>(a) * changed / b * A / B;
+    other = LimitPercent(d);
+    // Limited: derive the first percentage back from the one that can be had.
+    if (d > 100 || d < 1) changed = LimitPercent(static_cast<double>(b) * other / a * B / A);
   }
   guard_ = false;
 }
 
+void PercentageRules::WidthRule(PrintOptions& o) {
+  Follow(o.widthPercent, o.heightPercent, ph_, pw_, PW_, PH_, o.keepAspect);
+}
+
 void PercentageRules::HeightRule(PrintOptions& o) {
-  if (guard_) return;
-  guard_ = true;
-  if (o.keepAspect && pw_ > 0 && ph_ > 0 && PW_ > 0 && PH_ > 0) {
-    const double d = static_cast<double>(pw_) * o.heightPercent / ph_ * PH_ / PW_;
-    o.widthPercent = LimitPercent(d);
-    if (d > 100 || d < 1) {
-      const double back = static_cast<double>(ph_) * o.widthPercent / pw_ * PW_ / PH_;
-      o.heightPercent = LimitPercent(back);
-    }
-  }
-  guard_ = false;
+  Follow(o.heightPercent, o.widthPercent, pw_, ph_, PH_, PW_, o.keepAspect);
 }
 
 }  // namespace marlevo

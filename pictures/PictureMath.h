@@ -49,6 +49,8 @@ class PercentageRules {
   bool guarded() const { return guard_; }
 
  private:
+  void Follow(int& changed, int& other, int a, int b, int A, int B, bool keepAspect);
+
   int pw_, ph_, PW_, PH_;
   bool guard_ = false;
 };
