@@ -56,13 +56,27 @@ std::vector<OptionEntry> DefaultPaymentOptions() {
           {"I will send a check", "0"}};
 }
 
+namespace {
+
+// The default output folders. The model keeps Windows-1252 text; the paths
+// are the file system's UTF-8.
+void SetDefaultFolders(ShopProject& p, const ProgramPaths& paths) {
+  p.DirectoryEdit1 = Utf8ToCp1252(paths.shopFolder);
+  p.DirectoryEdit2 = Utf8ToCp1252(paths.newFilesFolder);
+}
+
+// The welcome, contact and trading-conditions texts, each emptied first.
+void LoadDefaultTexts(ShopProject& p, const ProgramPaths& paths) {
+  p.Memo1 = LoadTemplateText(paths.templateFolder + "willkommen.htm");
+  p.Memo2 = LoadTemplateText(paths.templateFolder + "kontakt.htm");
+  p.Memo3 = LoadTemplateText(paths.templateFolder + "agbs.htm");
+}
+
+}  // namespace
+
 void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
-  // The model keeps Windows-1252 text; the paths are the file system's UTF-8.
-  project.DirectoryEdit1 = Utf8ToCp1252(paths.shopFolder);
-  project.DirectoryEdit2 = Utf8ToCp1252(paths.newFilesFolder);
-  project.Memo1 = LoadTemplateText(paths.templateFolder + "willkommen.htm");
-  project.Memo2 = LoadTemplateText(paths.templateFolder + "kontakt.htm");
-  project.Memo3 = LoadTemplateText(paths.templateFolder + "agbs.htm");
+  SetDefaultFolders(project, paths);
+  LoadDefaultTexts(project, paths);
   LoadDefaultLogoPicture(project, paths);
   if (renderLogo) renderLogo(project);
   project.TreeView1.Select(project.TreeView1.Root());
@@ -71,8 +85,7 @@ void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const Lo
 
 void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
   p.Loading = true;
-  p.DirectoryEdit1 = Utf8ToCp1252(paths.shopFolder);
-  p.DirectoryEdit2 = Utf8ToCp1252(paths.newFilesFolder);
+  SetDefaultFolders(p, paths);
   p.CaptionEd = "Online-Shop";
   p.SloganEd = "<b>Online shop</b> - Here you'll find anything you need";
   p.DescEd = "An online shop with many interesting products.";
@@ -83,9 +96,7 @@ void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer&
   p.BorderColor.SetValue(0);
   p.ContentColor.SetValue(16777215);
   p.LogoBackColor.SetValue(16754350);
-  p.Memo1 = LoadTemplateText(paths.templateFolder + "willkommen.htm");
-  p.Memo2 = LoadTemplateText(paths.templateFolder + "kontakt.htm");
-  p.Memo3 = LoadTemplateText(paths.templateFolder + "agbs.htm");
+  LoadDefaultTexts(p, paths);
   p.mailed = kSampleMail;
   p.webed = kSampleWeb;
   p.teled = kSamplePhone;
