@@ -1,8 +1,9 @@
 // marlevo --create-shop while the file system fails under it: a disk that
-// fills up, a picture deleted during the build, an output folder that turns
-// read-only half-way. The faults come from the preload library failwrite.c.
-// Every build must report each failure with its message, go on with the
-// next file, end with status 1, and leave the project file as it was.
+// fills up, a picture or a snippet template deleted during the build, an
+// output folder that turns read-only half-way. The faults come from the
+// preload library failwrite.c. Every build must report each failure with
+// its message, go on with the next file (a snippet that cannot be read ends
+// it instead), end with status 1, and leave the project file as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,7 +98,6 @@ class BuildFaultsTest : public ::testing::Test {
   // Runs the build into out/shop (and out/new for the changed files) with
   // the preload library and the given fault settings.
   RunResult Build(const std::string& faults) {
-    const std::string templates = std::string(MARLEVO_TEST_DATA) + "/generator/templates";
     // An instrumented marlevo accepts a preload library only when told to.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
@@ -105,7 +105,7 @@ class BuildFaultsTest : public ::testing::Test {
     const std::string cmd = "cd '" + dir_.string() + "' && env LC_ALL=C ASAN_OPTIONS='" + asanOptions +
                             "' LD_PRELOAD='" + MARLEVO_FAILWRITE + "' " + faults + " '" + MARLEVO_EXE +
                             "' --create-shop shop.shp --output out/shop --changed-files out/new --templates '" +
-                            templates + "' >run.out 2>run.err";
+                            templates_ + "' >run.out 2>run.err";
     RunResult r;
     const int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -133,6 +133,7 @@ class BuildFaultsTest : public ::testing::Test {
 
   fs::path dir_;
   FileIdentity project_;
+  std::string templates_ = std::string(MARLEVO_TEST_DATA) + "/generator/templates";
 };
 
 // The shop's files, each with its size, after a build without faults.
@@ -191,6 +192,21 @@ TEST_F(BuildFaultsTest, APictureDeletedDuringTheBuildFailsOnlyItsCopies) {
   EXPECT_EQ(Read(Shop() / "home_1_3.jpg"), third);
   EXPECT_EQ(Read(Shop() / "home_1_3_pre0.jpg"), third);
   EXPECT_FALSE(fs::exists(Shop() / "home_1_2.jpg"));
+  EXPECT_EQ(IdentityOf(dir_ / "shop.shp"), project_);
+}
+
+TEST_F(BuildFaultsTest, ASnippetTemplateDeletedDuringTheBuildEndsItWhereItStands) {
+  fs::copy(templates_, dir_ / "templates");
+  templates_ = (dir_ / "templates").string();
+  const std::string snippet = templates_ + "/folder.htm";
+  // Gone after the content pages, before the catalogue reads its snippets.
+  const RunResult r = Build("MARLEVO_FAULT_WHEN=out/shop/kontakt.htm MARLEVO_FAULT_UNLINK='" + snippet + "'");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "marlevo: Error: Cannot open file " + snippet + ": No such file or directory\n");
+  // The pages before it stay; no catalogue page was written.
+  EXPECT_TRUE(fs::exists(Shop() / "kontakt.htm"));
+  EXPECT_FALSE(fs::exists(Shop() / "home_1_1.htm"));
+  EXPECT_FALSE(fs::exists(Shop() / "home.htm"));
   EXPECT_EQ(IdentityOf(dir_ / "shop.shp"), project_);
 }
 
