@@ -201,6 +201,9 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
 }
 
 void TLogoPage::Reload() {
+  // A rendering still waiting for the old text would replace the logo the
+  // new project brought with it.
+  Timer1->stop();
   filling_ = true;
   const ShopProject& p = project_;
   size1->setChecked(p.size1);

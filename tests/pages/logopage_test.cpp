@@ -141,8 +141,11 @@ TEST(LogoPage, TextChangesWhileLoadingStartNoTimer) {
   t.page.LogoText->setText("Loaded shop");
   EXPECT_FALSE(t.page.Timer1->isActive());
   EXPECT_EQ(t.project.LogoText, "Loaded shop");
-  // Showing another project's settings stores and renders nothing either.
+  // Showing another project's settings stores and renders nothing either,
+  // also not for typing just before it.
   t.project.Loading = false;
+  t.page.LogoText->setText("Typed");
+  ASSERT_TRUE(t.page.Timer1->isActive());
   t.project.LogoText = "Other";
   t.project.RandEd = 7;
   t.project.size2 = true;
@@ -152,6 +155,7 @@ TEST(LogoPage, TextChangesWhileLoadingStartNoTimer) {
   EXPECT_EQ(t.page.RandEd->value(), 7);
   EXPECT_TRUE(t.page.size2->isChecked());
   EXPECT_FALSE(t.page.Timer1->isActive());
+  QTest::qWait(1100);
   EXPECT_EQ(t.renders, 0);
 }
 
