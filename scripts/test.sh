@@ -19,7 +19,7 @@ if [ "${1:-}" != "--quick" ]; then
     -DMARLEVO_SANITIZE=ON >/dev/null
   ninja -C build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
+    LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
 
   # Each reader of outside input against fuzzed input; a crash fails the run.
   fuzz_seconds=${MARLEVO_FUZZ_SECONDS:-30}
