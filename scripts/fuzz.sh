@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for SECONDS seconds (default 60)
 # on its seed corpus in fuzz/corpus/<name>/, failing on the first crash,
-# leak, hang (10 s for one input) or allocation beyond 2 GB. What a target
-# finds is kept in build-fuzz/corpus/<name>/ for the next run; a crashing
-# input is written to build-fuzz/<target>-crash-* and the report is shown.
+# undefined behaviour, leak, hang (10 s for one input) or allocation beyond
+# 2 GB. What a target finds is kept in build-fuzz/corpus/<name>/ for the
+# next run; a crashing input is written to build-fuzz/<target>-crash-* and
+# the report is shown.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +25,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$corpus"
   echo "== $t for ${seconds}s"
   status=0
-  build-fuzz/fuzz/$t -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+  # Undefined behaviour counts as a crash, not as a line in the log.
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
+    build-fuzz/fuzz/$t -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/"$t"- "$work" "$corpus" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log"
