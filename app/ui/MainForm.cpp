@@ -35,11 +35,14 @@
 #include "app/widgets/HtmlColorComboBox.h"
 #include "app/widgets/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
+#include "logo/ui/LogoPage.h"
 #include "pictures/ui/ViewPicForm.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "project/OptionLists.h"
+#include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
+#include "project/ui/ProductsPage.h"
 #include "project/ui/QtText.h"
 
 // The pictures live in a static library; their resource must be registered by name.
@@ -80,21 +83,6 @@ QPushButton* ThemedButton(QWidget* parent, const char* name, const QString& capt
   if (!glyph.isEmpty()) b->setIcon(Art(glyph));
   if (!hint.isEmpty()) b->setToolTip(hint);
   return b;
-}
-
-QImage ToQImage(const ImageRecord& picture) {
-  if (!picture.Valid() || picture.BitsPerPixel() != 24) return {};
-  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB888);
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* src = picture.TopRow(y);
-    uint8_t* dst = image.scanLine(y);
-    for (int x = 0; x < picture.Width(); ++x) {
-      dst[3 * x] = src[3 * x + 2];
-      dst[3 * x + 1] = src[3 * x + 1];
-      dst[3 * x + 2] = src[3 * x];
-    }
-  }
-  return image;
 }
 
 // A folder picker: an edit with a browse button beside it.
@@ -173,6 +161,14 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   versandForm_ = new TVersandForm(this);
   propEdForm_ = new TPropEdForm(this);
   propertiesForm_ = new TPropertiesForm(propEdForm_, prompter_, this);
+  newServerForm_ = new TNewServerForm(*propertiesForm_, *viewPicForm_, prompter_, this);
+
+  // The Products and Main logo pages use these dialogs; they show the
+  // start-up state as they are made.
+  productsPage_ = new TProductsPage(*project_, prompter_, *newServerForm_, productsArea_);
+  productsArea_->layout()->addWidget(productsPage_);
+  logoPage_ = new TLogoPage(*project_, prompter_, services_.renderLogo, *viewPicForm_, logoArea_);
+  logoArea_->layout()->addWidget(logoPage_);
 
   resize(960, 620);
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -378,38 +374,17 @@ void TMainForm::BuildBottomBar() {
 }
 
 void TMainForm::BuildProductsPage(QWidget* area) {
-  // The catalogue tree as loaded; the editing buttons take their place in
-  // the column on the right.
+  // The page itself is made with the dialogs it uses.
   productsArea_ = area;
   auto* h = new QHBoxLayout(area);
   h->setContentsMargins(0, 0, 0, 0);
-  catalogView_ = Named(new QTreeWidget(area), "TreeView1");
-  catalogView_->setHeaderHidden(true);
-  catalogView_->setIndentation(19);
-  catalogView_->setIconSize(QSize(16, 16));
-  h->addWidget(catalogView_, 1);
-  auto* column = Named(new QWidget(area), "ProductButtons");
-  column->setFixedWidth(144);
-  new QVBoxLayout(column);
-  h->addWidget(column);
 }
 
 void TMainForm::BuildLogoPage(QWidget* area) {
-  // The logo settings take the upper area; the rendered logo shows below.
+  // The page itself is made with the picture viewer it uses.
   logoArea_ = area;
   auto* v = new QVBoxLayout(area);
   v->setContentsMargins(0, 0, 0, 0);
-  auto* upper = Named(new QWidget(area), "LogoSettings");
-  upper->setMinimumHeight(217);
-  new QVBoxLayout(upper);
-  v->addWidget(upper);
-  auto* scroll = Named(new QScrollArea(area), "ScrollBox1");
-  scroll->setBackgroundRole(QPalette::Dark);
-  logoView_ = Named(new QLabel(scroll), "PaintBox1");
-  logoView_->setFixedSize(758, 83);
-  logoView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  scroll->setWidget(logoView_);
-  v->addWidget(scroll, 1);
 }
 
 void TMainForm::BuildDesignPage(QWidget* area) {
@@ -732,32 +707,11 @@ void TMainForm::ShowOptionLists() {
 }
 
 void TMainForm::ShowCatalog() {
-  catalogView_->clear();
-  const Catalog& catalog = project_->TreeView1;
-  auto icon = [](const CatalogNode* n, bool selected) {
-    return Art(QString("tree%1").arg(selected ? n->SelectedIndex() : n->ImageIndex()));
-  };
-  auto* root = new QTreeWidgetItem(catalogView_, {ToQ(catalog.Root()->Text)});
-  root->setIcon(0, icon(catalog.Root(), false));
-  std::vector<std::pair<const CatalogNode*, QTreeWidgetItem*>> stack{{catalog.Root(), root}};
-  QTreeWidgetItem* selected = root;
-  while (!stack.empty()) {
-    auto [node, item] = stack.back();
-    stack.pop_back();
-    for (const auto& child : node->Children) {
-      auto* ci = new QTreeWidgetItem(item, {ToQ(child->Text)});
-      ci->setIcon(0, icon(child.get(), child.get() == catalog.Selected()));
-      if (child.get() == catalog.Selected()) selected = ci;
-      stack.emplace_back(child.get(), ci);
-    }
-  }
-  catalogView_->expandAll();
-  catalogView_->setCurrentItem(selected);
-  catalogView_->scrollToItem(selected);
+  if (productsPage_) productsPage_->Reload();
 }
 
 void TMainForm::ShowLogo() {
-  logoView_->setPixmap(QPixmap::fromImage(ToQImage(project_->LogoImage)));
+  if (logoPage_) logoPage_->Reload();
 }
 
 // ---- project commands ----

@@ -37,6 +37,9 @@ namespace marlevo::ui {
 
 class THtmlColorComboBox;
 class TImageBtn;
+class TLogoPage;
+class TNewServerForm;
+class TProductsPage;
 class TProgressStatusBar;
 class TPropEdForm;
 class TPropertiesForm;
@@ -106,6 +109,11 @@ class TMainForm : public QMainWindow {
   TPropertiesForm* PropertiesForm() const { return propertiesForm_; }
   TPropEdForm* PropEdForm() const { return propEdForm_; }
   TViewPicForm* ViewPicForm() const { return viewPicForm_; }
+  TNewServerForm* NewServerForm() const { return newServerForm_; }
+
+  // The Products and Main logo pages.
+  TProductsPage* ProductsPage() const { return productsPage_; }
+  TLogoPage* LogoPage() const { return logoPage_; }
 
   // The work areas of the Products and Main logo pages, where their
   // controls are placed.
@@ -166,8 +174,8 @@ class TMainForm : public QMainWindow {
   TProgressStatusBar* statusBar_ = nullptr;
   QWidget* productsArea_ = nullptr;
   QWidget* logoArea_ = nullptr;
-  QTreeWidget* catalogView_ = nullptr;
-  QLabel* logoView_ = nullptr;
+  TProductsPage* productsPage_ = nullptr;
+  TLogoPage* logoPage_ = nullptr;
   QTreeWidget* shipList_ = nullptr;
   QTreeWidget* payList_ = nullptr;
   QLineEdit* pathEd_ = nullptr;
@@ -175,6 +183,7 @@ class TMainForm : public QMainWindow {
   TPropEdForm* propEdForm_ = nullptr;
   TPropertiesForm* propertiesForm_ = nullptr;
   TViewPicForm* viewPicForm_ = nullptr;
+  TNewServerForm* newServerForm_ = nullptr;
 };
 
 }  // namespace marlevo::ui
