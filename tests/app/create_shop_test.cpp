@@ -11,25 +11,16 @@
 #include "imagelib/ImageRecord.h"
 #include "project/ProjectFile.h"
 #include "project/ShopProject.h"
+#include "tests/support/CliRun.h"
 
 namespace fs = std::filesystem;
 
 namespace marlevo {
 namespace {
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
+using testing::RunResult;
+std::string Read(const fs::path& path) { return testing::ReadBytes(path); }
+void Write(const fs::path& path, const std::string& bytes) { testing::WriteBytes(path, bytes); }
 
 class CreateShopCommandTest : public ::testing::Test {
  protected:
@@ -66,14 +57,8 @@ class CreateShopCommandTest : public ::testing::Test {
 
   RunResult Marlevo(const std::string& args, const std::string& env = "") {
     const std::string templates = std::string(MARLEVO_TEST_DATA) + "/generator/templates";
-    const std::string cmd = "cd '" + dir_.string() + "' && env LC_ALL=C " + env + " '" + MARLEVO_EXE +
-                            "' --create-shop " + args + " --templates '" + templates + "' >out.txt 2>err.txt";
-    RunResult r;
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = Read(dir_ / "out.txt");
-    r.err = Read(dir_ / "err.txt");
-    return r;
+    return testing::RunInFolder(dir_, "env LC_ALL=C " + env + " '" + MARLEVO_EXE + "' --create-shop " + args +
+                                          " --templates '" + templates + "'");
   }
 
   fs::path dir_;

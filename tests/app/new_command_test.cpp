@@ -18,6 +18,7 @@
 
 #include "project/NewShop.h"
 #include "project/ProjectFile.h"
+#include "tests/support/CliRun.h"
 
 extern char** environ;
 
@@ -26,15 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::RunResult;
+std::string Slurp(const fs::path& path) { return testing::ReadBytes(path); }
 
 class NewCommandTest : public ::testing::Test {
  protected:
