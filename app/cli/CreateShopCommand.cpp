@@ -98,6 +98,8 @@ int RunCreateShopCommand(const Options& options) {
                 result.outputFolder.c_str(), result.counts.pages, result.counts.files, seconds);
     if (result.counts.changed > 0 || !options.changedFiles.empty() || project.NewFilesCheck)
       std::printf(", %d new or changed", result.counts.changed);
+    if (console.messageCount() > 0)
+      std::printf("; %d message%s on standard error", console.messageCount(), console.messageCount() == 1 ? "" : "s");
     std::printf("\n");
     std::fflush(stdout);
   }

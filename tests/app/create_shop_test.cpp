@@ -113,6 +113,8 @@ TEST_F(CreateShopCommandTest, AMissingPictureGivesItsLineAndStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("marlevo: Error: Could not copy file!\n"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "out/home.htm"));
+  // The summary does not read as a clean build.
+  EXPECT_NE(r.out.find("; 1 message on standard error"), std::string::npos) << r.out;
 }
 
 TEST_F(CreateShopCommandTest, ProjectOutputFolderAndShow) {
