@@ -18,20 +18,16 @@
 #include "imagelib/ImageRecord.h"
 #include "project/ProjectFile.h"
 #include "project/ShopProject.h"
+#include "tests/support/CliRun.h"
 
 namespace fs = std::filesystem;
 
 namespace marlevo {
 namespace {
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using testing::RunResult;
+std::string Read(const fs::path& path) { return testing::ReadBytes(path); }
+void Write(const fs::path& path, const std::string& bytes) { testing::WriteBytes(path, bytes); }
 
 // What tells a file that was left alone from one that was rewritten, even
 // with the same bytes: its contents, its inode and its modification time.
@@ -58,11 +54,6 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
 
 constexpr int kProducts = 4;
 constexpr size_t kPictureBytes = 40'000;
@@ -102,16 +93,10 @@ class BuildFaultsTest : public ::testing::Test {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
                                     "verify_asan_link_order=0";
-    const std::string cmd = "cd '" + dir_.string() + "' && env LC_ALL=C ASAN_OPTIONS='" + asanOptions +
-                            "' LD_PRELOAD='" + MARLEVO_FAILWRITE + "' " + faults + " '" + MARLEVO_EXE +
-                            "' --create-shop shop.shp --output out/shop --changed-files out/new --templates '" +
-                            templates_ + "' >run.out 2>run.err";
-    RunResult r;
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = Read(dir_ / "run.out");
-    r.err = Read(dir_ / "run.err");
-    return r;
+    return testing::RunInFolder(dir_, "env LC_ALL=C ASAN_OPTIONS='" + asanOptions + "' LD_PRELOAD='" +
+                                          MARLEVO_FAILWRITE + "' " + faults + " '" + MARLEVO_EXE +
+                                          "' --create-shop shop.shp --output out/shop --changed-files out/new "
+                                          "--templates '" + templates_ + "'");
   }
   fs::path Shop() const { return dir_ / "out/shop"; }
   std::string ShopPrefix() const { return (dir_ / "out/shop").string() + "/"; }

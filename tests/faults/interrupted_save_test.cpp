@@ -19,18 +19,14 @@
 #include "imagelib/ImageRecord.h"
 #include "project/ProjectFile.h"
 #include "project/ShopProject.h"
+#include "tests/support/CliRun.h"
 
 namespace fs = std::filesystem;
 
 namespace marlevo {
 namespace {
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Read(const fs::path& path) { return testing::ReadBytes(path); }
 
 // A project of some megabytes, so that a save takes long enough to be hit
 // in the middle; `variant` changes every product and the pictures.
