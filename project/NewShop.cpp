@@ -79,6 +79,7 @@ void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const Lo
   LoadDefaultTexts(project, paths);
   LoadDefaultLogoPicture(project, paths);
   if (renderLogo) renderLogo(project);
+  project.Extensions.ApplyNewShopDefaults();
   project.TreeView1.Select(project.TreeView1.Root());
   project.SavedFileName.clear();
 }
@@ -142,6 +143,7 @@ void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer&
   p.DetailEd = 250;
   p.VorschauEd = 120;
   p.WaehrED = "USD";
+  p.Extensions.ApplyNewShopDefaults();
   p.CurrentProduct = nullptr;
   p.CurrentProperty = nullptr;
   p.TreeView1.Clear("Products");

@@ -392,6 +392,28 @@ bool ReadSettings(In& in, ShopProject& p, ProgressSink* progress) {
          ReadPicture(in, p.LogoImage, progress);
 }
 
+// The extension group: a count, then that many (key, value) texts.
+bool ReadExtensions(In& in, ExtensionSettings& extensions) {
+  int32_t count;
+  if (!in.Count(count, 8)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    std::string key, value;
+    if (!in.Text(key) || !in.Text(value)) return false;
+    extensions.Set(key, std::move(value));
+  }
+  return true;
+}
+
+void WriteExtensions(Out& out, const ExtensionSettings& extensions) {
+  const auto& pairs = extensions.Pairs();
+  if (pairs.empty()) return;  // files without extension settings keep the old layout
+  out.I32(static_cast<int32_t>(pairs.size()));
+  for (const auto& [key, value] : pairs) {
+    out.Text(key);
+    out.Text(value);
+  }
+}
+
 // Each group only when the file has not ended before it.
 bool ReadLaterItems(In& in, ShopProject& p) {
   if (in.AtEnd()) return true;
@@ -439,7 +461,9 @@ bool ReadLaterItems(In& in, ShopProject& p) {
   p.GraphicSizeChoice = graphicSize == 0 ? setbreitCheck : graphicSize == 1 ? sethochCheck : setnotCheck;
   if (!in.I32(p.DetailEd) || !in.I32(p.VorschauEd)) return false;
   if (in.AtEnd()) return true;
-  return in.Text(p.WaehrED);
+  if (!in.Text(p.WaehrED)) return false;
+  if (in.AtEnd()) return true;
+  return ReadExtensions(in, p.Extensions);
 }
 
 // Reads the whole file; false with `notOpened` when it cannot be opened at all.
@@ -519,12 +543,14 @@ std::string SerializeProject(const ShopProject& p, ProgressSink* progress) {
   out.I32(p.DetailEd);
   out.I32(p.VorschauEd);
   out.Text(p.WaehrED);
+  WriteExtensions(out, p.Extensions);
   return out.Take();
 }
 
 ProjectFileResult ReadProjectFromMemory(ShopProject& project, std::string_view bytes, ProgressSink* progress) {
   project.Loading = true;
   project.TreeView1.Select(project.TreeView1.Root());
+  project.Extensions.Clear();
   In in(bytes);
   bool ok = ReadTree(in, project) && ReadSettings(in, project, progress);
   project.Loading = false;

@@ -11,6 +11,7 @@
 
 #include "imagelib/ImageRecord.h"
 #include "project/Colours.h"
+#include "project/ExtensionSettings.h"
 #include "project/TDynaArray.h"
 
 namespace marlevo {
@@ -186,6 +187,8 @@ class ShopProject {
   int32_t VorschauEd = 120, DetailEd = 250;
   // Catalogue
   Catalog TreeView1{"Produkte"};
+  // Settings beyond the file's items (its extension group)
+  ExtensionSettings Extensions;
 
   // State
   bool Loading = false;

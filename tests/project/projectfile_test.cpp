@@ -602,6 +602,63 @@ TEST(ProjectFileFormat, DamagedFilesAreRefusedCleanly) {
   }
 }
 
+// The extension group after the last item: pairs in their order, unknown
+// keys kept, no group at all when there is nothing in it, and the defaults
+// for loaded files when a file has none.
+TEST(ProjectFileFormat, ExtensionGroupKeepsItsPairsAndIsOptional) {
+  ShopProject p;
+  FillProject(p);
+  const std::string old = SerializeProject(p, nullptr);
+  ASSERT_EQ(old.substr(old.size() - p.WaehrED.size()), p.WaehrED);  // nothing written after the currency
+
+  p.Extensions.Set("zz.unknown", "kept");
+  p.Extensions.SetBool("pictures.web", true);
+  p.Extensions.Set("publish.url", "sftp://u@h/\xe9/");
+  const std::string file = SerializeProject(p, nullptr);
+  std::string tail;
+  for (const char* text : {"zz.unknown", "kept", "pictures.web", "1", "publish.url", "sftp://u@h/\xe9/"}) {
+    std::string t(4, '\0');
+    PutI32(t, 0, static_cast<int32_t>(std::strlen(text)));
+    tail += t + text;
+  }
+  std::string count(4, '\0');
+  PutI32(count, 0, 3);
+  EXPECT_EQ(file, old + count + tail);
+
+  ShopProject q;
+  q.Extensions.Set("stale.key", "from before the load");
+  ASSERT_TRUE(ReadProjectFromMemory(q, file, nullptr).ok());
+  EXPECT_EQ(q.Extensions.Pairs(), p.Extensions.Pairs());
+  EXPECT_EQ(SerializeProject(q, nullptr), file);
+
+  // A file without the group: every key at its default for loaded files.
+  ASSERT_TRUE(ReadProjectFromMemory(q, old, nullptr).ok());
+  EXPECT_TRUE(q.Extensions.Pairs().empty());
+  for (const ExtensionKey& k : ExtensionKeys()) EXPECT_EQ(q.Extensions.Get(k.key), k.loadedDefault) << k.key;
+  EXPECT_FALSE(q.Extensions.GetBool("pictures.web"));
+  EXPECT_EQ(q.Extensions.Get("shop.language"), "en");
+
+  // A damaged group is refused like any other damaged item.
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  } damaged[] = {
+      {"negative count", old + std::string("\xff\xff\xff\xff", 4),
+       "The project file is damaged: a list has a negative number of entries."},
+      {"count beyond the file", old + std::string("\x10\x00\x00\x00", 4) + tail, kReadBeyondEnd},
+      {"cut in a value", file.substr(0, file.size() - 1), kReadBeyondEnd},
+      {"cut in the count", old + std::string("\x03\x00", 2), kReadBeyondEnd},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.name);
+    ShopProject r;
+    const ProjectFileResult result = ReadProjectFromMemory(r, c.bytes, nullptr);
+    EXPECT_EQ(result.outcome, ProjectFileOutcome::Failed);
+    EXPECT_EQ(result.message, c.message);
+  }
+}
+
 TEST(ProjectFileFormat, StrayTreeBytesAreSkipped) {
   const std::string settings = SettingsOnly();
   std::string tree = Str(kTeaGreenTree);
