@@ -85,7 +85,10 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     r.failed = true;
     return r;
   }
-  if (snapshot) *snapshot = TakeSnapshot(target);
+  // The state of the target before the copy decides its times afterwards.
+  TargetSnapshot own;
+  if (!snapshot) snapshot = &own;
+  *snapshot = TakeSnapshot(target);
   struct stat before {};
   Fd out(OpenForReplacing(target, before));
   if (!out.ok()) {
@@ -96,11 +99,9 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   // write. Opening does not truncate, so nothing is lost.
   if (before.st_dev == st.st_dev && before.st_ino == st.st_ino) {
     r.opened = true;
-    if (snapshot) {
-      r.sumKnown = snapshot->existed;
-      r.length = snapshot->length;
-      r.sum = snapshot->sum;
-    }
+    r.sumKnown = snapshot->existed;
+    r.length = snapshot->length;
+    r.sum = snapshot->sum;
     return r;
   }
   r.opened = true;
@@ -116,7 +117,7 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     }
     if (n == 0) break;
     const size_t written = WriteAll(out.get(), buf.data(), static_cast<size_t>(n));
-    if (snapshot) r.sum = ByteSumOf(std::string_view(buf.data(), written), r.sum);
+    r.sum = ByteSumOf(std::string_view(buf.data(), written), r.sum);
     // Progress and one repaint per block, as a block-by-block copy gives them.
     for (size_t done = 0; done < written;) {
       const size_t step = std::min(kProgressBlock, written - done);
@@ -132,11 +133,12 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   }
   r.length = copied;
   if (!FinishReplacing(out.get(), copied, before)) ioError = true;
-  // The times as they were before this copy read the source.
+  // The source's times as they were before this copy read it.
   FileTimes times;
   times.access = st.st_atim;
   times.modification = st.st_mtim;
-  SetFileTimes(out.get(), times);
+  const bool unchanged = snapshot->existed && snapshot->length == copied && snapshot->sum == r.sum;
+  SetWrittenFileTimes(out.get(), snapshot->existed, unchanged, before, &times);
   const bool inClosed = in.Close();
   const bool outClosed = out.Close();
   if (ioError || !inClosed || !outClosed) r.failed = true;
@@ -155,6 +157,36 @@ int OpenForReplacing(const std::string& path, struct stat& before) {
 bool FinishReplacing(int fd, uint64_t length, const struct stat& before) {
   if (S_ISREG(before.st_mode) && static_cast<uint64_t>(before.st_size) <= length) return true;
   return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+bool HoldsExactly(const std::string& path, std::string_view bytes) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<uint64_t>(st.st_size) != bytes.size()) return false;
+  std::vector<char> buf(kIoBuffer);
+  size_t at = 0;
+  for (;;) {
+    const ssize_t n = ReadSome(fd.get(), buf.data(), buf.size());
+    if (n < 0) return false;
+    if (n == 0) return at == bytes.size();
+    const size_t got = static_cast<size_t>(n);
+    if (got > bytes.size() - at || bytes.compare(at, got, std::string_view(buf.data(), got)) != 0) return false;
+    at += got;
+  }
+}
+
+void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat& before,
+                         const FileTimes* source) {
+  if (!existed) {
+    if (source) SetFileTimes(fd, *source);
+    return;
+  }
+  if (!unchanged) return;
+  FileTimes own;
+  own.access = before.st_atim;
+  own.modification = before.st_mtim;
+  SetFileTimes(fd, own);
 }
 
 uint32_t ByteSumOf(std::string_view bytes, uint32_t sum) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "generator/OutputContext.h"
+#include "platform/FileTimes.h"
 
 namespace marlevo {
 
@@ -22,6 +23,16 @@ namespace marlevo {
 int OpenForReplacing(const std::string& path, struct stat& before);
 // Cuts the file to `length` bytes when it was longer; false on failure.
 bool FinishReplacing(int fd, uint64_t length, const struct stat& before);
+
+// Whether `path` is a regular file holding exactly `bytes`.
+bool HoldsExactly(const std::string& path, std::string_view bytes);
+
+// Gives a file just written its times: a new file takes the times of its
+// source (template or picture), an unchanged one keeps the times it had
+// (`before`, as OpenForReplacing saw it), and a changed one keeps the time
+// of this write, so a web server never calls a changed page unmodified.
+void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat& before,
+                         const FileTimes* source);
 
 // The sum of all bytes of a file, each 0..255, in a wrapping 32-bit
 // accumulator; 0 for a file that cannot be opened.

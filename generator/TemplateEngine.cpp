@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "generator/FileCopy.h"
+#include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "project/ShopProject.h"
 
@@ -164,18 +165,8 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
     Report(ctx.progress, 0);
     return;
   }
-  TargetSnapshot before;
-  if (ctx.TrackChanges) before = TakeSnapshot(outputPath);
-  struct stat old {};
-  const int fd = OpenForReplacing(outputPath, old);
-  if (fd < 0) {
-    ctx.ReportFailure("The file " + templatePath + " could not be copied, because the destination file " +
-                      outputPath + " could not be created!");
-    Report(ctx.progress, 0);
-    return;
-  }
-
-  // The page is composed in memory and written once.
+  // The page is composed in memory from the 8-bit template and project
+  // texts, then turned into UTF-8 in one step and written once.
   const std::string_view bytes(tmpl.bytes);
   const size_t total = bytes.size();
   std::string page;
@@ -193,9 +184,23 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
     }
     page += "\r\n";
   }
+  page = Cp1252ToUtf8(page);
+
+  TargetSnapshot before;
+  if (ctx.TrackChanges) before = TakeSnapshot(outputPath);
+  const bool existed = FileExists(outputPath);
+  const bool unchanged = existed && HoldsExactly(outputPath, page);
+  struct stat old {};
+  const int fd = OpenForReplacing(outputPath, old);
+  if (fd < 0) {
+    ctx.ReportFailure("The file " + templatePath + " could not be copied, because the destination file " +
+                      outputPath + " could not be created!");
+    Report(ctx.progress, 0);
+    return;
+  }
 
   const bool written = WriteAllBytes(fd, page) && FinishReplacing(fd, page.size(), old);
-  if (tmpl.hasTimes) SetFileTimes(fd, tmpl.times);
+  SetWrittenFileTimes(fd, existed, unchanged, old, tmpl.hasTimes ? &tmpl.times : nullptr);
   const bool closed = ::close(fd) == 0;
   if (written) ++ctx.counts.pages;
   if (ctx.TrackChanges) {

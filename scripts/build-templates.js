@@ -2,7 +2,9 @@
 // Writes the shop's page and snippet templates into template/ from the
 // shared style sheet and scripts in scripts/shop/. The generator copies no
 // style or script files, so every page carries them inline. Templates are
-// Windows-1252 text with CR LF line ends; these sources are plain ASCII.
+// Windows-1252 text with CR LF line ends (the generator turns each filled
+// page into UTF-8 as it writes it); these sources are plain ASCII, so the
+// template bytes are the same in both codes and the output is deterministic.
 // Usage: node scripts/build-templates.js
 'use strict';
 const fs = require('fs');
@@ -27,7 +29,7 @@ for (const [name, text] of [['shop.css', css], ['colours.js', colours], ['shop.j
 const head = (title) => `<!DOCTYPE html>
 <html lang="en">
 <head>
-<meta charset="windows-1252">
+<meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${title}</title>
 <style>
@@ -161,7 +163,7 @@ ${status}
   'index.htm': `<!DOCTYPE html>
 <html lang="en">
 <head>
-<meta charset="windows-1252">
+<meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>%%TITLE%%</title>
 <meta name="description" content="%%DESC%%">

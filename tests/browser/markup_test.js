@@ -12,11 +12,6 @@ const { modules, shopDir } = require('./shop_env');
 const dir = shopDir();
 const { vnuJar } = modules();
 
-// The pages declare windows-1252 because the shop's texts are Windows-1252
-// bytes; the checker's rule that a page may only declare UTF-8 is the one
-// message set aside, and the declaration itself is checked below instead.
-const encodingRule = /^(Internal encoding declaration .* disagrees with the actual encoding|The only allowed value for the .charset. attribute for the .meta. element is .utf-8.|Legacy encoding .* used)/;
-
 function check(files) {
   let out;
   try {
@@ -27,8 +22,7 @@ function check(files) {
   }
   const text = out.toString().trim();
   const report = JSON.parse(text || '{"messages":[]}');
-  return report.messages.filter((m) => !encodingRule.test(m.message))
-    .map((m) => path.basename(decodeURIComponent(m.url || '')) + ':' + (m.lastLine || '') + ': ' + m.message);
+  return report.messages.map((m) => path.basename(decodeURIComponent(m.url || '')) + ':' + (m.lastLine || '') + ': ' + m.message);
 }
 
 function decodeText(s) {
@@ -38,11 +32,12 @@ function decodeText(s) {
 
 const pages = fs.readdirSync(dir).filter((f) => f.endsWith('.htm')).sort();
 
-test('every page of the shop declares windows-1252 and passes the checker', () => {
+test('every page of the shop is UTF-8, declares it and passes the checker', () => {
   assert.ok(pages.length >= 20, 'expected the whole demo shop, found ' + pages.length + ' pages');
   for (const p of pages) {
-    const head = fs.readFileSync(path.join(dir, p), 'latin1').slice(0, 300);
-    assert.match(head, /<meta charset="windows-1252">/, p);
+    const bytes = fs.readFileSync(path.join(dir, p));
+    assert.match(bytes.toString('latin1').slice(0, 300), /<meta charset="utf-8">/, p);
+    assert.doesNotThrow(() => new TextDecoder('utf-8', { fatal: true }).decode(bytes), p);
   }
   assert.deepEqual(check(pages.map((p) => path.join(dir, p))), []);
 });
@@ -57,7 +52,7 @@ test('no placeholder is left unfilled in any page', () => {
 });
 
 test('the three answer pages inside the order page are whole, valid pages', () => {
-  const order = fs.readFileSync(path.join(dir, 'bestellen.htm'), 'latin1');
+  const order = fs.readFileSync(path.join(dir, 'bestellen.htm'), 'utf8');
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'shop-answers-'));
   const files = [];
   for (const id of ['ok', 'notok', 'bademail']) {
@@ -66,7 +61,7 @@ test('the three answer pages inside the order page are whole, valid pages', () =
     const page = decodeText(m[1]);
     assert.match(page, /^<!DOCTYPE html>[\s\S]*<\/html>\s*$/, id + ' is not a whole page');
     const file = path.join(tmp, id + '.htm');
-    fs.writeFileSync(file, Buffer.from(page, 'latin1'));
+    fs.writeFileSync(file, page, 'utf8');
     files.push(file);
   }
   assert.deepEqual(check(files), []);

@@ -44,7 +44,8 @@ async function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
-const types = { '.htm': 'text/html; charset=windows-1252', '.html': 'text/html; charset=windows-1252',
+// Served as most web servers do by default.
+const types = { '.htm': 'text/html; charset=utf-8', '.html': 'text/html; charset=utf-8',
   '.gif': 'image/gif', '.jpg': 'image/jpeg', '.png': 'image/png', '.csv': 'text/csv' };
 
 // Serves the folder on 127.0.0.1 at a free port; resolves to { url, close }.

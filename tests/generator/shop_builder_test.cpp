@@ -8,6 +8,7 @@
 
 #include "generator_support.h"
 #include "imagelib/ImageRecord.h"
+#include "platform/FileTimes.h"
 #include "project/ShopProject.h"
 
 namespace fs = std::filesystem;
@@ -135,7 +136,9 @@ TEST_F(ShopBuilderTest, FramePagesAndTheirPairs) {
   project_.PathEd = "http://x/";
   project_.UseAGBSCheck = true;
   ASSERT_TRUE(Run().completed);
-  EXPECT_EQ(Shop("index.htm"), "TITLE=[T\xE4]\r\nDESC=[D]\r\nKEYS=[K] GRAU=[%%GRAU%%]\r\n");
+  // Pages are written in UTF-8; the project keeps its Windows-1252 text.
+  EXPECT_EQ(Shop("index.htm"), "TITLE=[T\xC3\xA4]\r\nDESC=[D]\r\nKEYS=[K] GRAU=[%%GRAU%%]\r\n");
+  EXPECT_EQ(project_.CaptionEd, "T\xE4");
   const std::string pathLink = kDesignNoLink + "<a href=\"%%PATH%%agbs.htm\"" + kLink + "]\r\n";
   EXPECT_EQ(Shop("caption.htm"), pathLink + "SLOGAN=[<b>S</b>] PATH=[%%PATH%%]\r\n");
   const std::string link = kDesignNoLink + "<a href=\"agbs.htm\"" + kLink + "]\r\nPATH=[]\r\n";
@@ -238,6 +241,42 @@ TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
   // Only the shared detail-picture copy of the listing changes within a build.
   EXPECT_EQ(FileNames(dir_ / "out/new"), (std::vector<std::string>{"home_1.jpg"}));
   EXPECT_EQ(second.counts.changed, 2);
+}
+
+// A web server answers "not modified" by the file time, so a page whose
+// bytes changed must be newer than before, and an unchanged one must keep
+// its time. 12.50 -> 15.20 keeps length and byte sum, which the changed-files
+// check cannot see; the page comparison must.
+TEST_F(ShopBuilderTest, ARebuildDatesChangedPagesAndKeepsTheTimesOfUnchangedOnes) {
+  const std::string t = OwnTemplates();
+  FileTimes templateTimes;
+  templateTimes.access = templateTimes.modification = {1200000000, 0};
+  for (const char* name : {"home.htm", "index.htm"}) ASSERT_TRUE(SetFileTimes(t + name, templateTimes));
+  CatalogNode* cat = project_.TreeView1.Root()->AddChild("C", kCategory);
+  CatalogNode* changing = AddProduct(cat, "p1");
+  changing->Product->Price = 12.5;
+  AddProduct(cat, "p2")->Product->Price = 5;
+  ASSERT_TRUE(Run().completed);
+  auto mtime = [&](const char* name) {
+    FileTimes got;
+    EXPECT_TRUE(GetFileTimes(dir_ / ("out/shop/" + std::string(name)), got)) << name;
+    return got.modification.tv_sec;
+  };
+  // New pages take their template's times.
+  EXPECT_EQ(mtime("home_1_1.htm"), 1200000000);
+  EXPECT_EQ(mtime("index.htm"), 1200000000);
+
+  FileTimes earlier;
+  earlier.access = earlier.modification = {1300000000, 0};
+  for (const char* name : {"home_1.htm", "home_1_1.htm", "home_1_2.htm", "index.htm"})
+    ASSERT_TRUE(SetFileTimes(dir_ / ("out/shop/" + std::string(name)), earlier));
+  changing->Product->Price = 15.2;
+  const time_t started = ::time(nullptr);
+  ASSERT_TRUE(Run().completed);
+  EXPECT_GE(mtime("home_1_1.htm"), started);  // the product's own page
+  EXPECT_GE(mtime("home_1.htm"), started);    // the listing that shows its price
+  EXPECT_EQ(mtime("home_1_2.htm"), 1300000000);
+  EXPECT_EQ(mtime("index.htm"), 1300000000);
 }
 
 TEST_F(ShopBuilderTest, ChangedFilesFolderOverrideAndFailure) {
