@@ -7,6 +7,7 @@
 //   CaptionEd, SloganEd, DescEd, KeyEd, WaehrED: texts (UTF-8)
 //   LogoText: the logo's text; the logo is rendered again
 //   inactive: the name of a product to switch off
+//   any key of the extension settings (pictures.web, feed.merchant, ...): its value
 #include <cstdio>
 #include <string>
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
       project.LogoText = Utf8ToCp1252(value);
       LogoReCreate(project);
     }
+    else if (FindExtensionKey(name)) project.Extensions.Set(name, Utf8ToCp1252(value));
     else if (name == "inactive") {
       bool found = false;
       ForEachPreOrder(project.TreeView1.Root(), [&](CatalogNode* node) {

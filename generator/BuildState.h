@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "generator/OutputContext.h"
+#include "generator/SearchData.h"
 
 namespace marlevo {
 
@@ -23,6 +25,11 @@ struct BuildState {
   std::string PictureFolder;   // relative picture paths start here ("" for the working folder)
   int FormCounter = 0;
   PriceFile* priceFile = nullptr;  // open while info.csv is written
+  // For the search files: the shop's absolute web address ("" without one),
+  // the pages a visitor can reach and the active products, as written.
+  std::string ShopAddress;
+  std::vector<std::string> VisitorPages;
+  std::vector<ProductFacts> Products;
 };
 
 // The file-system path of a stored picture path: '\' read as a separator,

@@ -4,7 +4,9 @@
 
 #include "generator/ItemList.h"
 #include "generator/PricePortal.h"
+#include "generator/SearchData.h"
 #include "generator/TemplateEngine.h"
+#include "platform/Cp1252.h"
 #include "project/ShopProject.h"
 
 namespace marlevo {
@@ -53,10 +55,11 @@ struct Frame {
   std::string menu;
   size_t nextChild = 0;
   int position = 0;
+  std::string summary;  // the first listed products' short descriptions, for the page's description
 };
 
 Frame StartFrame(const CatalogNode* node, std::string name, const std::string* parentName) {
-  Frame f{node, std::move(name), {}, {}};
+  Frame f{node, std::move(name), {}, {}, 0, 0, {}};
   if (parentName) {
     f.content = "<a href=\"" + *parentName + ".htm\"><img src=\"updir.gif\" border=0> Back</a><p>";
     f.menu = "<a href=\"" + *parentName + ".htm\"><img src=\"updir.gif\" border=0> Back</a><br>";
@@ -64,6 +67,42 @@ Frame StartFrame(const CatalogNode* node, std::string name, const std::string* p
     f.content = "<br><p>";
   }
   return f;
+}
+
+// The picture a product's own page shows: its detail picture, else its preview.
+std::string OwnPicture(const CatalogNode& node, const std::string& name) {
+  const ProductRecord& r = *node.Product;
+  if (!r.DetailPicture.empty()) return Cp1252ToUtf8(name + StoredExtension(r.DetailPicture));
+  if (!r.PreviewPicture.empty()) return Cp1252ToUtf8(name + "_pre0" + StoredExtension(r.PreviewPicture));
+  return "";
+}
+
+// The head tags and structured data of the page of the frame on top of the
+// stack; records the page (and its product) for the sitemap and the feed.
+std::string PageMeta(BuildState& build, const std::vector<Frame>& stack) {
+  const Frame& f = stack.back();
+  const std::string page = f.name + ".htm";
+  const std::string& base = build.ShopAddress;
+  build.VisitorPages.push_back(page);
+  PageFacts facts{page, f.node->Text, "", "logo.jpg", false};
+  std::string data;
+  if (f.node->IsProduct() && f.node->Product) {
+    const ProductFacts product{f.node, page, OwnPicture(*f.node, f.name)};
+    build.Products.push_back(product);
+    const ProductRecord& r = *f.node->Product;
+    facts.description = r.ShortDescription.empty() ? r.Description : r.ShortDescription;
+    if (!product.picture.empty()) facts.image = product.picture;
+    facts.product = true;
+    data = ProductJsonLd(build.project, product, base);
+  } else {
+    facts.description = f.node->IsRoot() ? build.project.DescEd : f.summary;
+    if (f.node->IsRoot()) facts.title = build.project.CaptionEd;
+    std::vector<Crumb> trail;
+    for (const Frame& step : stack) trail.push_back({step.node->IsRoot() ? build.project.CaptionEd : step.node->Text,
+                                                     step.name + ".htm"});
+    data = BreadcrumbJsonLd(trail, base);
+  }
+  return HeadTags(facts, base) + "\r\n" + data;
 }
 
 }  // namespace
@@ -92,6 +131,8 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
       const ProductRecord* product = child.IsProduct() ? child.Product.get() : nullptr;
       BuildItemPairs(build, child, product, f.name, pos, items);
       if (child.IsProduct()) {
+        if (f.summary.size() < 160 && child.Product)
+          f.summary += (f.summary.empty() ? "" : " ") + child.Product->ShortDescription;
         items.Add("%%ITEMLINK%%", childPage);
         if (build.priceFile && build.priceFile->IsOpen()) {
           Status st = build.priceFile->WriteLine(child, childPage, project.PathEd, build.decimalSeparator);
@@ -125,6 +166,7 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
     page.Add("%%PATH%%", "");
     page.Add("%%CONTENT%%", std::move(f.content));
     page.Add("%%MENU%%", std::move(f.menu));
+    page.Add("%%PAGEMETA%%", PageMeta(build, stack));
     FillTemplate(build.out, build.TemplateFolder + "home.htm", build.OutputFolder + f.name + ".htm", page);
     stack.pop_back();
   }

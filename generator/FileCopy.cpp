@@ -260,6 +260,29 @@ bool CopyTracked(OutputContext& ctx, const std::string& source, const std::strin
   return !r.failed;
 }
 
+bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::string_view bytes) {
+  TargetSnapshot before;
+  if (ctx.TrackChanges) before = TakeSnapshot(target);
+  struct stat old {};
+  const int fd = OpenForReplacing(target, old);
+  bool ok = fd >= 0;
+  for (std::string_view rest = bytes; ok && !rest.empty();) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) rest.remove_prefix(static_cast<size_t>(n));
+  }
+  ok = ok && FinishReplacing(fd, bytes.size(), old);
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (ok) {
+    ++ctx.counts.files;
+    CheckChanged(ctx, target, before, bytes.size(), ByteSumOf(bytes));
+  } else {
+    ctx.ReportFailure("The file " + target + " could not be written!");
+  }
+  return ok;
+}
+
 void ClearFolder(const std::string& folder) {
   const std::string base = WithTrailingSlash(folder);
   // An explicit stack of folders: a deep tree cannot exhaust the call stack.

@@ -62,6 +62,11 @@ bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string&
 // CopyPlain plus, with TrackChanges, the change check of the target.
 bool CopyTracked(OutputContext& ctx, const std::string& source, const std::string& target);
 
+// Writes `bytes` as the generated file `target` (replacing it), with the
+// change check under TrackChanges. A failure shows "The file NAME could not
+// be written!". Returns success.
+bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::string_view bytes);
+
 // Deletes every file in the folder and, recursively, in its subfolders; the
 // folders themselves stay. Failures are ignored. A symbolic link is removed
 // as a link, never followed.

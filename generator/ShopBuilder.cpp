@@ -1,5 +1,6 @@
 #include "generator/ShopBuilder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,6 +9,7 @@
 #include "generator/CataloguePages.h"
 #include "generator/FileCopy.h"
 #include "generator/PricePortal.h"
+#include "generator/SearchData.h"
 #include "generator/TemplateEngine.h"
 #include "generator/TextConversions.h"
 #include "platform/Cp1252.h"
@@ -93,6 +95,7 @@ class Build {
   }
   bool OrderPages();
   void ContentPages();
+  void SearchFiles();
 
   ShopProject& project_;
   const ShopBuildContext& ctx_;
@@ -120,6 +123,7 @@ ShopBuildResult Build::Run() {
   state_.decimalSeparator = ctx_.decimalSeparator;
   state_.TemplateFolder = WithTrailingSlash(ctx_.templateFolder);
   state_.PictureFolder = ctx_.projectFolder;
+  state_.ShopAddress = ShopBaseAddress(p);
 
   // 3. The output folder.
   const std::string outFolder =
@@ -172,6 +176,7 @@ ShopBuildResult Build::Run() {
   list.Add("%%DESC%%", p.DescEd);
   list.Add("%%KEYS%%", p.KeyEd);
   FillTemplate(out_, state_.TemplateFolder + "index.htm", outFolder + "index.htm", list);
+  state_.VisitorPages.push_back("index.htm");
 
   // 10.
   if (!OrderPages()) return Finish();
@@ -188,6 +193,8 @@ ShopBuildResult Build::Run() {
     ctx_.prompter.Show(walk.message(), "Error", MessageIcon::Error);
     return Finish();
   }
+  // The sitemap, robots.txt and the product feed, from the pages as written.
+  SearchFiles();
   result_.completed = true;
 
   // 17.
@@ -272,6 +279,8 @@ void Build::ContentPages() {
     list.Add("%%CONTENT%%", content);
     list.Add("%%MENU%%", "");
     list.Add("%%PATH%%", "");
+    list.Add("%%PAGEMETA%%", HeadTags({file, p.CaptionEd, p.DescEd, "logo.jpg", false}, state_.ShopAddress));
+    state_.VisitorPages.push_back(file);
     FillTemplate(out_, t + "home.htm", o + file, list);
   };
   if (p.UseAGBSCheck) contentPage(p.Memo3, "agbs.htm");
@@ -287,6 +296,27 @@ void Build::ContentPages() {
   contact.Add("%%PLZORT%%", p.plzorted);
   contact.Add("%%UID%%", p.VatId);
   contentPage(FillText(p.Memo2, contact), "kontakt.htm");
+}
+
+void Build::SearchFiles() {
+  const std::string& base = state_.ShopAddress;
+  const std::string& o = state_.OutputFolder;
+  if (base.empty()) return;  // without the shop's address a sitemap cannot name its pages
+  std::vector<SitemapEntry> pages;
+  for (const std::string& page : state_.VisitorPages) {
+    struct stat st {};
+    pages.push_back({page, ::stat((o + page).c_str(), &st) == 0 ? st.st_mtime : 0});
+  }
+  WriteGeneratedFile(out_, o + "sitemap.xml", SitemapXml(pages, base));
+  WriteGeneratedFile(out_, o + "robots.txt", RobotsTxt(base));
+  if (project_.Extensions.GetBool("feed.merchant")) {
+    const std::string currency = CurrencyCode(project_.WaehrED);
+    if (currency.empty())
+      out_.ReportFailure("The product feed feed.xml was not written: the currency \"" + Cp1252ToUtf8(project_.WaehrED) +
+                         "\" is no currency code such as EUR.");
+    else
+      WriteGeneratedFile(out_, o + "feed.xml", MerchantFeedXml(project_, state_.Products, base, currency));
+  }
 }
 
 }  // namespace
@@ -318,6 +348,7 @@ std::string WrapInHome(const ShopProject& project, const std::string& homeText, 
   list.Add("%%CONTENT%%", content);
   list.Add("%%MENU%%", "");
   list.Add("%%PATH%%", project.PathEd);
+  list.Add("%%PAGEMETA%%", "");
   return FillText(homeText, list);
 }
 

@@ -26,13 +26,13 @@ for (const [name, text] of [['shop.css', css], ['colours.js', colours], ['shop.j
     throw new Error(name + ': holds a sequence that would break the page it is inlined into');
 }
 
-const head = (title) => `<!DOCTYPE html>
+const head = (title, meta = '') => `<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${title}</title>
-<style>
+${meta}<style>
 :root{--mv-window:%%GRAU%%;--mv-left:%%BLAU%%;--mv-menu:%%GELB%%;--mv-border:%%RAND%%;--mv-content:%%BKGND%%;--mv-window-ink:#1a1a1a;--mv-left-ink:#1a1a1a;--mv-menu-ink:#1a1a1a;--mv-border-ink:#ffffff;--mv-content-ink:#1a1a1a}
 ${css}
 </style>
@@ -78,7 +78,7 @@ const field = (id, label, attrs, full) =>
   `<div class="mv-field${full ? ' mv-full' : ''}"><label for="mv-${id}">${label}</label><input id="mv-${id}" name="${id}" ${attrs}></div>`;
 
 const pages = {
-  'home.htm': head('Shop') + `<div class="mv-page">
+  'home.htm': head('Shop', '%%PAGEMETA%%\n') + `<div class="mv-page">
 <main id="mv-main" class="mv-main" tabindex="-1">
 <script type="text/html" id="mv-content-src">%%CONTENT%%</script>
 <div id="mv-content" class="mv-content"></div>

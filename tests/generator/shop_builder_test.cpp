@@ -148,7 +148,8 @@ TEST_F(ShopBuilderTest, FramePagesAndTheirPairs) {
   EXPECT_EQ(FileNames(dir_ / "out/shop"),
             (std::vector<std::string>{"agbs.htm", "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif",
                                       "folder.gif", "home.htm", "index.htm", "item.gif", "kontakt.htm", "logo.jpg",
-                                      "updir.gif", "warenkorb.htm", "willkommen.htm"}));
+                                      "robots.txt", "sitemap.xml", "updir.gif", "warenkorb.htm",
+                                      "willkommen.htm"}));
   EXPECT_EQ(Shop("updir.gif"), "GIF89a-updir");
   ImageRecord logo;
   EXPECT_TRUE(OpenDib(logo, dir_ / "out/shop/logo.jpg"));
