@@ -272,6 +272,7 @@ void Build::ContentPages() {
   AddCommonPairs(list, p, false);
   list.Add("%%SLOGAN%%", p.SloganEd);
   FillTemplate(out_, t + "caption.htm", o + "caption.htm", list);
+  state_.VisitorPages.push_back("caption.htm");
 
   auto contentPage = [&](const std::string& content, const char* file) {
     list.Clear();
