@@ -8,6 +8,7 @@
 #include "generator/BuildState.h"
 #include "generator/CataloguePages.h"
 #include "generator/FileCopy.h"
+#include "generator/OrderReceiver.h"
 #include "generator/PricePortal.h"
 #include "generator/SearchData.h"
 #include "generator/TemplateEngine.h"
@@ -258,9 +259,14 @@ bool Build::OrderPages() {
     if (!ReadWhole(file, snippet)) return false;
     list.Add(placeholder, WrapInHome(p, home_, snippet));
   }
+  // Where orders go and what "Pay now" pays; with the receiver on, order.php
+  // answers in the same frame as the pages above.
+  const OrderSetup orders = CheckOrderSetup(p, out_);
+  AddOrderPairs(list, orders);
   const std::string& t = state_.TemplateFolder;
   FillTemplate(out_, t + "bestellen.htm", state_.OutputFolder + "bestellen.htm", list);
   FillTemplate(out_, t + "warenkorb.htm", state_.OutputFolder + "warenkorb.htm", list);
+  if (orders.receiver) WriteOrderReceiver(state_, orders, WrapInHome(p, home_, "%%ORDERPAGE%%"));
   return true;
 }
 

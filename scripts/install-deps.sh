@@ -19,6 +19,8 @@ PACKAGES=(
   libjpeg-turbo-progs xvfb xauth poppler-utils util-linux desktop-file-utils
   # browser tests of the generated shop
   chromium default-jre-headless nodejs
+  # the order receiver (order.php) under PHP's built-in server
+  php-cli
   # help file
   fp-utils
 )

@@ -1,0 +1,211 @@
+#include "generator/OrderReceiver.h"
+
+#include <vector>
+
+#include "generator/FileCopy.h"
+#include "generator/TextConversions.h"
+#include "platform/Cp1252.h"
+#include "platform/Files.h"
+#include "project/ShopProject.h"
+
+namespace marlevo {
+namespace {
+
+// A text as a single-quoted PHP literal, converted to UTF-8. Inside such a
+// literal only the backslash and the quote are special.
+std::string PhpText(const std::string& cp1252) {
+  std::string out = "'";
+  for (char c : Cp1252ToUtf8(cp1252)) {
+    if (c == '\\' || c == '\'') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+// A value for a double-quoted HTML attribute.
+std::string AttributeText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Whether the order address is one address that mail() can be given.
+bool UsableOrderAddress(const std::string& address) {
+  const size_t at = address.find('@');
+  if (at == std::string::npos || at == 0 || at + 1 >= address.size()) return false;
+  for (unsigned char c : address)
+    if (c <= ' ' || c == 0x7F || c == ',' || c == ';' || c == '<' || c == '>' || c == '"') return false;
+  return address.find('@', at + 1) == std::string::npos;
+}
+
+std::string PhpOptions(const std::vector<OptionEntry>& options, char sep) {
+  std::string out = "array(\n";
+  for (const OptionEntry& o : options) {
+    out += "    array('name' => " + PhpText(o.Name) + ", 'cost' => " + PhpText(SeparatorToPoint(o.Cost, sep)) +
+           ", 'bank' => false, 'card' => false),\n";
+  }
+  return out + "  )";
+}
+
+// One product under its page name, as the catalogue pages show it: the
+// price and VAT as in the pages' data, the properties with the values
+// their select boxes offer.
+std::string PhpProduct(const std::string& page, const CatalogNode& node, char sep) {
+  static const ProductRecord kNone;
+  const ProductRecord& p = node.Product ? *node.Product : kNone;
+  std::string out = "    " + PhpText(page) + " => array('name' => " + PhpText(node.Text) +
+                    ", 'art' => " + PhpText(p.ArticleNumber) +
+                    ", 'price' => " + PhpText(CommaToPoint(TwoDecimals(p.Price, sep))) +
+                    ", 'vat' => " + PhpText(CommaToPoint(TwoDecimals(p.Vat, sep))) + ", 'props' => array(";
+  for (const ProductProperty& prop : p.Properties) {
+    out += "array(" + PhpText(prop.Name) + ", array(";
+    size_t from = 0;
+    const std::string& values = prop.Values;
+    while (from <= values.size()) {
+      size_t comma = values.find(',', from);
+      if (comma == std::string::npos) comma = values.size();
+      if (comma > from) out += PhpText(values.substr(from, comma - from)) + ", ";
+      from = comma + 1;
+    }
+    out += ")), ";
+  }
+  return out + ")),\n";
+}
+
+// Every listed product under the page name the catalogue walk gives it:
+// inactive products are left out and take no position.
+std::string PhpProducts(const CatalogNode& root, char sep) {
+  std::string out = "array(\n";
+  struct Step {
+    const CatalogNode* node;
+    std::string name;
+  };
+  std::vector<Step> stack{{&root, "home"}};
+  while (!stack.empty()) {
+    const Step step = std::move(stack.back());
+    stack.pop_back();
+    int pos = 0;
+    std::vector<Step> categories;
+    for (const auto& child : step.node->Children) {
+      if (child->Kind == kInactiveProduct) continue;
+      const std::string name = step.name + "_" + std::to_string(++pos);
+      if (child->IsProduct())
+        out += PhpProduct(name + ".htm", *child, sep);
+      else
+        categories.push_back({child.get(), name});
+    }
+    for (auto it = categories.rbegin(); it != categories.rend(); ++it) stack.push_back(std::move(*it));
+  }
+  return out + "  )";
+}
+
+}  // namespace
+
+bool UsablePaymentLink(const std::string& link) {
+  std::string lower;
+  for (char c : link) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  size_t host = 0;
+  if (lower.rfind("https://", 0) == 0) host = 8;
+  else if (lower.rfind("http://", 0) == 0) host = 7;
+  else return false;
+  if (host >= link.size() || link[host] == '/') return false;
+  for (unsigned char c : link)
+    if (c <= ' ' || c == 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`') return false;
+  return true;
+}
+
+OrderSetup CheckOrderSetup(const ShopProject& p, OutputContext& out) {
+  OrderSetup s;
+  const ExtensionSettings& ext = p.Extensions;
+  s.subject = ext.Get("orders.subject");
+  if (s.subject.empty()) s.subject = "Order from " + p.CaptionEd;
+  if (ext.GetBool("orders.receiver")) {
+    if (UsableOrderAddress(p.ordermail))
+      s.receiver = true;
+    else
+      out.ReportFailure("Orders cannot be received on the web space without one e-mail address for orders "
+                        "(\"Your eMail-Address:\" on the Order form page); order.php was not written.");
+  }
+  const std::string link = ext.Get("payment.link");
+  if (link.empty()) return s;
+  if (!UsablePaymentLink(link)) {
+    out.ReportFailure("The payment link \"" + link +
+                      "\" is not a web address beginning with https:// or http://; the shop has no Pay now link.");
+    return s;
+  }
+  const std::string option = ext.Get("payment.link.option");
+  for (size_t i = 0; i < p.orderpay.size(); ++i) {
+    if (p.orderpay[i].Name == option) {
+      s.payLink = link;
+      s.payOption = static_cast<int>(i);
+      return s;
+    }
+  }
+  out.ReportFailure("The payment option \"" + option +
+                    "\" of the payment link is not in the list of payment options; the shop has no Pay now link.");
+  return s;
+}
+
+void AddOrderPairs(ReplacementList& list, const OrderSetup& setup) {
+  list.Add("%%RECEIVER%%", setup.receiver ? "order.php" : "");
+  list.Add("%%PAYLINK%%", AttributeText(setup.payLink));
+  list.Add("%%PAYOPTION%%", setup.payOption >= 0 ? std::to_string(setup.payOption) : "");
+  list.Add("%%ORDERSUBJECT%%", AttributeText(setup.subject));
+}
+
+std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const std::string& frame, char sep) {
+  std::string cards = "array(";
+  if (p.kreditcheck)
+    for (const std::string& line : MemoLines(p.cards)) cards += PhpText(line) + ", ";
+  cards += ")";
+  std::string t;
+  t += "<?php\n";
+  t += "// The shop's order data, written with its pages; order.php reads it.\n";
+  t += "// Requested by itself it answers \"404 Not Found\" and shows nothing.\n";
+  t += "if (!defined('MARLEVO_ORDER')) { http_response_code(404); exit; }\n";
+  t += "return array(\n";
+  t += "  'version' => 1,\n";
+  t += "  'shop' => " + PhpText(p.CaptionEd) + ",\n";
+  t += "  'to' => " + PhpText(p.ordermail) + ",\n";
+  t += "  'subject' => " + PhpText(setup.subject) + ",\n";
+  t += "  'currency' => " + PhpText(p.WaehrED) + ",\n";
+  t += std::string("  'terms' => ") + (p.UseAGBSCheck ? "true" : "false") + ",\n";
+  t += std::string("  'news' => ") + (p.NewsCheck ? "true" : "false") + ",\n";
+  t += "  'cards' => " + cards + ",\n";
+  t += "  'shipping' => " + PhpOptions(p.ordership, sep) + ",\n";
+  t += "  'payment' => " + PhpOptions(p.orderpay, sep) + ",\n";
+  t += "  'payLink' => " + PhpText(setup.payLink) + ",\n";
+  t += "  'payLinkOption' => " + std::to_string(setup.payOption) + ",\n";
+  t += "  'products' => " + PhpProducts(*p.TreeView1.Root(), sep) + ",\n";
+  t += "  'frame' => " + PhpText(frame) + ",\n";
+  t += ");\n";
+  return t;
+}
+
+void WriteOrderReceiver(BuildState& build, const OrderSetup& setup, const std::string& frame) {
+  OutputContext& out = build.out;
+  CopyTracked(out, build.TemplateFolder + "order.php", build.OutputFolder + "order.php");
+  const std::string target = build.OutputFolder + "orderdata.php";
+  TargetSnapshot before;
+  if (out.TrackChanges) before = TakeSnapshot(target);
+  SafeFileWriter writer;
+  Status st = writer.Open(target);
+  if (st) st = writer.Write(OrderDataText(build.project, setup, frame, build.decimalSeparator));
+  if (st) st = writer.Commit();
+  if (!st) {
+    out.ReportFailure(st.message());
+    return;
+  }
+  ++out.counts.files;
+  CheckChanged(out, target, before);
+}
+
+}  // namespace marlevo

@@ -1,0 +1,556 @@
+<?php
+// The shop's order receiver. It checks every field of an order, computes the
+// lines and totals again from the shop's own price list (orderdata.php,
+// written with the pages), and mails the order to the trader with mail().
+// It needs PHP 7.4 or later with its standard functions and a working
+// mail(); nothing else.
+//
+//   GET  order.php?ticket  {"receiver":"marlevo-order","ticket":"..."}: the
+//                          order page asks for a ticket when it opens; an
+//                          order must carry one that is a few seconds old.
+//   POST order.php         an order (form-encoded, the fields read below).
+//                          The answer is the shop's confirmation page or a
+//                          page that says why the order was refused; with
+//                          the field reply=json it comes as
+//                          {"receiver":"marlevo-order","ok":...,"page":"..."}.
+//
+// Tickets, their key and the count of orders per address and hour are kept
+// in a folder of the system's temporary folder, never in the web space.
+
+define('MARLEVO_ORDER', 1);
+
+const RECEIVER = 'marlevo-order';
+const MAX_BYTES = 65536;      // largest order accepted, in bytes
+const MIN_SECONDS = 3;        // between opening the order page and sending
+const TICKET_SECONDS = 86400; // how long an opened order page may send
+const MAX_PER_HOUR = 5;       // orders from one address within an hour
+const MAX_LINES = 200;        // lines of one order
+const MAX_QUANTITY = 9999;    // of one line
+
+// Every text the shopper sees or the trader reads, in one place.
+const TEXT = array(
+  'sent.title' => 'Thank you for your order',
+  'sent.body' => 'Your order number is %s. Your order has reached us; we confirm it by e-mail.',
+  'sent.copy' => 'A copy of the order was sent to %s.',
+  'sent.nocopy' => 'The copy of the order to %s could not be sent.',
+  'paynow' => 'Pay now',
+  'paynow.hint' => 'Pay %s online with the order number %s:',
+  'back.shop' => 'Back to the shop',
+  'back.form' => 'Back to the order form',
+  'back.basket' => 'Back to the basket',
+  'missing.title' => 'Some details are missing',
+  'missing.body' => 'Please fill in every field marked with * so that we can deliver your order. Missing: %s.',
+  'email.title' => 'Please check your e-mail address',
+  'email.body' => 'The e-mail address you entered does not look complete. We need it to confirm your order.',
+  'choice.title' => 'Please check your choices',
+  'choice.body' => 'The shipping or payment you chose is not offered by this shop. Please choose again on the order form.',
+  'lines.title' => 'Your basket has changed',
+  'lines.body' => 'These items cannot be ordered as they stand in your basket:',
+  'lines.unknown' => '%s: this item is no longer offered.',
+  'lines.price' => '%s: the price is now %s (your basket said %s).',
+  'lines.choice' => '%s: the choice "%s" is not offered.',
+  'lines.quantity' => '%s: the quantity must be a whole number from 1 to %d.',
+  'lines.none' => 'Your basket is empty.',
+  'lines.hint' => 'Please look at your basket again, then send the order once more.',
+  'spam.title' => 'Your order was not accepted',
+  'spam.body' => 'The order form was filled in a way that only automated programs do. If you are a person, please reload the order form and send the order again.',
+  'fast.title' => 'Please send the order again',
+  'fast.body' => 'The order was sent only moments after the order form opened. Please check your details and send it again.',
+  'ticket.title' => 'Please open the order form again',
+  'ticket.body' => 'The order form has been open for too long or was not opened from this shop. Please open it again and send your order.',
+  'many.title' => 'Too many orders',
+  'many.body' => 'Too many orders came from your connection within the last hour. Please try again later, or write to us at %s.',
+  'large.title' => 'Your order is too large',
+  'large.body' => 'The order is larger than this shop accepts in one go. Please split it into smaller orders or write to us at %s.',
+  'method.title' => 'Order receiver',
+  'method.body' => 'This address receives the orders of the shop. Please order on the order form.',
+  'down.title' => 'The order could not be sent',
+  'down.body' => 'The shop could not pass your order on just now. Please try again later, or write to us at %s.',
+  'mail.intro' => 'Order %s from %s',
+  'mail.copyintro' => 'This is the copy of your order at %s. Please keep it.',
+  'mail.date' => 'Date',
+  'mail.items' => 'Items',
+  'mail.at' => 'at',
+  'mail.artno' => 'Art. no.',
+  'goods' => 'Goods',
+  'shipping' => 'Shipping',
+  'payment' => 'Payment',
+  'total' => 'Total',
+  'vat' => 'Included VAT on the goods',
+  'customer' => 'Customer',
+  'item' => 'Item',
+  'price' => 'Price',
+  'quantity' => 'Quantity',
+  'sum' => 'Sum',
+  'f.name' => 'Name',
+  'f.company' => 'Company',
+  'f.street' => 'Street and number',
+  'f.zipcity' => 'ZIP code and city',
+  'f.country' => 'Country',
+  'f.email' => 'E-mail',
+  'f.phone' => 'Phone',
+  'f.cardkind' => 'Credit card',
+  'f.bank' => 'Bank',
+  'f.konto' => 'Account number or IBAN',
+  'f.blz' => 'Bank code or BIC',
+  'f.newsletter' => 'Newsletter',
+  'f.terms' => 'Trading conditions accepted',
+  'f.message' => 'Message',
+  'yes' => 'yes',
+  'no' => 'no',
+);
+
+function t($key) { return TEXT[$key]; }
+
+function h($text) { return htmlspecialchars((string) $text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8'); }
+
+// A text of the shop's data as plain text: the shop's names may hold HTML.
+function plain($html) {
+  $text = html_entity_decode(strip_tags((string) $html), ENT_QUOTES | ENT_HTML5, 'UTF-8');
+  return trim(preg_replace('/\s+/u', ' ', $text));
+}
+
+// Amounts are kept in cents. A cost text reads as the order page reads it:
+// a comma counts as the decimal point, anything unreadable as 0.
+function cents($text) {
+  $v = (float) str_replace(',', '.', trim((string) $text));
+  return is_finite($v) ? (int) round($v * 100) : 0;
+}
+
+function amount($cents) {
+  $a = abs($cents);
+  return ($cents < 0 ? '-' : '') . intdiv($a, 100) . '.' . sprintf('%02d', $a % 100);
+}
+
+function money($cents, $data) {
+  return amount($cents) . ($data['currency'] !== '' ? ' ' . $data['currency'] : '');
+}
+
+// One line of shopper input: valid UTF-8, no control characters (CR and LF
+// included), at most $max characters. A list or other non-text is empty.
+function one_line($value, $max = 200) {
+  if (!is_string($value)) return '';
+  if (!preg_match('//u', $value)) $value = preg_replace('/[\x80-\xFF]/', '?', $value);
+  $value = trim(preg_replace('/[\x00-\x1F\x7F]+/u', ' ', $value));
+  if (preg_match('/^.{0,' . $max . '}/us', $value, $m)) $value = $m[0];
+  return trim($value);
+}
+
+// Shopper text with line breaks (the message): lines end in CR LF.
+function multi_line($value, $max = 5000) {
+  if (!is_string($value)) return '';
+  $lines = preg_split('/\r\n|\r|\n/', $value);
+  $out = array();
+  foreach ($lines as $line) $out[] = one_line($line, $max);
+  $text = trim(implode("\r\n", $out));
+  if (preg_match('/^.{0,' . $max . '}/us', $text, $m)) $text = $m[0];
+  return $text;
+}
+
+// A value that goes into a mail header: CR, LF and every other control
+// character removed, whatever its source.
+function header_value($value) {
+  return trim(preg_replace('/[\x00-\x1F\x7F]/', '', (string) $value));
+}
+
+// A header text as encoded words of UTF-8, folded between words.
+function encoded_header($text) {
+  $text = header_value($text);
+  if (!preg_match('/[^\x20-\x7E]/', $text) && strlen($text) < 70) return $text;
+  preg_match_all('/./us', $text, $m);
+  $words = array();
+  $chunk = '';
+  foreach ($m[0] as $char) {
+    if (strlen($chunk) + strlen($char) > 42) {
+      $words[] = '=?UTF-8?B?' . base64_encode($chunk) . '?=';
+      $chunk = '';
+    }
+    $chunk .= $char;
+  }
+  if ($chunk !== '') $words[] = '=?UTF-8?B?' . base64_encode($chunk) . '?=';
+  return implode("\r\n ", $words);
+}
+
+function valid_email($email) {
+  return $email !== '' && strlen($email) <= 254 &&
+         filter_var($email, FILTER_VALIDATE_EMAIL, FILTER_FLAG_EMAIL_UNICODE) !== false;
+}
+
+// ---- the folder outside the web space ----
+
+// The receiver's own folder in the system's temporary folder, one per shop,
+// readable by this user only; null when it cannot be made so.
+function state_folder() {
+  $dir = rtrim(sys_get_temp_dir(), '/\\') . '/marlevo-orders-' . substr(hash('sha256', __DIR__), 0, 16);
+  if (!is_dir($dir) && !@mkdir($dir, 0700) && !is_dir($dir)) return null;
+  clearstatcache(true, $dir);
+  if ((fileperms($dir) & 0077) !== 0 || !is_writable($dir)) return null;
+  return $dir;
+}
+
+// The key that signs tickets, made on first use.
+function ticket_key($dir) {
+  $file = $dir . '/key';
+  $key = @file_get_contents($file);
+  if (is_string($key) && strlen($key) === 64) return $key;
+  $key = bin2hex(random_bytes(32));
+  $tmp = $file . '.' . bin2hex(random_bytes(4));
+  if (@file_put_contents($tmp, $key) !== 64 || !@chmod($tmp, 0600)) { @unlink($tmp); return null; }
+  // Two first requests at once: the first rename wins, both read its key.
+  if (!@file_exists($file)) @rename($tmp, $file); else @unlink($tmp);
+  $key = @file_get_contents($file);
+  return is_string($key) && strlen($key) === 64 ? $key : null;
+}
+
+function make_ticket($key) {
+  $time = (string) time();
+  return $time . '.' . hash_hmac('sha256', $time, $key);
+}
+
+// Seconds since the ticket was made, or -1 when it is not one of ours.
+function ticket_age($ticket, $key) {
+  if (!is_string($ticket) || !preg_match('/^(\d{1,12})\.([0-9a-f]{64})$/', $ticket, $m)) return -1;
+  if (!hash_equals(hash_hmac('sha256', $m[1], $key), $m[2])) return -1;
+  $age = time() - (int) $m[1];
+  return $age < 0 ? -1 : $age;
+}
+
+// The orders of one address in the last hour, counted under a lock that is
+// held until the answer is sent, so that parallel orders count each other.
+class RateLimit {
+  private $handle = null;
+  private $times = array();
+
+  function __construct($dir, $address) {
+    $h = @fopen($dir . '/rate-' . hash('sha256', $address), 'c+');
+    if ($h === false || !flock($h, LOCK_EX)) return;
+    $this->handle = $h;
+    $now = time();
+    foreach (preg_split('/\s+/', (string) stream_get_contents($h), -1, PREG_SPLIT_NO_EMPTY) as $t) {
+      if (ctype_digit($t) && $now - (int) $t < 3600) $this->times[] = (int) $t;
+    }
+  }
+  function usable() { return $this->handle !== null; }
+  function full() { return count($this->times) >= MAX_PER_HOUR; }
+  function count_one() {
+    $this->times[] = time();
+    ftruncate($this->handle, 0);
+    rewind($this->handle);
+    fwrite($this->handle, implode("\n", $this->times) . "\n");
+    fflush($this->handle);
+  }
+  function __destruct() { if ($this->handle !== null) { flock($this->handle, LOCK_UN); fclose($this->handle); } }
+}
+
+// ---- answers ----
+
+function send_json($status, $fields) {
+  http_response_code($status);
+  header('Content-Type: application/json; charset=UTF-8');
+  header('Cache-Control: no-store');
+  header('X-Content-Type-Options: nosniff');
+  echo json_encode(array('receiver' => RECEIVER) + $fields,
+                   JSON_UNESCAPED_SLASHES | JSON_UNESCAPED_UNICODE | JSON_INVALID_UTF8_SUBSTITUTE);
+  exit;
+}
+
+// The whole page of an answer: its content in the shop's frame.
+function page_html($data, $content) {
+  if (!is_array($data) || !isset($data['frame']) || strpos($data['frame'], '%%ORDERPAGE%%') === false) {
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" .
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Order</title>\n" .
+           "</head>\n<body>\n<main>\n" . $content . "</main>\n</body>\n</html>\n";
+  }
+  return str_replace('%%ORDERPAGE%%', $content, $data['frame']);
+}
+
+// Answers and ends. $reason names the answer for the order page's script;
+// with $fallback the page sends the order by e-mail instead.
+function answer($json, $status, $data, $reason, $content, $extra = array()) {
+  $page = page_html($data, $content);
+  if ($json) send_json($status, array('ok' => $reason === 'sent', 'reason' => $reason, 'page' => $page) + $extra);
+  http_response_code($status);
+  header('Content-Type: text/html; charset=UTF-8');
+  header('Cache-Control: no-store');
+  echo $page;
+  exit;
+}
+
+function trader_address($data) { return is_array($data) ? header_value($data['to']) : ''; }
+
+// A refusal page: a heading, what happened, where to go on.
+function refusal($reason, $paragraphs, $back = 'bestellen.htm', $backText = 'back.form') {
+  $html = '<h1>' . h(t($reason . '.title')) . "</h1>\n";
+  foreach ($paragraphs as $p) $html .= $p . "\n";
+  $html .= '<p><a class="mv-button" href="' . h($back) . '">' . h(t($backText)) . "</a></p>\n";
+  return '<div class="mv-order-answer" data-reason="' . h($reason) . "\">\n" . $html . "</div>\n";
+}
+
+function refuse($json, $status, $data, $reason, $body, $fallback = false) {
+  $html = refusal($reason, array('<p>' . $body . '</p>'));
+  answer($json, $status, $data, $reason, $html, $fallback ? array('fallback' => true) : array());
+}
+
+// ---- the order ----
+
+// The lines of the order from the posted JSON, checked against the price
+// list. Returns array(lines, problems); each problem is a text for the shopper.
+function order_lines($posted, $data) {
+  $items = json_decode(is_string($posted) ? $posted : '', true, 4);
+  if (!is_array($items) || count($items) === 0) return array(array(), array(h(t('lines.none'))));
+  if (count($items) > MAX_LINES) $items = array_slice($items, 0, MAX_LINES + 1);
+  $lines = array();
+  $problems = array();
+  foreach ($items as $item) {
+    if (!is_array($item)) { $problems[] = h(sprintf(t('lines.unknown'), '?')); continue; }
+    $page = isset($item['page']) && is_string($item['page']) ? $item['page'] : '';
+    $shown = one_line(isset($item['name']) ? $item['name'] : $page);
+    if (!isset($data['products'][$page])) {
+      $problems[] = h(sprintf(t('lines.unknown'), $shown !== '' ? $shown : $page));
+      continue;
+    }
+    $product = $data['products'][$page];
+    $name = plain($product['name']);
+    $qty = isset($item['qty']) ? $item['qty'] : 0;
+    if (is_string($qty) && ctype_digit($qty)) $qty = (int) $qty;
+    if (!is_int($qty) || $qty < 1 || $qty > MAX_QUANTITY) {
+      $problems[] = h(sprintf(t('lines.quantity'), $name, MAX_QUANTITY));
+      continue;
+    }
+    $price = cents($product['price']);
+    $asked = isset($item['price']) && (is_string($item['price']) || is_int($item['price']) || is_float($item['price']))
+           ? cents($item['price']) : null;
+    if ($asked !== $price) {
+      $problems[] = h(sprintf(t('lines.price'), $name, money($price, $data), $asked === null ? '-' : money($asked, $data)));
+      continue;
+    }
+    // The chosen property values, one per property of the product, each
+    // one the product offers.
+    $chosen = isset($item['props']) && is_array($item['props']) ? array_values($item['props']) : array();
+    $props = array();
+    $bad = null;
+    foreach ($product['props'] as $i => $prop) {
+      $value = isset($chosen[$i]) ? one_line($chosen[$i]) : '';
+      $offered = false;
+      foreach ($prop[1] as $v) if (plain($v) === $value) $offered = true;
+      if (!$offered) { $bad = plain($prop[0]) . ': ' . $value; break; }
+      $props[] = plain($prop[0]) . ': ' . $value;
+    }
+    if ($bad === null && count($chosen) > count($product['props'])) $bad = one_line($chosen[count($product['props'])]);
+    if ($bad !== null) {
+      $problems[] = h(sprintf(t('lines.choice'), $name, $bad));
+      continue;
+    }
+    $lines[] = array('name' => $name, 'props' => $props, 'art' => plain($product['art']), 'price' => $price,
+                     'vat' => (float) str_replace(',', '.', $product['vat']), 'qty' => $qty, 'sum' => $price * $qty);
+  }
+  if (count($items) > MAX_LINES) $problems[] = h(sprintf(t('large.body'), trader_address($data)));
+  return array($lines, $problems);
+}
+
+function line_title($line) {
+  return $line['name'] . (count($line['props']) ? ' (' . implode(', ', $line['props']) . ')' : '');
+}
+
+function order_number() {
+  $letters = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
+  $part = '';
+  for ($i = 0; $i < 6; $i++) $part .= $letters[random_int(0, strlen($letters) - 1)];
+  return gmdate('Ymd') . '-' . $part;
+}
+
+// The address to pay at, for the payment option it belongs to; "" otherwise.
+function pay_link($data, $pay, $total, $number) {
+  if (!isset($data['payLink']) || $data['payLink'] === '' || $pay !== $data['payLinkOption']) return '';
+  return strtr($data['payLink'], array('{amount}' => rawurlencode(amount($total)),
+                                       '{currency}' => rawurlencode($data['currency']),
+                                       '{order}' => rawurlencode($number)));
+}
+
+// The order as the trader reads it: plain text, lines ending in CR LF.
+function order_text($o, $data) {
+  $out = array(sprintf(t('mail.intro'), $o['number'], plain($data['shop'])),
+               t('mail.date') . ': ' . gmdate('Y-m-d H:i') . ' UTC', '', t('mail.items') . ':');
+  foreach ($o['lines'] as $l) {
+    $out[] = $l['qty'] . ' x ' . line_title($l) . ($l['art'] !== '' ? ', ' . t('mail.artno') . ' ' . $l['art'] : '') .
+             ', ' . t('mail.at') . ' ' . money($l['price'], $data) . ' = ' . money($l['sum'], $data);
+  }
+  $out[] = '';
+  $out[] = t('goods') . ': ' . money($o['goods'], $data);
+  if ($o['ship'] !== null) $out[] = t('shipping') . ': ' . $o['ship']['name'] . ': ' . money($o['ship']['cents'], $data);
+  if ($o['pay'] !== null) $out[] = t('payment') . ': ' . $o['pay']['name'] . ': ' . money($o['pay']['cents'], $data);
+  $out[] = t('total') . ': ' . money($o['total'], $data);
+  $out[] = t('vat') . ': ' . money($o['vat'], $data);
+  if ($o['paylink'] !== '') { $out[] = ''; $out[] = t('paynow') . ': ' . $o['paylink']; }
+  $out[] = '';
+  $out[] = t('customer') . ':';
+  foreach ($o['customer'] as $label => $value) {
+    if ($value === '') continue;
+    if (strpos($value, "\r\n") !== false) { $out[] = $label . ':'; $out[] = $value; }
+    else $out[] = $label . ': ' . $value;
+  }
+  return implode("\r\n", $out) . "\r\n";
+}
+
+function order_table($o, $data) {
+  $r = '<table class="mv-table mv-basket"><thead><tr><th scope="col">' . h(t('item')) . '</th><th scope="col" class="mv-num">' .
+       h(t('price')) . '</th><th scope="col" class="mv-num">' . h(t('quantity')) . '</th><th scope="col" class="mv-num">' .
+       h(t('sum')) . "</th></tr></thead>\n<tbody>\n";
+  foreach ($o['lines'] as $l) {
+    $r .= '<tr><td class="mv-itemcell">' . h(line_title($l)) . ($l['art'] !== '' ? '<br>' . h(t('mail.artno') . ' ' . $l['art']) : '') .
+          '</td><td class="mv-num" data-label="' . h(t('price')) . '">' . h(money($l['price'], $data)) .
+          '</td><td class="mv-num" data-label="' . h(t('quantity')) . '">' . $l['qty'] .
+          '</td><td class="mv-num" data-label="' . h(t('sum')) . '">' . h(money($l['sum'], $data)) . "</td></tr>\n";
+  }
+  $r .= "</tbody>\n<tfoot>\n";
+  $row = function ($label, $cents, $cls = '') use ($data) {
+    return '<tr' . ($cls ? ' class="' . $cls . '"' : '') . '><th scope="row" colspan="3">' . h($label) .
+           '</th><td class="mv-num">' . h(money($cents, $data)) . "</td></tr>\n";
+  };
+  $r .= $row(t('goods'), $o['goods']);
+  if ($o['ship'] !== null) $r .= $row(t('shipping') . ': ' . $o['ship']['name'], $o['ship']['cents']);
+  if ($o['pay'] !== null) $r .= $row(t('payment') . ': ' . $o['pay']['name'], $o['pay']['cents']);
+  $r .= $row(t('total'), $o['total'], 'mv-total');
+  $r .= $row(t('vat'), $o['vat']);
+  return $r . "</tfoot></table>\n";
+}
+
+// The chosen entry of an option list, by its position; null when the list
+// is empty, false when the position is not in it.
+function chosen_option($list, $posted) {
+  if (count($list) === 0) return null;
+  $i = is_string($posted) && ctype_digit($posted) ? (int) $posted : -1;
+  if ($i < 0 || $i >= count($list)) return false;
+  return array('index' => $i, 'name' => plain($list[$i]['name']), 'cents' => cents($list[$i]['cost']));
+}
+
+function send_mail($to, $subject, $body, $replyTo, $from) {
+  $headers = array('MIME-Version' => '1.0', 'Content-Type' => 'text/plain; charset=UTF-8',
+                   'Content-Transfer-Encoding' => 'quoted-printable');
+  if ($from !== '') $headers['From'] = header_value($from);
+  if ($replyTo !== '') $headers['Reply-To'] = header_value($replyTo);
+  return @mail(header_value($to), encoded_header($subject), quoted_printable_encode($body), $headers);
+}
+
+// ---- the request ----
+
+function main() {
+  $data = @include __DIR__ . '/orderdata.php';
+  if (!is_array($data) || !isset($data['version'])) $data = null;
+  $method = isset($_SERVER['REQUEST_METHOD']) ? $_SERVER['REQUEST_METHOD'] : 'GET';
+
+  if ($method === 'GET' && isset($_GET['ticket'])) {
+    $dir = $data ? state_folder() : null;
+    $key = $dir ? ticket_key($dir) : null;
+    if ($key === null) send_json(503, array('ok' => false, 'reason' => 'down', 'fallback' => true));
+    send_json(200, array('ticket' => make_ticket($key)));
+  }
+  if ($method !== 'POST') {
+    answer(false, 405, $data, 'method', refusal('method', array('<p>' . h(t('method.body')) . '</p>'), 'home.htm', 'back.shop'));
+  }
+
+  // The size first: nothing of an oversized order is read.
+  $length = isset($_SERVER['CONTENT_LENGTH']) ? (int) $_SERVER['CONTENT_LENGTH'] : 0;
+  $raw = $length > MAX_BYTES ? '' : (string) file_get_contents('php://input', false, null, 0, MAX_BYTES + 1);
+  $json = stripos(isset($_SERVER['HTTP_ACCEPT']) ? $_SERVER['HTTP_ACCEPT'] : '', 'application/json') !== false;
+  if ($length > MAX_BYTES || strlen($raw) > MAX_BYTES) {
+    refuse($json, 413, $data, 'large', h(sprintf(t('large.body'), trader_address($data))));
+  }
+  parse_str($raw, $post);
+  if (isset($post['reply']) && $post['reply'] === 'json') $json = true;
+  $dir = $data ? state_folder() : null;
+  $key = $dir ? ticket_key($dir) : null;
+  if ($key === null) refuse($json, 503, $data, 'down', h(sprintf(t('down.body'), trader_address($data))), true);
+
+  // Abuse: the hidden field, the ticket and its age, the orders per hour.
+  if (isset($post['homepage']) && $post['homepage'] !== '') refuse($json, 400, $data, 'spam', h(t('spam.body')));
+  $age = ticket_age(isset($post['ticket']) ? $post['ticket'] : '', $key);
+  if ($age < 0 || $age > TICKET_SECONDS) refuse($json, 400, $data, 'ticket', h(t('ticket.body')));
+  if ($age < MIN_SECONDS) refuse($json, 429, $data, 'fast', h(t('fast.body')));
+  $rate = new RateLimit($dir, isset($_SERVER['REMOTE_ADDR']) ? $_SERVER['REMOTE_ADDR'] : '');
+  if (!$rate->usable()) refuse($json, 503, $data, 'down', h(sprintf(t('down.body'), trader_address($data))), true);
+  if ($rate->full()) refuse($json, 429, $data, 'many', h(sprintf(t('many.body'), trader_address($data))));
+
+  // The customer's fields.
+  $f = array();
+  foreach (array('name', 'company', 'street', 'zipcity', 'country', 'email', 'phone', 'cardkind', 'bank', 'konto', 'blz') as $n)
+    $f[$n] = one_line(isset($post[$n]) ? $post[$n] : '');
+  $f['message'] = multi_line(isset($post['message']) ? $post['message'] : '');
+  $yes = function ($n) use ($post) { return isset($post[$n]) && in_array($post[$n], array('yes', 'on', '1'), true); };
+
+  $ship = chosen_option($data['shipping'], isset($post['ship']) ? $post['ship'] : '');
+  $pay = chosen_option($data['payment'], isset($post['pay']) ? $post['pay'] : '');
+  $missing = array();
+  foreach (array('name', 'street', 'zipcity', 'email') as $n) if ($f[$n] === '') $missing[] = t('f.' . $n);
+  if ($pay !== null && $pay !== false && $data['payment'][$pay['index']]['bank']) {
+    foreach (array('bank', 'konto', 'blz') as $n) if ($f[$n] === '') $missing[] = t('f.' . $n);
+  }
+  if ($data['terms'] && !$yes('terms')) $missing[] = t('f.terms');
+  if (count($missing)) refuse($json, 400, $data, 'missing', h(sprintf(t('missing.body'), implode(', ', $missing))));
+  if (!valid_email($f['email'])) refuse($json, 400, $data, 'email', h(t('email.body')));
+  if ($ship === false || $pay === false) refuse($json, 400, $data, 'choice', h(t('choice.body')));
+  $card = '';
+  if ($pay !== null && $data['payment'][$pay['index']]['card'] && count($data['cards'])) {
+    foreach ($data['cards'] as $c) if (plain($c) === $f['cardkind']) $card = $f['cardkind'];
+    if ($card === '') refuse($json, 400, $data, 'choice', h(t('choice.body')));
+  }
+
+  list($lines, $problems) = order_lines(isset($post['items']) ? $post['items'] : '', $data);
+  if (count($problems)) {
+    $list = '<ul class="mv-order-problems">';
+    foreach ($problems as $p) $list .= '<li>' . $p . '</li>';
+    $list .= '</ul>';
+    answer($json, 409, $data, 'lines', refusal('lines', array('<p>' . h(t('lines.body')) . '</p>', $list,
+                                                                    '<p>' . h(t('lines.hint')) . '</p>'),
+                                               'warenkorb.htm', 'back.basket'));
+  }
+
+  // The totals, from the shop's prices only.
+  $goods = 0;
+  $vat = 0.0;
+  foreach ($lines as $l) {
+    $goods += $l['sum'];
+    $vat += $l['sum'] * $l['vat'] / (100 + $l['vat']);
+  }
+  $total = $goods + ($ship ? $ship['cents'] : 0) + ($pay ? $pay['cents'] : 0);
+  $number = order_number();
+  $customer = array(t('f.name') => $f['name'], t('f.company') => $f['company'], t('f.street') => $f['street'],
+                    t('f.zipcity') => $f['zipcity'], t('f.country') => $f['country'], t('f.email') => $f['email'],
+                    t('f.phone') => $f['phone'], t('f.cardkind') => $card);
+  if ($pay !== null && $data['payment'][$pay['index']]['bank']) {
+    $customer[t('f.bank')] = $f['bank'];
+    $customer[t('f.konto')] = $f['konto'];
+    $customer[t('f.blz')] = $f['blz'];
+  }
+  if ($data['news']) $customer[t('f.newsletter')] = $yes('newsletter') ? t('yes') : t('no');
+  if ($data['terms']) $customer[t('f.terms')] = t('yes');
+  $customer[t('f.message')] = $f['message'];
+  $o = array('number' => $number, 'lines' => $lines, 'goods' => $goods, 'ship' => $ship, 'pay' => $pay,
+             'total' => $total, 'vat' => (int) round($vat), 'customer' => $customer,
+             'paylink' => pay_link($data, $pay ? $pay['index'] : -1, $total, $number));
+
+  $text = order_text($o, $data);
+  $subject = strtr($data['subject'], array('{shop}' => plain($data['shop']), '{order}' => $number));
+  if (strpos($data['subject'], '{order}') === false) $subject .= ' ' . $number;
+  $to = trader_address($data);
+  if (!send_mail($to, $subject, $text, $f['email'], $to)) {
+    refuse($json, 503, $data, 'down', h(sprintf(t('down.body'), $to)), true);
+  }
+  $rate->count_one();
+
+  $html = '<div class="mv-order-answer" data-reason="sent">' . "\n<h1>" . h(t('sent.title')) . "</h1>\n<p>" .
+          sprintf(h(t('sent.body')), '<strong class="mv-order-no">' . h($number) . '</strong>') . "</p>\n";
+  if ($yes('copy')) {
+    $copy = sprintf(t('mail.copyintro'), plain($data['shop'])) . "\r\n\r\n" . $text;
+    $html .= '<p>' . h(sprintf(t(send_mail($f['email'], $subject, $copy, $to, $to) ? 'sent.copy' : 'sent.nocopy'), $f['email'])) . "</p>\n";
+  }
+  $html .= order_table($o, $data);
+  if ($o['paylink'] !== '') {
+    $html .= '<p class="mv-paynow">' . h(sprintf(t('paynow.hint'), money($total, $data), $number)) .
+             ' <a class="mv-button" href="' . h($o['paylink']) . '">' . h(t('paynow')) . "</a></p>\n";
+  }
+  $html .= '<p><a class="mv-button" href="home.htm">' . h(t('back.shop')) . "</a></p>\n</div>\n";
+  answer($json, 200, $data, 'sent', $html, array('order' => $number));
+}
+
+main();

@@ -1,0 +1,180 @@
+// order.php of the shop built with "Receive orders on my web space", asked
+// over HTTP as a shopper's browser or a spam program would: every refusal
+// answers with its page and sends no mail; an order that passes sends one,
+// with the lines and totals the server computed.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('child_process');
+const path = require('path');
+const { shopDir } = require('./shop_env');
+const { servePhp, phpPath } = require('./php_env');
+
+const dir = shopDir();
+let php, ticket;
+
+async function getTicket(url) {
+  const r = await fetch(url + 'order.php?ticket');
+  assert.equal(r.status, 200);
+  const j = await r.json();
+  assert.equal(j.receiver, 'marlevo-order');
+  return j.ticket;
+}
+
+before(async () => {
+  php = await servePhp(dir);
+  ticket = await getTicket(php.url);
+  // A ticket counts from the moment the order page opened.
+  await new Promise((r) => setTimeout(r, 3200));
+});
+after(async () => { await php.close(); });
+
+// A complete order of two lines, one with a property.
+const items = [{ page: 'home_1_1.htm', name: 'Morning green tea; Size: 100 g', props: ['100 g'], qty: 3, price: '6.90' },
+               { page: 'home_2_1.htm', name: 'Stoneware mug; Colour: sand', props: ['sand'], qty: 1, price: '14.50' }];
+function order(changes = {}) {
+  const f = { ticket, name: 'Ada Sample', street: '1 Sample Road', zipcity: '12345 Sampletown',
+              email: 'ada@example.org', ship: '0', pay: '0', items: JSON.stringify(items), ...changes };
+  for (const k of Object.keys(f)) if (f[k] === undefined) delete f[k];
+  return f;
+}
+
+async function post(url, fields, json) {
+  const r = await fetch(url + 'order.php', {
+    method: 'POST', body: typeof fields === 'string' ? fields : new URLSearchParams(fields),
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded', ...(json ? { Accept: 'application/json' } : {}) },
+  });
+  return { status: r.status, type: r.headers.get('content-type') || '', text: await r.text() };
+}
+
+const tooBig = 'x'.repeat(70 * 1024);
+// Each refusal: what it changes in the order, the status, the reason the
+// page's script is told, and what the page says.
+const refusals = [
+  ['a manipulated price', { items: JSON.stringify([{ ...items[0], price: '0.69' }, items[1]]) }, 409, 'lines',
+   /Morning green tea: the price is now 6\.90 US \$ \(your basket said 0\.69 US \$\)/],
+  ['a product the shop does not offer', { items: JSON.stringify([{ ...items[0], page: 'home_9.htm', name: 'Gold tea' }]) },
+   409, 'lines', /Gold tea: this item is no longer offered/],
+  ['a property value the product does not have', { items: JSON.stringify([{ ...items[0], props: ['1 kg'] }]) },
+   409, 'lines', /Morning green tea: the choice &quot;Size: 1 kg&quot; is not offered/],
+  ['a quantity of zero', { items: JSON.stringify([{ ...items[0], qty: 0 }]) }, 409, 'lines', /quantity must be a whole number/],
+  ['an empty basket', { items: '[]' }, 409, 'lines', /Your basket is empty/],
+  ['the hidden field filled in', { homepage: 'http://spam.example' }, 400, 'spam', /only automated programs do/],
+  ['no ticket', { ticket: undefined }, 400, 'ticket', /Please open the order form again/],
+  ['a forged ticket', { ticket: String(Math.floor(Date.now() / 1000) - 60) + '.' + 'a'.repeat(64) }, 400, 'ticket',
+   /Please open the order form again/],
+  ['an oversized body', { message: tooBig }, 413, 'large', /larger than this shop accepts/],
+  ['a missing street', { street: '  ' }, 400, 'missing', /Missing: Street and number\./],
+  ['a bad e-mail address', { email: 'ada.example.org' }, 400, 'email', /does not look complete/],
+  ['an e-mail address with a second header', { email: 'ada@example.org\r\nBcc: x@example.org' }, 400, 'email',
+   /does not look complete/],
+  ['a shipping kind that is not offered', { ship: '7' }, 400, 'choice', /not offered by this shop/],
+];
+
+test('each refusal answers with its page and sends no mail', async () => {
+  for (const [what, changes, status, reason, says] of refusals) {
+    const fields = order(changes);
+    const before = php.mails().length;
+    const page = await post(php.url, fields, false);
+    assert.equal(page.status, status, what);
+    assert.match(page.type, /^text\/html; charset=UTF-8/, what);
+    assert.match(page.text, /<!DOCTYPE html>/, what + ': not a whole page');
+    assert.match(page.text, says, what);
+    const asJson = JSON.parse((await post(php.url, fields, true)).text);
+    assert.deepEqual([asJson.receiver, asJson.ok, asJson.reason], ['marlevo-order', false, reason], what);
+    assert.match(asJson.page, says, what);
+    assert.equal(php.mails().length, before, what + ': a mail was sent');
+  }
+});
+
+test('a fresh ticket is too fast', async () => {
+  const fresh = await getTicket(php.url);
+  const r = await post(php.url, order({ ticket: fresh }), true);
+  assert.equal(r.status, 429);
+  const j = JSON.parse(r.text);
+  assert.equal(j.reason, 'fast');
+  assert.match(j.page, /only moments after the order form opened/);
+});
+
+test('an order that passes: one mail, lines and totals from the server, no injected header', async () => {
+  const before = php.mails().length;
+  const r = await post(php.url, order({ name: 'Ada Sample\r\nBcc: x@example.org', message: 'Ring twice.\r\nBcc: y@example.org',
+                                        pay: '1', newsletter: 'yes' }), true);
+  assert.equal(r.status, 200, r.text);
+  const j = JSON.parse(r.text);
+  assert.equal(j.ok, true);
+  assert.match(j.order, /^\d{8}-[A-Z2-9]{6}$/);
+  const mails = php.mails().slice(before);
+  assert.equal(mails.length, 1);
+  const m = mails[0];
+  assert.deepEqual(m.headers.map(([n]) => n).sort(),
+                   ['content-transfer-encoding', 'content-type', 'from', 'mime-version', 'reply-to', 'subject', 'to']);
+  assert.equal(m.get('to'), 'orders@example.com');
+  assert.equal(m.get('reply-to'), 'ada@example.org');
+  assert.equal(m.get('content-type'), 'text/plain; charset=UTF-8');
+  assert.ok(m.subject.startsWith('Order from Leaf & Cup') && m.subject.includes(j.order), m.subject);
+  const lines = m.body.split('\r\n');
+  for (const expected of [
+    'Order ' + j.order + ' from Leaf & Cup - tea, pots and cups',
+    '3 x Morning green tea (Size: 100 g), Art. no. T-110, at 6.90 US $ = 20.70 US $',
+    '1 x Stoneware mug (Colour: sand), Art. no. C-200, at 14.50 US $ = 14.50 US $',
+    'Goods: 35.20 US $', 'Shipping: With postal mail: 5.00 US $', 'Payment: I pay cash on delivery: 4.00 US $',
+    'Total: 44.20 US $',
+    // 20.70 * 7/107 + 14.50 * 19/119
+    'Included VAT on the goods: 3.67 US $',
+    'Name: Ada Sample Bcc: x@example.org', 'E-mail: ada@example.org', 'Street and number: 1 Sample Road',
+    'Ring twice.', 'Bcc: y@example.org'])
+    assert.ok(lines.includes(expected), 'the mail lacks the line "' + expected + '":\n' + m.body);
+  assert.ok(!lines.some((l) => l.startsWith('Newsletter')), 'a newsletter answer in a shop without the box');
+  // The confirmation page carries the same number and the server's total.
+  assert.match(j.page, new RegExp('<strong class="mv-order-no">' + j.order + '</strong>'));
+  assert.match(j.page, /Total<\/th><td class="mv-num">44\.20 US \$/);
+  assert.doesNotMatch(j.page, /Pay now/);
+});
+
+test('the shopper\'s copy goes to the shopper only when asked for', async () => {
+  const before = php.mails().length;
+  const j = JSON.parse((await post(php.url, order({ copy: 'yes', pay: '3' }), true)).text);
+  assert.equal(j.ok, true);
+  const mails = php.mails().slice(before);
+  assert.deepEqual(mails.map((m) => m.get('to')), ['orders@example.com', 'ada@example.org']);
+  assert.equal(mails[1].get('reply-to'), 'orders@example.com');
+  assert.ok(mails[1].body.includes('This is the copy of your order at Leaf & Cup'));
+  assert.match(j.page, /A copy of the order was sent to ada@example\.org/);
+});
+
+test('the payment link of its option, URL-encoded, in the mail and on the page', async () => {
+  const before = php.mails().length;
+  // pay 3 is "I pay with credit card", the option the link belongs to
+  const j = JSON.parse((await post(php.url, order({ pay: '3', cardkind: 'VISA' }), true)).text);
+  assert.equal(j.ok, true, j.page);
+  const link = 'https://pay.example.com/leafcup/40.20US%20%24?order=' + j.order;
+  assert.match(j.page, new RegExp('<a class="mv-button" href="' + link.replace(/[.?$]/g, '\\$&') + '">Pay now</a>'));
+  assert.ok(php.mails()[before].body.split('\r\n').includes('Pay now: ' + link), php.mails()[before].body);
+});
+
+test('orderdata.php shows nothing and both files pass php -l', async () => {
+  const r = await fetch(php.url + 'orderdata.php');
+  assert.equal(r.status, 404);
+  assert.equal(await r.text(), '');
+  for (const f of ['order.php', 'orderdata.php'])
+    assert.match(execFileSync(phpPath(), ['-l', path.join(dir, f)]).toString(), /No syntax errors/);
+});
+
+test('at most five orders an hour from one address', async () => {
+  const own = await servePhp(dir);
+  try {
+    const t = await getTicket(own.url);
+    await new Promise((r) => setTimeout(r, 3200));
+    for (let i = 0; i < 5; i++) assert.equal((await post(own.url, order({ ticket: t }), true)).status, 200);
+    const r = await post(own.url, order({ ticket: t }), false);
+    assert.equal(r.status, 429);
+    assert.match(r.text, /Too many orders came from your connection/);
+    assert.equal(own.mails().length, 5);
+    assert.deepEqual(own.problems(), []);
+  } finally {
+    await own.close();
+  }
+});
+
+test('PHP reported no warning or notice', () => { assert.deepEqual(php.problems(), []); });
