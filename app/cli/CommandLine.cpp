@@ -15,7 +15,13 @@ std::string UsageText() {
          "  marlevo --export-csv PROJECT.shp FILE.csv   write the catalogue to a CSV file\n"
          "  marlevo --import-csv FILE.csv PROJECT.shp   replace the catalogue from FILE.csv and save\n"
          "  marlevo --help | --version\n"
-         "Any command takes --templates DIR to use DIR as the template folder.\n";
+         "Any command takes --templates DIR to use DIR as the template folder.\n"
+         "\n"
+         "With \"Receive orders on my web space (PHP)\" on (Order form page), --create-shop also\n"
+         "writes order.php and orderdata.php. Upload them with the pages: the web space needs\n"
+         "PHP 7.4 or later with its standard functions and a working mail() (no extensions beyond\n"
+         "those, no Composer), and a writable temporary folder. Without PHP the order page sends\n"
+         "orders with the shopper's e-mail program, as without the option.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {

@@ -35,6 +35,7 @@
 #include "app/widgets/HtmlColorComboBox.h"
 #include "app/widgets/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
+#include "generator/ui/OrderSettingsBox.h"
 #include "logo/ui/LogoPage.h"
 #include "pictures/ui/ViewPicForm.h"
 #include "platform/Files.h"
@@ -493,6 +494,8 @@ void TMainForm::BuildOrderPage(QWidget* area) {
   auto* news = Named(new QCheckBox("Checkbox for newsletter subscription", area), "NewsCheck");
   BindCheck(news, &ShopProject::NewsCheck);
   v->addWidget(news);
+  orderSettings_ = new OrderSettingsBox([this]() -> ShopProject& { return *project_; }, area);
+  v->addWidget(orderSettings_);
 
   auto* inner = Named(new QTabWidget(area), "PageControl1");
   inner->setIconSize(QSize(16, 16));
@@ -691,6 +694,7 @@ void TMainForm::ShowProject() {
   showing_ = true;
   for (auto& show : showers_) show();
   ShowOptionLists();
+  orderSettings_->Reload();
   ShowCatalog();
   ShowLogo();
   showing_ = false;

@@ -35,6 +35,7 @@ class QTreeWidget;
 
 namespace marlevo::ui {
 
+class OrderSettingsBox;
 class THtmlColorComboBox;
 class TImageBtn;
 class TLogoPage;
@@ -170,6 +171,7 @@ class TMainForm : public QMainWindow {
   std::vector<std::function<void()>> showers_;
   std::string lastHelp_;
 
+  OrderSettingsBox* orderSettings_ = nullptr;
   QTabWidget* pages_ = nullptr;
   TProgressStatusBar* statusBar_ = nullptr;
   QWidget* productsArea_ = nullptr;

@@ -1,0 +1,190 @@
+#include "generator/OrderReceiver.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <filesystem>
+
+#include "generator/ShopBuilder.h"
+#include "generator_support.h"
+#include "imagelib/ImageRecord.h"
+#include "project/ShopProject.h"
+
+namespace fs = std::filesystem;
+
+namespace marlevo {
+namespace {
+
+using testing::ReadFile;
+using testing::RecordingPrompter;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// What PHP itself makes of a file: the output of `code` run with the file
+// included as $d.
+std::string RunPhp(const std::string& file, const std::string& code) {
+  const std::string script = file + ".test.php";
+  WriteFile(script, "<?php define('MARLEVO_ORDER', 1); $d = include '" + file + "';\n" + code);
+  FILE* p = ::popen(("php -n " + script + " 2>&1").c_str(), "r");
+  if (!p) return "php could not be started";
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = ::pclose(p);
+  if (status != 0) out += "[php ended with status " + std::to_string(status) + "; is php-cli installed?]";
+  return out;
+}
+
+TEST(OrderSetup, PaymentLinkAndReceiverAreCheckedBeforeTheyReachThePages) {
+  struct Case {
+    const char* receiver;
+    const char* mail;
+    const char* link;
+    const char* option;
+    bool receiverOn;
+    int payOption;
+    const char* message;  // part of the one message shown, or "" for none
+  } cases[] = {
+      {"1", "orders@example.com", "", "", true, -1, ""},
+      {"0", "orders@example.com", "https://pay.example.com/{amount}{currency}", "Card", false, 1, ""},
+      {"0", "", "HTTP://pay.example.com/?o={order}", "Bill", false, 0, ""},
+      {"1", "", "", "", false, -1, "one e-mail address for orders"},
+      {"1", "a@b.example, c@d.example", "", "", false, -1, "one e-mail address for orders"},
+      {"0", "", "javascript:alert(1)", "Bill", false, -1, "is not a web address beginning with https://"},
+      {"0", "", "https://pay.example.com/x\" onclick=\"y", "Bill", false, -1, "is not a web address"},
+      {"0", "", "https:///{amount}", "Bill", false, -1, "is not a web address"},
+      {"0", "", "https://pay.example.com/{amount}", "Cash", false, -1, "\"Cash\" of the payment link is not in the list"},
+      {"0", "", "https://pay.example.com/{amount}", "", false, -1, "\"\" of the payment link is not in the list"},
+  };
+  for (const Case& c : cases) {
+    ShopProject p;
+    p.orderpay = {{"Bill", "0"}, {"Card", "0"}};
+    p.ordermail = c.mail;
+    p.Extensions.Set("orders.receiver", c.receiver);
+    p.Extensions.Set("payment.link", c.link);
+    p.Extensions.Set("payment.link.option", c.option);
+    RecordingPrompter prompter;
+    OutputContext out(prompter);
+    const OrderSetup s = CheckOrderSetup(p, out);
+    const std::string what = std::string(c.link) + " / " + c.mail;
+    EXPECT_EQ(s.receiver, c.receiverOn) << what;
+    EXPECT_EQ(s.payOption, c.payOption) << what;
+    EXPECT_EQ(s.payLink.empty(), c.payOption < 0) << what;
+    if (*c.message) {
+      ASSERT_EQ(prompter.messages.size(), 1u) << what;
+      EXPECT_NE(prompter.messages[0].text.find(c.message), std::string::npos) << prompter.messages[0].text;
+      EXPECT_EQ(prompter.messages[0].caption, "Error");
+    } else {
+      EXPECT_EQ(prompter.messages.size(), 0u) << what;
+    }
+  }
+}
+
+TEST(OrderSetup, SubjectDefaultsToTheShopTitle) {
+  ShopProject p;
+  p.CaptionEd = "Tea & more";
+  RecordingPrompter prompter;
+  OutputContext out(prompter);
+  EXPECT_EQ(CheckOrderSetup(p, out).subject, "Order from Tea & more");
+  p.Extensions.Set("orders.subject", "Bestellung {order}");
+  EXPECT_EQ(CheckOrderSetup(p, out).subject, "Bestellung {order}");
+  ReplacementList list;
+  OrderSetup s;
+  s.receiver = true;
+  s.subject = "\"A\" & <B>";
+  s.payLink = "https://p.example/?a={amount}&c={currency}";
+  s.payOption = 2;
+  AddOrderPairs(list, s);
+  EXPECT_EQ(FillText("%%RECEIVER%%|%%PAYLINK%%|%%PAYOPTION%%|%%ORDERSUBJECT%%", list),
+            "order.php|https://p.example/?a={amount}&amp;c={currency}|2|&quot;A&quot; &amp; &lt;B&gt;");
+}
+
+// The price list as order.php reads it: page names as the catalogue walk
+// gives them, texts that PHP takes back byte for byte, the option lists.
+TEST(OrderData, PhpReadsEveryListedProductUnderItsPageName) {
+  ShopProject p;
+  p.CaptionEd = "O'Brien's \\ shop";
+  p.ordermail = "o@example.com";
+  p.WaehrED = "\x80";
+  p.ordership = {{"Post", "4,90"}};
+  p.orderpay = {{"Bill", "0"}, {"Card", "1,5"}};
+  CatalogNode* root = p.TreeView1.Root();
+  auto product = [&](CatalogNode* parent, const char* name, uint8_t kind, double price) {
+    CatalogNode* n = parent->AddChild(name, kind);
+    n->Product = p.NewProductRecord();
+    n->Product->Price = price;
+    n->Product->Vat = 19;
+    return n;
+  };
+  CatalogNode* tea = root->AddChild("Tea", kCategory);
+  product(tea, "Old", kInactiveProduct, 1);
+  CatalogNode* green = product(tea, "Gr\xFCner \"Tee\" it's", kActiveProduct, 6.9);
+  green->Product->ArticleNumber = "T\\1";
+  green->Product->Properties.Add()->Name = "Size";
+  green->Product->Properties[0].Values = "50 g,,100 g, 250 g";
+  CatalogNode* herbal = tea->AddChild("Herbal", kCategory);
+  product(herbal, "Mint", kActiveProduct, 4.5);
+  product(root, "Loose", kActiveProduct, 1234.5);
+
+  TempFolder dir;
+  OrderSetup s;
+  s.subject = "Order from it's";
+  s.payLink = "https://p.example/{amount}";
+  s.payOption = 1;
+  WriteFile(dir / "orderdata.php", OrderDataText(p, s, "<p>it's %%ORDERPAGE%% \\</p>", ','));
+  const std::string out = RunPhp(dir / "orderdata.php", R"(
+foreach ($d['products'] as $page => $x) {
+  echo $page, '|', $x['name'], '|', $x['art'], '|', $x['price'], '|', $x['vat'];
+  foreach ($x['props'] as $prop) echo '|', $prop[0], '=', implode('/', $prop[1]);
+  echo "\n";
+}
+foreach (array('shipping', 'payment') as $list) foreach ($d[$list] as $o) echo $list, ':', $o['name'], '=', $o['cost'], "\n";
+echo $d['shop'], '|', $d['currency'], '|', $d['subject'], '|', $d['frame'], '|', $d['payLink'], '|', $d['payLinkOption'], "\n";
+)");
+  // The listing order of the pages does not matter; their names do.
+  EXPECT_EQ(out,
+            "home_2.htm|Loose||1234.50|19.00\n"
+            "home_1_1.htm|Gr\xC3\xBCner \"Tee\" it's|T\\1|6.90|19.00|Size=50 g/100 g/ 250 g\n"
+            "home_1_2_1.htm|Mint||4.50|19.00\n"
+            "shipping:Post=4.90\n"
+            "payment:Bill=0\n"
+            "payment:Card=1.5\n"
+            "O'Brien's \\ shop|\xE2\x82\xAC|Order from it's|<p>it's %%ORDERPAGE%% \\</p>|https://p.example/{amount}|1\n");
+}
+
+// A build with the receiver on writes both files beside the pages and
+// tells the order page; with it off it writes neither.
+TEST(OrderData, TheBuildWritesTheReceiverOnlyWhenItIsOn) {
+  for (const bool on : {false, true}) {
+    TempFolder dir;
+    fs::copy(testing::TestTemplates(), dir / "templates");
+    WriteFile(dir / "templates/order.php", "<?php // the receiver\n");
+    WriteFile(dir / "templates/bestellen.htm",
+              ReadFile(dir / "templates/bestellen.htm") + "RECEIVER=[%%RECEIVER%%]\r\n");
+    ShopProject p;
+    testing::UseTestDesign(p);
+    p.AutoShowCheck = p.kreditcheck = p.bankcheck = false;
+    p.DirectoryEdit1 = dir / "shop";
+    p.ordermail = "o@example.com";
+    p.Extensions.SetBool("orders.receiver", on);
+    newdib(p.LogoImage, 8, 4, 24, nullptr, 0);
+    RecordingPrompter prompter;
+    ShopBuildContext ctx(prompter);
+    ctx.templateFolder = dir / "templates";
+    ASSERT_TRUE(CreateShopBtnClick(p, ctx).completed);
+    EXPECT_TRUE(prompter.messages.empty());
+    const std::string page = ReadFile(dir / "shop/bestellen.htm");
+    EXPECT_NE(page.find(on ? "RECEIVER=[order.php]" : "RECEIVER=[]"), std::string::npos);
+    EXPECT_EQ(fs::exists(dir / "shop/order.php"), on);
+    EXPECT_EQ(fs::exists(dir / "shop/orderdata.php"), on);
+    if (!on) continue;
+    EXPECT_EQ(ReadFile(dir / "shop/order.php"), "<?php // the receiver\n");
+    // The answers of order.php stand in the shop's own frame.
+    const std::string frame = RunPhp(dir / "shop/orderdata.php", "echo $d['frame'];");
+    EXPECT_NE(frame.find("CONTENT=[%%ORDERPAGE%%]"), std::string::npos) << frame;
+  }
+}
+
+}  // namespace
+}  // namespace marlevo
