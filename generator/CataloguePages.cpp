@@ -1,5 +1,9 @@
 #include "generator/CataloguePages.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "generator/ItemList.h"
@@ -46,11 +50,15 @@ Status ReadSnippets(BuildState& build, Snippets& s) {
   return Status::Ok();
 }
 
-// One node on its way through the walk: its page name, the listing built so
-// far and where among its children the walk stands.
+// One node on its way through the walk: how long its page name is (the
+// walk keeps one name, the path to the node it stands on), the listing
+// built so far and where among its children the walk stands. A node whose
+// page name is too long for a file name builds no listing: its page cannot
+// be written, and neither can any page below it.
 struct Frame {
   const CatalogNode* node;
-  std::string name;
+  size_t nameLength;
+  bool writable;
   std::string content;
   std::string menu;
   size_t nextChild = 0;
@@ -58,11 +66,13 @@ struct Frame {
   std::string summary;  // the first listed products' short descriptions, for the page's description
 };
 
-Frame StartFrame(const CatalogNode* node, std::string name, const std::string* parentName) {
-  Frame f{node, std::move(name), {}, {}, 0, 0, {}};
-  if (parentName) {
-    f.content = "<a href=\"" + *parentName + ".htm\"><img src=\"updir.gif\" border=0> Back</a><p>";
-    f.menu = "<a href=\"" + *parentName + ".htm\"><img src=\"updir.gif\" border=0> Back</a><br>";
+Frame StartFrame(const CatalogNode* node, const std::string& name, size_t parentLength, bool writable) {
+  Frame f{node, name.size(), writable, {}, {}, 0, 0, {}};
+  if (!writable) return f;
+  if (parentLength > 0) {
+    const std::string_view parentName(name.data(), parentLength);
+    f.content.append("<a href=\"").append(parentName).append(".htm\"><img src=\"updir.gif\" border=0> Back</a><p>");
+    f.menu.append("<a href=\"").append(parentName).append(".htm\"><img src=\"updir.gif\" border=0> Back</a><br>");
   } else {
     f.content = "<br><p>";
   }
@@ -79,15 +89,15 @@ std::string OwnPicture(const CatalogNode& node, const std::string& name) {
 
 // The head tags and structured data of the page of the frame on top of the
 // stack; records the page (and its product) for the sitemap and the feed.
-std::string PageMeta(BuildState& build, const std::vector<Frame>& stack) {
+std::string PageMeta(BuildState& build, const std::vector<Frame>& stack, const std::string& name) {
   const Frame& f = stack.back();
-  const std::string page = f.name + ".htm";
+  const std::string page = name + ".htm";
   const std::string& base = build.ShopAddress;
   build.VisitorPages.push_back(page);
   PageFacts facts{page, f.node->Text, "", "logo.jpg", false};
   std::string data;
   if (f.node->IsProduct() && f.node->Product) {
-    const ProductFacts product{f.node, page, OwnPicture(*f.node, f.name)};
+    const ProductFacts product{f.node, page, OwnPicture(*f.node, name)};
     build.Products.push_back(product);
     const ProductRecord& r = *f.node->Product;
     facts.description = r.ShortDescription.empty() ? r.Description : r.ShortDescription;
@@ -99,10 +109,21 @@ std::string PageMeta(BuildState& build, const std::vector<Frame>& stack) {
     if (f.node->IsRoot()) facts.title = build.project.CaptionEd;
     std::vector<Crumb> trail;
     for (const Frame& step : stack) trail.push_back({step.node->IsRoot() ? build.project.CaptionEd : step.node->Text,
-                                                     step.name + ".htm"});
+                                                     name.substr(0, step.nameLength) + ".htm"});
     data = BreadcrumbJsonLd(trail, base);
   }
   return HeadTags(facts, base) + "\r\n" + data;
+}
+
+// The longest page name (without ".htm") that the output folder takes.
+size_t LongestPageName(const std::string& outputFolder) {
+  long nameMax = ::pathconf(outputFolder.empty() ? "." : outputFolder.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  const size_t inName = nameMax > 4 ? static_cast<size_t>(nameMax) - 4 : 0;
+  // The whole path must fit too.
+  const size_t used = outputFolder.size() + 4;
+  const size_t inPath = PATH_MAX - 1 > used ? PATH_MAX - 1 - used : 0;
+  return std::min(inName, inPath);
 }
 
 }  // namespace
@@ -118,7 +139,10 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
     Status st = ReadSnippets(build, snip);
     if (!st) return st;
   }
-  stack.push_back(StartFrame(&root, rootName, nullptr));
+  const size_t longest = LongestPageName(build.OutputFolder);
+  int tooLong = 0;
+  std::string name = rootName;  // the page name of the node on top of the stack
+  stack.push_back(StartFrame(&root, name, 0, name.size() <= longest));
   while (!stack.empty()) {
     Frame& f = stack.back();
     const auto& children = f.node->Children;
@@ -126,50 +150,66 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
     if (f.nextChild < children.size()) {
       const CatalogNode& child = *children[f.nextChild++];
       const int pos = ++f.position;
-      const std::string childName = f.name + "_" + std::to_string(pos);
-      const std::string childPage = childName + ".htm";
+      const size_t parentLength = name.size();
+      const std::string parentName = name;
+      name += "_" + std::to_string(pos);
+      const std::string childPage = name + ".htm";
       const ProductRecord* product = child.IsProduct() ? child.Product.get() : nullptr;
-      BuildItemPairs(build, child, product, f.name, pos, items);
+      BuildItemPairs(build, child, product, parentName, pos, items);
       if (child.IsProduct()) {
-        if (f.summary.size() < 160 && child.Product)
+        if (f.writable && f.summary.size() < 160 && child.Product)
           f.summary += (f.summary.empty() ? "" : " ") + child.Product->ShortDescription;
         items.Add("%%ITEMLINK%%", childPage);
         if (build.priceFile && build.priceFile->IsOpen()) {
           Status st = build.priceFile->WriteLine(child, childPage, project.PathEd, build.decimalSeparator);
           if (!st) return st;
         }
-        f.content += FillText(snip.preview, items);
-        f.menu += FillText(snip.previewmenu, items);
+        if (f.writable) {
+          f.content += FillText(snip.preview, items);
+          f.menu += FillText(snip.previewmenu, items);
+        }
       } else {
         items.Add("%%FOLDERLINK%%", childPage);
-        f.content += FillText(snip.folder, items);
-        f.menu += FillText(snip.foldermenu, items);
+        if (f.writable) {
+          f.content += FillText(snip.folder, items);
+          f.menu += FillText(snip.foldermenu, items);
+        }
       }
       items.RemoveLast();
-      const std::string parentName = f.name;
       // `f` may move when the stack grows; it is not used below.
-      stack.push_back(StartFrame(&child, childName, &parentName));
+      stack.push_back(StartFrame(&child, name, parentLength, name.size() <= longest));
       continue;
     }
 
     if (f.position == 0) {
       const ProductRecord* own = f.node->IsProduct() ? f.node->Product.get() : nullptr;
-      BuildItemPairs(build, *f.node, own, f.name, 0, items);
-      if (!f.node->IsProduct())
-        f.content += snip.folderempty;
-      else
-        f.content += FillText(snip.detail, items);
+      BuildItemPairs(build, *f.node, own, name, 0, items);
+      if (f.writable) {
+        if (!f.node->IsProduct())
+          f.content += snip.folderempty;
+        else
+          f.content += FillText(snip.detail, items);
+      }
     }
-    if (!f.menu.empty()) f.menu += "</td></tr><tr height=1></tr><tr><td bgcolor=" + project.MenuColor.html + ">";
-    page.Clear();
-    AddCommonPairs(page, project, false);
-    page.Add("%%PATH%%", "");
-    page.Add("%%CONTENT%%", std::move(f.content));
-    page.Add("%%MENU%%", std::move(f.menu));
-    page.Add("%%PAGEMETA%%", PageMeta(build, stack));
-    FillTemplate(build.out, build.TemplateFolder + "home.htm", build.OutputFolder + f.name + ".htm", page);
+    if (f.writable) {
+      if (!f.menu.empty()) f.menu += "</td></tr><tr height=1></tr><tr><td bgcolor=" + project.MenuColor.html + ">";
+      page.Clear();
+      AddCommonPairs(page, project, false);
+      page.Add("%%PATH%%", "");
+      page.Add("%%CONTENT%%", std::move(f.content));
+      page.Add("%%MENU%%", std::move(f.menu));
+      page.Add("%%PAGEMETA%%", PageMeta(build, stack, name));
+      FillTemplate(build.out, build.TemplateFolder + "home.htm", build.OutputFolder + name + ".htm", page);
+    } else {
+      ++tooLong;
+    }
     stack.pop_back();
+    if (!stack.empty()) name.resize(stack.back().nameLength);
   }
+  if (tooLong > 0)
+    build.out.ReportFailure(std::to_string(tooLong) + (tooLong == 1 ? " page was" : " pages were") +
+                            " not written, because the catalogue is nested too deeply: their file names would be "
+                            "longer than " + std::to_string(longest + 4) + " characters!");
   return Status::Ok();
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "imagelib/ImageRecord.h"
 #include "platform/FileTimes.h"
 #include "platform/Paths.h"
 
@@ -74,14 +75,25 @@ struct CopyResult {
   uint32_t sum = 0;
 };
 
+// Whether the file starts as a picture that the image library reads does.
+bool StartsAsPicture(int fd) {
+  uint8_t head[8];
+  ssize_t n;
+  do n = ::pread(fd, head, sizeof head, 0);
+  while (n < 0 && errno == EINTR);
+  return n > 0 && KnownPictureSignature(head, static_cast<size_t>(n));
+}
+
 CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::string& target,
-                     TargetSnapshot* snapshot) {
+                     TargetSnapshot* snapshot, bool picture) {
   CopyResult r;
   // Only a regular file is a picture: a pipe would block the open, and a
   // device such as /dev/zero named in a project would never end the copy.
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // A product picture must also be one by its content, so that a project
+  // from elsewhere cannot put /etc/passwd into the folder that is uploaded.
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat st {};
-  if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || (picture && !StartsAsPicture(in.get()))) {
     r.failed = true;
     return r;
   }
@@ -149,8 +161,28 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
 }  // namespace
 
 int OpenForReplacing(const std::string& path, struct stat& before) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0 && ::fstat(fd, &before) != 0) before = {};
+  before = {};
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
+      // A link is replaced, never followed; a file that has other names
+      // gets a new one here, so that what those names show stays as it is.
+      if (::unlink(path.c_str()) != 0) return -1;
+    } else if (!S_ISREG(st.st_mode)) {
+      // A pipe would block, a device would take the bytes, a folder is not ours.
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+      return -1;
+    }
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return -1;
+  // Whatever raced into the name since the look above is left alone too.
+  if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+    ::close(fd);
+    before = {};
+    errno = EEXIST;
+    return -1;
+  }
   return fd;
 }
 
@@ -195,8 +227,9 @@ uint32_t ByteSumOf(std::string_view bytes, uint32_t sum) {
 }
 
 uint32_t ByteSum(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return 0;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat st {};
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   uint32_t sum = 0;
   char buf[kIoBuffer];
   for (;;) {
@@ -209,7 +242,8 @@ uint32_t ByteSum(const std::string& path) {
 
 TargetSnapshot TakeSnapshot(const std::string& path) {
   TargetSnapshot s;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // A link or a non-file at the target is no earlier version of it.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   if (!fd.ok()) return s;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
@@ -228,6 +262,8 @@ void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSna
                   uint64_t length, uint32_t sum) {
   if (!ctx.TrackChanges) return;
   if (before.existed && before.length == length && before.sum == sum) return;
+  // Named in the list before the copy exists: a later build may remove it.
+  ctx.changedNames.push_back(BareName(target));
   if (CopyPlain(ctx, target, ctx.ChangedFolder + BareName(target))) ++ctx.counts.changed;
 }
 
@@ -239,15 +275,17 @@ void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSna
 }
 
 bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string& target) {
-  const CopyResult r = CopyBytes(ctx, source, target, nullptr);
+  const CopyResult r = CopyBytes(ctx, source, target, nullptr, false);
   if (r.failed) ctx.ReportFailure("Could not copy file!");
   Report(ctx.progress, 0);
   return !r.failed;
 }
 
-bool CopyTracked(OutputContext& ctx, const std::string& source, const std::string& target) {
+namespace {
+
+bool CopyChecked(OutputContext& ctx, const std::string& source, const std::string& target, bool picture) {
   TargetSnapshot before;
-  const CopyResult r = CopyBytes(ctx, source, target, ctx.TrackChanges ? &before : nullptr);
+  const CopyResult r = CopyBytes(ctx, source, target, ctx.TrackChanges ? &before : nullptr, picture);
   if (ctx.TrackChanges && r.opened) {
     if (r.sumKnown)
       CheckChanged(ctx, target, before, r.length, r.sum);
@@ -258,6 +296,16 @@ bool CopyTracked(OutputContext& ctx, const std::string& source, const std::strin
   else ++ctx.counts.files;
   Report(ctx.progress, 0);
   return !r.failed;
+}
+
+}  // namespace
+
+bool CopyTracked(OutputContext& ctx, const std::string& source, const std::string& target) {
+  return CopyChecked(ctx, source, target, false);
+}
+
+bool CopyPicture(OutputContext& ctx, const std::string& source, const std::string& target) {
+  return CopyChecked(ctx, source, target, true);
 }
 
 bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::string_view bytes) {
@@ -281,30 +329,6 @@ bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::stri
     ctx.ReportFailure("The file " + target + " could not be written!");
   }
   return ok;
-}
-
-void ClearFolder(const std::string& folder) {
-  const std::string base = WithTrailingSlash(folder);
-  // An explicit stack of folders: a deep tree cannot exhaust the call stack.
-  std::vector<std::string> pending{base};
-  while (!pending.empty()) {
-    const std::string current = pending.back();
-    pending.pop_back();
-    DIR* dir = ::opendir(current.c_str());
-    if (!dir) continue;
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      const std::string path = current + name;
-      struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0) continue;
-      if (S_ISDIR(st.st_mode))
-        pending.push_back(path + "/");
-      else
-        ::unlink(path.c_str());
-    }
-    ::closedir(dir);
-  }
 }
 
 }  // namespace marlevo

@@ -15,7 +15,10 @@
 
 namespace marlevo {
 
-// Opens `path` for writing, creating it when missing. An existing file is
+// Opens `path` for writing, creating it when missing. Only a regular file of
+// the folder's own is written over: a symbolic link or a file with further
+// hard links is replaced by a new file, and a pipe, device, socket or folder
+// at the name fails the open (-1), never blocks it. An existing file is
 // not truncated here: the writer overwrites it and then cuts it to the new
 // length with FinishReplacing. Truncating to zero first would make the file
 // system flush every replaced file on close, which dominates a rebuild.
@@ -35,7 +38,7 @@ void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat
                          const FileTimes* source);
 
 // The sum of all bytes of a file, each 0..255, in a wrapping 32-bit
-// accumulator; 0 for a file that cannot be opened.
+// accumulator; 0 for a file that cannot be opened or is no regular file.
 uint32_t ByteSum(const std::string& path);
 // The same sum over bytes in memory.
 uint32_t ByteSumOf(std::string_view bytes, uint32_t start = 0);
@@ -61,15 +64,13 @@ void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSna
 bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string& target);
 // CopyPlain plus, with TrackChanges, the change check of the target.
 bool CopyTracked(OutputContext& ctx, const std::string& source, const std::string& target);
+// CopyTracked of a product picture: a source that is no JPEG, PNG, GIF or
+// BMP file by its first bytes is a failed copy.
+bool CopyPicture(OutputContext& ctx, const std::string& source, const std::string& target);
 
 // Writes `bytes` as the generated file `target` (replacing it), with the
 // change check under TrackChanges. A failure shows "The file NAME could not
 // be written!". Returns success.
 bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::string_view bytes);
-
-// Deletes every file in the folder and, recursively, in its subfolders; the
-// folders themselves stay. Failures are ignored. A symbolic link is removed
-// as a link, never followed.
-void ClearFolder(const std::string& folder);
 
 }  // namespace marlevo

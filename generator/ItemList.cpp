@@ -85,7 +85,7 @@ namespace {
 std::string PictureTag(BuildState& build, const std::string& stored, const std::string& targetStem, int size) {
   if (stored.empty()) return "";
   const std::string fileName = targetStem + StoredExtension(stored);
-  CopyTracked(build.out, PicturePath(stored, build.PictureFolder), build.OutputFolder + Cp1252ToUtf8(fileName));
+  CopyPicture(build.out, PicturePath(stored, build.PictureFolder), build.OutputFolder + Cp1252ToUtf8(fileName));
   std::string tag = "<img src=\"" + HtmlUmlauts(fileName) + "\" border=0";
   switch (build.project.GraphicSizeChoice) {
     case setnotCheck: break;

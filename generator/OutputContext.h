@@ -50,6 +50,7 @@ struct OutputContext {
   ProgressSink* progress = nullptr;
   bool TrackChanges = false;
   std::string ChangedFolder;  // with a trailing '/', used only with TrackChanges
+  std::vector<std::string> changedNames;  // what this build put into ChangedFolder, for its list
   BuildCounts counts;
   // Templates by full path; a build reads each template file once.
   std::map<std::string, std::unique_ptr<CachedTemplate>> templates;

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "generator/BuildFolders.h"
 #include "generator/BuildState.h"
 #include "generator/CataloguePages.h"
 #include "generator/FileCopy.h"
@@ -36,30 +37,6 @@ bool UsableFolder(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// A folder's real path with a trailing '/', or "" when it cannot be resolved.
-std::string RealFolder(const std::string& folder) {
-  if (folder.empty()) return "";
-  char* real = ::realpath(folder.c_str(), nullptr);
-  if (!real) return "";
-  std::string out = WithTrailingSlash(real);
-  ::free(real);
-  return out;
-}
-
-// Whether emptying `changed` would destroy the user's own files: it is, or
-// lies above, the shop folder, the project file's folder or the template
-// folder, or it is the root or the home folder.
-bool WouldClearOwnFiles(const std::string& changed, const std::vector<std::string>& kept) {
-  const std::string c = RealFolder(changed);
-  if (c.empty() || c == "/") return true;
-  if (const char* home = ::getenv("HOME"); home && *home && c == RealFolder(home)) return true;
-  for (const std::string& k : kept) {
-    const std::string real = RealFolder(k);
-    if (!real.empty() && real.compare(0, c.size(), c) == 0) return true;
-  }
-  return false;
-}
-
 // The cost list of an option list: each cost with a point as decimal mark
 // and a comma behind it, then a final 0.
 std::string CostList(const std::vector<OptionEntry>& options, char sep) {
@@ -89,11 +66,9 @@ class Build {
  private:
   // Reads a template whole; on failure shows the platform's report and returns false.
   bool ReadWhole(const char* name, std::string& text);
-  // The result as it stands, with the counts so far.
-  ShopBuildResult Finish() {
-    result_.counts = out_.counts;
-    return result_;
-  }
+  // The result as it stands, with the counts so far; the changed-files
+  // folder gets its list of what this build put there.
+  ShopBuildResult Finish();
   bool OrderPages();
   void ContentPages();
   void SearchFiles();
@@ -106,6 +81,15 @@ class Build {
   std::string home_;
   ShopBuildResult result_;
 };
+
+ShopBuildResult Build::Finish() {
+  if (out_.TrackChanges) {
+    const Status listed = WriteChangedList(out_.ChangedFolder, out_.changedNames);
+    if (!listed) out_.ReportFailure(listed.message());
+  }
+  result_.counts = out_.counts;
+  return result_;
+}
 
 bool Build::ReadWhole(const char* name, std::string& text) {
   const Status st = ReadTemplateWhole(out_, state_.TemplateFolder + name, text);
@@ -129,7 +113,9 @@ ShopBuildResult Build::Run() {
   // 3. The output folder.
   const std::string outFolder =
       ctx_.outputFolder ? PrepareFolder(*ctx_.outputFolder, false) : PrepareFolder(p.DirectoryEdit1, true);
-  if (!UsableFolder(outFolder)) {
+  // Never into a folder that holds what others own (templates, projects, home, system).
+  if (!UsableFolder(outFolder) ||
+      !OutputFolderAllowed(RealFolder(outFolder), {state_.TemplateFolder, ctx_.projectFolder})) {
     ctx_.prompter.Show("You have to select an output folder!", "Error", MessageIcon::Error);
     ++out_.counts.failures;
     return Finish();
@@ -143,11 +129,13 @@ ShopBuildResult Build::Run() {
   if (ctx_.changedFolder || p.NewFilesCheck) {
     const std::string changed =
         ctx_.changedFolder ? PrepareFolder(*ctx_.changedFolder, false) : PrepareFolder(p.DirectoryEdit2, true);
+    // Emptied only when it is not where the user keeps things and holds
+    // nothing but what an earlier build put there.
     if (UsableFolder(changed) &&
-        !WouldClearOwnFiles(changed, {outFolder, ctx_.projectFolder, state_.TemplateFolder})) {
+        !ChangedFolderEndangers(RealFolder(changed), {outFolder, ctx_.projectFolder, state_.TemplateFolder}) &&
+        EmptyChangedFolder(changed)) {
       out_.ChangedFolder = changed;
       out_.TrackChanges = true;
-      ClearFolder(changed);
     } else {
       ++out_.counts.failures;
       ctx_.prompter.Show("You have to select an output folder for the new and changes files!", "Error",

@@ -78,6 +78,10 @@ bool OpenDib(ImageRecord& result, const std::string& fileName);
 // The same for a file's bytes already in memory.
 bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size);
 
+// Whether the bytes begin with the signature of a format OpenDib reads
+// (JPEG, PNG, GIF, BMP); eight bytes are enough to tell.
+bool KnownPictureSignature(const uint8_t* data, size_t size);
+
 // Format codes of SaveDib.
 constexpr int kSaveBmp = 1;   // uncompressed BMP at the picture's own depth
 constexpr int kSavePng = 2;   // PNG: palette for 1/4/8 bits, RGB for 24 bits

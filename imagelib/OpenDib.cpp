@@ -133,6 +133,12 @@ void RowToBgr(const ImageRecord& picture, int topRow, uint8_t* bgr) {
 
 }  // namespace dib
 
+bool KnownPictureSignature(const uint8_t* data, size_t size) {
+  return dib::StartsWith(data, size, "\xFF\xD8\xFF", 3) || dib::StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8) ||
+         dib::StartsWith(data, size, "GIF87a", 6) || dib::StartsWith(data, size, "GIF89a", 6) ||
+         dib::StartsWith(data, size, "BM", 2);
+}
+
 bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size) {
   result = ImageRecord();
   std::string error;

@@ -1,15 +1,19 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Paths.h"
+#include "platform/TempFiles.h"
 
 namespace marlevo {
 
@@ -27,10 +31,17 @@ bool FolderExists(const std::string& path) {
 
 Status ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a pipe does not wait for a writer; the
+  // check below then turns it away with every other kind of non-file.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return Status::Error("Cannot open file " + path + ": " + SystemErrorText(errno));
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Status::Error("Cannot open file " + path + ": " +
+                         (S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : std::string("not a regular file")));
+  }
+  out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
@@ -66,27 +77,139 @@ Status MakeFolderPath(const std::string& path) {
   return Status::Ok();
 }
 
+namespace {
+
+// The descriptor that a path such as /dev/stdout or /proc/self/fd/3 names,
+// or -1. Such a path means "this stream", whatever it is connected to.
+int DescriptorNamed(const std::string& path) {
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  std::string_view number;
+  for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"})
+    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+      number = std::string_view(path).substr(prefix.size());
+  if (number.empty() || number.size() > 6) return -1;
+  int n = 0;
+  for (const char c : number) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return fcntl(n, F_GETFD) == -1 ? -1 : n;
+}
+
+// The name part of a temporary file of ours for the target `name`:
+// ".NAME.PID.XXXXXX"; the process id tells a stale file from a live save.
+std::string TemporaryPrefix(const std::string& name) { return "." + name + "."; }
+
+}  // namespace
+
+std::string ResolveSaveTarget(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = readlink(p.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return p;
+    link.resize(static_cast<size_t>(n));
+    p = link.front() == '/' ? link : FolderOf(p) + link;
+  }
+  return p;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string target = ResolveSaveTarget(path);
+  const std::string folder = FolderOf(target);
+  const std::string prefix = TemporaryPrefix(target.substr(folder.size()));
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  while (const dirent* e = readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t dot = rest.size() - 7;  // PID "." XXXXXX
+    if (rest[dot] != '.' || dot == 0 || dot > 10) continue;
+    long pid = 0;
+    bool digits = true;
+    for (const char c : rest.substr(0, dot)) {
+      digits = digits && c >= '0' && c <= '9';
+      pid = pid * 10 + (c - '0');
+    }
+    if (!digits || pid <= 0 || pid == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its save may still run
+    const std::string full = folder + std::string(name);
+    struct stat st {};
+    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) unlink(full.c_str());
+  }
+  closedir(dir);
+}
+
 SafeFileWriter::~SafeFileWriter() { Abandon(); }
 
-Status SafeFileWriter::Open(const std::string& path) {
+Status SafeFileWriter::OpenStream(const std::string& target, int dupOf) {
+  const std::string what = "Cannot create file " + path_ + ": ";
+  if (dupOf >= 0) {
+    fd_ = fcntl(dupOf, F_DUPFD_CLOEXEC, 0);
+  } else {
+    // A pipe without a reader fails here instead of blocking the save.
+    fd_ = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))) {
+      close(fd_);
+      fd_ = -1;
+      return status_ = Status::Error(what + "not a regular file");
+    }
+    if (fd_ >= 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
+  if (fd_ < 0) return status_ = Status::Error(what + SystemErrorText(errno));
+  direct_ = true;
+  return status_;
+}
+
+Status SafeFileWriter::Open(const std::string& path, StreamTarget streams) {
   Abandon();
   path_ = path;
   status_ = Status::Ok();
-  std::string folder = FolderOf(path);
-  std::string name = path.substr(folder.size());
-  temp_ = folder + "." + name + ".XXXXXX";
+  direct_ = false;
+  auto fail = [&](const std::string& why) {
+    status_ = Status::Error("Cannot create file " + path + ": " + why);
+    return status_;
+  };
+  if (streams == StreamTarget::kWriteInto)
+    if (const int fd = DescriptorNamed(path); fd >= 0) return OpenStream(path, fd);
+
+  target_ = ResolveSaveTarget(path);
+  struct stat st {};
+  const bool exists = lstat(target_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return fail(SystemErrorText(errno));
+  if (exists) {
+    if (S_ISLNK(st.st_mode)) return fail(SystemErrorText(ELOOP));
+    if (S_ISDIR(st.st_mode)) return fail(SystemErrorText(EISDIR));
+    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+      if (streams == StreamTarget::kWriteInto) return OpenStream(target_, -1);
+      return fail("not a regular file");
+    }
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    // Read-only is read-only also for root, who passes every access check.
+    if ((st.st_mode & 0222) == 0 || access(target_.c_str(), W_OK) != 0) return fail(SystemErrorText(EACCES));
+  }
+
+  RemoveStaleTemporaries(target_);
+  const std::string folder = FolderOf(target_);
+  temp_ = folder + TemporaryPrefix(target_.substr(folder.size())) + std::to_string(getpid()) + ".XXXXXX";
   fd_ = mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
-    status_ = Status::Error("Cannot create file " + path + ": " + SystemErrorText(err));
-    return status_;
+    return fail(SystemErrorText(err));
   }
-  // Keep the old file's permission bits; a new file gets the usual 0666 & ~umask.
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
+  tempSlot_ = RegisterTemporary(temp_);
+  if (exists) {
+    // Owner and group first: a change of owner clears the set-id bits.
+    if (fchown(fd_, st.st_uid, st.st_gid) != 0) (void)!fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
     fchmod(fd_, st.st_mode & 07777);
   } else {
+    // A new file gets the usual 0666 & ~umask.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd_, 0666 & ~mask);
@@ -120,14 +243,19 @@ Status SafeFileWriter::Write(const void* data, size_t size) {
 Status SafeFileWriter::Commit() {
   if (fd_ < 0 && status_) status_ = Status::Error("Cannot write file " + path_ + ": not open");
   if (status_) Flush();
-  if (status_ && fsync(fd_) != 0)
+  // A stream has nothing to sync and nothing to rename.
+  if (status_ && !direct_ && fsync(fd_) != 0)
     status_ = Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(errno));
   if (fd_ >= 0 && close(fd_) != 0 && status_)
     status_ = Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(errno));
   fd_ = -1;
-  if (status_ && rename(temp_.c_str(), path_.c_str()) != 0)
+  if (status_ && !direct_ && rename(temp_.c_str(), target_.c_str()) != 0)
     status_ = Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(errno));
-  if (status_) temp_.clear();
+  if (status_) {
+    temp_.clear();
+    ReleaseTemporary(tempSlot_);
+    tempSlot_ = -1;
+  }
   Abandon();
   return status_;
 }
@@ -137,6 +265,8 @@ void SafeFileWriter::Abandon() {
   fd_ = -1;
   if (!temp_.empty()) unlink(temp_.c_str());
   temp_.clear();
+  ReleaseTemporary(tempSlot_);
+  tempSlot_ = -1;
   buffer_.clear();
 }
 

@@ -570,6 +570,8 @@ ProjectFileResult savefile(ShopProject& project, const std::string& path, Progre
 }
 
 ProjectFileResult openfile(ShopProject& project, const std::string& path, ProgressSink* progress) {
+  // What a killed save of this project left beside it goes first.
+  RemoveStaleTemporaries(path);
   project.Loading = true;
   std::string bytes;
   bool notOpened = false;

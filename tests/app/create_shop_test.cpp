@@ -20,6 +20,9 @@ namespace marlevo {
 namespace {
 
 using testing::RunResult;
+// Pictures by their first bytes, which is all the build looks at.
+const std::string kOne = "\xFF\xD8\xFF-JPEG-ONE";
+const std::string kTwo = "\x89PNG\r\n\x1A\n-PNG-TWO";
 std::string Read(const fs::path& path) { return testing::ReadBytes(path); }
 void Write(const fs::path& path, const std::string& bytes) { testing::WriteBytes(path, bytes); }
 
@@ -29,8 +32,8 @@ class CreateShopCommandTest : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / "marlevo-cli-XXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
     fs::create_directories(dir_ / "pics");
-    Write(dir_ / "pics/one.jpg", "JPEG-ONE");
-    Write(dir_ / "pics/two.png", "PNG-TWO");
+    Write(dir_ / "pics/one.jpg", kOne);
+    Write(dir_ / "pics/two.png", kTwo);
     project_.WindowColor.SetValue(15658734);
     project_.LeftFrameColor.SetValue(16754350);
     project_.MenuColor.SetValue(52479);
@@ -84,10 +87,10 @@ TEST_F(CreateShopCommandTest, BuildsTheShopFileByFile) {
                        "index.htm", "info.csv", "item.gif", "kontakt.htm", "logo.jpg", "robots.txt",
                        "sitemap.xml", "updir.gif", "warenkorb.htm", "willkommen.htm"}));
   // The listing copies each product's detail picture to the category's name.
-  EXPECT_EQ(Read(shop / "home_1.jpg"), "JPEG-ONE");
-  EXPECT_EQ(Read(shop / "home_1.png"), "PNG-TWO");
-  EXPECT_EQ(Read(shop / "home_1_pre1.jpg"), "JPEG-ONE");
-  EXPECT_EQ(Read(shop / "home_1_1.jpg"), "JPEG-ONE");
+  EXPECT_EQ(Read(shop / "home_1.jpg"), kOne);
+  EXPECT_EQ(Read(shop / "home_1.png"), kTwo);
+  EXPECT_EQ(Read(shop / "home_1_pre1.jpg"), kOne);
+  EXPECT_EQ(Read(shop / "home_1_1.jpg"), kOne);
   EXPECT_EQ(Read(shop / "info.csv"),
             "\"http://shop.example/home_1_1.htm\",\"Red \xFFTee\xFF\",\"\",\"\",\"\",\"12.50\",\"0.00\"\r\n"
             "\"http://shop.example/home_1_2.htm\",\"Blue\",\"\",\"\",\"\",\"5.00\",\"0.00\"\r\n");
@@ -95,9 +98,11 @@ TEST_F(CreateShopCommandTest, BuildsTheShopFileByFile) {
   EXPECT_NE(detail.find("IMAGE=[<img src=\"home_1_2.png\" border=0 width=250>]"), std::string::npos) << detail;
   EXPECT_NE(detail.find("PRICE=[5.00]"), std::string::npos);
   EXPECT_NE(Read(shop / "index.htm").find("TITLE=[Online-Shop]"), std::string::npos);
-  // Every file but the logo and info.csv went into the changed-files folder.
+  // Every file but the logo and info.csv went into the changed-files folder,
+  // beside the build's list of them.
   size_t changed = 0;
   for (auto& e : fs::directory_iterator(dir_ / "out/new")) {
+    if (e.path().filename() == ".marlevo-changed") continue;
     EXPECT_EQ(Read(e.path()), Read(shop / e.path().filename())) << e.path();
     ++changed;
   }

@@ -74,6 +74,7 @@ class BuildFaultsTest : public ::testing::Test {
       const std::string name = "p" + std::to_string(i) + ".jpg";
       std::string bytes(kPictureBytes, '\0');
       for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k * 7 + i);
+      bytes.replace(0, 3, "\xFF\xD8\xFF");  // a JPEG by its signature
       Write(dir_ / "pics" / name, bytes);
       CatalogNode* n = cat->AddChild("Tea " + std::to_string(i), kActiveProduct);
       n->Product = project.NewProductRecord();
@@ -106,8 +107,8 @@ class BuildFaultsTest : public ::testing::Test {
     static const std::regex known(
         "marlevo: Error: (Could not copy file!|The file .+ could not be copied!|"
         "The file .+ could not be copied, because the destination file .+ could not be created!|"
-        // The price-portal file reports a write that fails.
-        "Cannot write file .+/info\\.csv: .+)");
+        // The price-portal file and the list of changed files report a write that fails.
+        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+)");
     for (const std::string& line : Lines(err)) EXPECT_TRUE(std::regex_match(line, known)) << line;
   }
   // No temporary file of a replaced file stays behind in the shop.

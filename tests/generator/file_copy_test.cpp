@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "generator_support.h"
 #include "platform/FileTimes.h"
@@ -132,23 +133,66 @@ TEST_F(CopyTest, CopyOntoItselfKeepsThePicture) {
   EXPECT_TRUE(prompter_.messages.empty());
 }
 
-TEST(ClearFolderTest, DeletesFilesAtEveryDepthAndKeepsFolders) {
-  TempFolder dir;
-  fs::create_directories(dir / "c/sub/deeper");
-  fs::create_directories(dir / "outside");
-  WriteFile(dir / "c/a.htm", "a");
-  WriteFile(dir / "c/.hidden", "h");
-  WriteFile(dir / "c/sub/b.jpg", "b");
-  WriteFile(dir / "c/sub/deeper/c.gif", "c");
-  WriteFile(dir / "outside/keep", "k");
-  fs::create_directory_symlink(dir / "outside", dir / "c/link");
-  ClearFolder(dir / "c");  // without a trailing separator
-  EXPECT_TRUE(FileNames(dir / "c").empty());
-  EXPECT_TRUE(fs::is_directory(dir / "c/sub/deeper"));
-  EXPECT_TRUE(FileNames(dir / "c/sub").empty());
-  EXPECT_TRUE(FileNames(dir / "c/sub/deeper").empty());
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "c/link")));
-  EXPECT_EQ(ReadFile(dir / "outside/keep"), "k");  // a link is not followed
+// What stands at a target's name decides how it is written: a file of its
+// own is written over, a link or a second name of another file is replaced
+// by a new file, and anything else fails without blocking or being touched.
+TEST_F(CopyTest, TargetsAreWrittenOnlyAsFilesOfTheirOwn) {
+  WriteFile(dir_ / "src.jpg", "new picture");
+  WriteFile(dir_ / "victim.txt", "victim");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"file", [](const std::string& t) { WriteFile(t, "old and longer"); }, true},
+      {"link", [&](const std::string& t) { fs::create_symlink(dir_ / "victim.txt", t); }, true},
+      {"dangling link", [&](const std::string& t) { fs::create_symlink(dir_ / "nowhere.txt", t); }, true},
+      {"hard link", [&](const std::string& t) { fs::create_hard_link(dir_ / "victim.txt", t); }, true},
+      {"fifo", [](const std::string& t) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }, false},
+      {"folder", [](const std::string& t) { fs::create_directory(t); }, false},
+  };
+  alarm(20);  // a pipe that blocked the open would hang here
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter_.messages.clear();
+    const std::string target = dir_ / "out/p.jpg";
+    c.make(target);
+    const auto kind = fs::symlink_status(target).type();
+    EXPECT_EQ(CopyPlain(ctx_, dir_ / "src.jpg", target), c.copied);
+    if (c.copied) {
+      EXPECT_EQ(fs::symlink_status(target).type(), fs::file_type::regular);
+      EXPECT_EQ(ReadFile(target), "new picture");
+      EXPECT_TRUE(prompter_.messages.empty());
+    } else {
+      EXPECT_EQ(fs::symlink_status(target).type(), kind);
+      EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{"Could not copy file!"});
+    }
+    EXPECT_EQ(ReadFile(dir_ / "victim.txt"), "victim");
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
+    fs::remove_all(target);
+  }
+  alarm(0);
+}
+
+// A product picture must be one by its first bytes; the shop graphics and
+// the other copies are not looked at.
+TEST_F(CopyTest, OnlyPicturesAreCopiedAsPictures) {
+  const std::pair<std::string, bool> sources[] = {
+      {"\xFF\xD8\xFF\xE0 jpeg", true}, {"\x89PNG\r\n\x1A\n png", true}, {"GIF89a gif", true},
+      {"GIF87a gif", true},           {"BM bmp", true},                  {"root:x:0:0:root:/root", false},
+      {"", false},                    {"\xFF\xD8", false},               {"GIF90a", false}};
+  for (const auto& [bytes, picture] : sources) {
+    SCOPED_TRACE(bytes);
+    prompter_.messages.clear();
+    WriteFile(dir_ / "src", bytes);
+    EXPECT_EQ(CopyPicture(ctx_, dir_ / "src", dir_ / "out/p.jpg"), picture);
+    EXPECT_EQ(fs::exists(dir_ / "out/p.jpg"), picture);
+    EXPECT_EQ(prompter_.messages.size(), picture ? 0u : 1u);
+    fs::remove(dir_ / "out/p.jpg");
+  }
+  WriteFile(dir_ / "text", "no picture");
+  EXPECT_TRUE(CopyTracked(ctx_, dir_ / "text", dir_ / "out/t.txt"));
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ TEST_F(ItemListTest, PropertyTableAndLinkText) {
 
 TEST_F(ItemListTest, PicturesAreCopiedToComputedNamesWithTheirTags) {
   fs::create_directories(dir_ / "pics");
-  WriteFile(dir_ / "pics/big.jpeg", "BIG");
-  WriteFile(dir_ / "pics/small", "SMALL");
+  WriteFile(dir_ / "pics/big.jpeg", "\xFF\xD8\xFF""BIG");
+  WriteFile(dir_ / "pics/small", "GIF89a""SMALL");
   product_->DetailPicture = "pics\\big.jpeg";  // relative, with a stored separator
   product_->PreviewPicture = dir_ / "pics/small";  // absolute, no extension
   struct Case {
@@ -170,8 +170,8 @@ TEST_F(ItemListTest, PicturesAreCopiedToComputedNamesWithTheirTags) {
     EXPECT_EQ(Value(items, "%%ITEMSIMAGE%%"), c.preview);
   }
   EXPECT_EQ(FileNames(dir_ / "shop"), (std::vector<std::string>{"home_1.jpeg", "home_1_pre2"}));
-  EXPECT_EQ(ReadFile(dir_ / "shop/home_1.jpeg"), "BIG");
-  EXPECT_EQ(ReadFile(dir_ / "shop/home_1_pre2"), "SMALL");
+  EXPECT_EQ(ReadFile(dir_ / "shop/home_1.jpeg"), "\xFF\xD8\xFF""BIG");
+  EXPECT_EQ(ReadFile(dir_ / "shop/home_1_pre2"), "GIF89a""SMALL");
   EXPECT_TRUE(prompter_.messages.empty());
 }
 

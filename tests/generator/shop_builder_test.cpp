@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "generator_support.h"
 #include "imagelib/ImageRecord.h"
@@ -206,6 +208,32 @@ TEST_F(ShopBuilderTest, OutputFolderForms) {
   EXPECT_EQ(ReadFile(dir_ / "afile"), "x");
 }
 
+// A shop is never written over what others own: each of these folders is
+// refused before anything is written, and what it holds stays byte for byte.
+TEST_F(ShopBuilderTest, OutputFolderIsNeverTheTemplatesTheProjectOrHome) {
+  const std::string t = OwnTemplates();
+  WriteFile(dir_ / "home.gif", "the user's own picture");
+  fs::create_directories(dir_ / "user");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", (dir_ / "user").c_str(), 1);
+  for (const std::string& folder : {t, dir_.path(), dir_ / "user", std::string("/"), std::string("/etc")}) {
+    SCOPED_TRACE(folder);
+    prompter_.messages.clear();
+    std::map<std::string, std::string> before;
+    for (auto& e : fs::recursive_directory_iterator(dir_.path()))
+      if (e.is_regular_file()) before[e.path()] = ReadFile(e.path());
+    ctx_.outputFolder = folder;
+    EXPECT_FALSE(Run().started);
+    EXPECT_EQ(prompter_.Texts(), (std::vector<std::string>{"You have to select an output folder!"}));
+    std::map<std::string, std::string> after;
+    for (auto& e : fs::recursive_directory_iterator(dir_.path()))
+      if (e.is_regular_file()) after[e.path()] = ReadFile(e.path());
+    EXPECT_EQ(after, before);
+  }
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
 TEST_F(ShopBuilderTest, UnwritableOutputFolderDoesNotStart) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   fs::create_directories(dir_ / "ro");
@@ -216,31 +244,38 @@ TEST_F(ShopBuilderTest, UnwritableOutputFolderDoesNotStart) {
 }
 
 TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
-  WriteFile(dir_ / "one.jpg", "ONE");
-  WriteFile(dir_ / "two.jpg", "TWO-TWO");
+  WriteFile(dir_ / "one.jpg", "\xFF\xD8\xFF""ONE");
+  WriteFile(dir_ / "two.jpg", "\xFF\xD8\xFF""TWO-TWO");
   CatalogNode* cat = project_.TreeView1.Root()->AddChild("C", kCategory);
   AddProduct(cat, "p1", "one.jpg");
   AddProduct(cat, "p2", "two.jpg");
   project_.NewFilesCheck = true;
   project_.PreisportaleCheck = true;
-  fs::create_directories(dir_ / "out/new/sub");
-  WriteFile(dir_ / "out/new/stale.htm", "old");
-  WriteFile(dir_ / "out/new/sub/stale.jpg", "old");
+  // What an earlier build left: a page it wrote, and a file its list names.
+  fs::create_directories(dir_ / "out/new");
+  WriteFile(dir_ / "out/new/home_9.htm", "old");
+  WriteFile(dir_ / "out/new/extra.ico", "old");
+  WriteFile(dir_ / "out/new/.marlevo-changed", "marlevo changed files 1\nextra.ico\n");
 
   ASSERT_TRUE(Run().completed);
   EXPECT_TRUE(prompter_.messages.empty());
   std::vector<std::string> everything = FileNames(dir_ / "out/shop");
   std::erase(everything, "logo.jpg");
   std::erase(everything, "info.csv");
-  EXPECT_EQ(FileNames(dir_ / "out/new"), everything);
-  EXPECT_EQ(ReadFile(dir_ / "out/new/home_1.jpg"), "TWO-TWO");
-  EXPECT_TRUE(fs::is_directory(dir_ / "out/new/sub"));
-  EXPECT_TRUE(FileNames(dir_ / "out/new/sub").empty());
+  std::vector<std::string> changed = FileNames(dir_ / "out/new");
+  std::erase(changed, ".marlevo-changed");
+  EXPECT_EQ(changed, everything);
+  EXPECT_EQ(ReadFile(dir_ / "out/new/home_1.jpg"), "\xFF\xD8\xFF""TWO-TWO");
+  // The list names every copy once, in the order of the build.
+  EXPECT_EQ(ReadFile(dir_ / "out/new/.marlevo-changed"),
+            "marlevo changed files 1\nfolder.gif\nupdir.gif\nitem.gif\nbasket.gif\ndelitem.gif\nindex.htm\n"
+            "bestellen.htm\nwarenkorb.htm\ncaption.htm\nwillkommen.htm\nkontakt.htm\nhome_1.jpg\nhome_1_1.jpg\n"
+            "home_1_1.htm\nhome_1_2.jpg\nhome_1_2.htm\nhome_1.htm\nhome.htm\n");
 
   const ShopBuildResult second = Run();
   ASSERT_TRUE(second.completed);
   // Only the shared detail-picture copy of the listing changes within a build.
-  EXPECT_EQ(FileNames(dir_ / "out/new"), (std::vector<std::string>{"home_1.jpg"}));
+  EXPECT_EQ(FileNames(dir_ / "out/new"), (std::vector<std::string>{".marlevo-changed", "home_1.jpg"}));
   EXPECT_EQ(second.counts.changed, 2);
 }
 
