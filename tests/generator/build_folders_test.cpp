@@ -19,7 +19,7 @@ using testing::WriteFile;
 
 TEST(BuildFoldersTest, BuildFileNames) {
   for (const char* name : {"home.htm", "home_1_2.htm", "home_1_pre2.png", "home_pre0.jpg", "home_12.jpeg", "home",
-                           "index.htm", "kontakt.htm", "delitem.gif", "logo.jpg", "info.csv", "home_3.JPG"})
+                           "index.htm", "kontakt.htm", "delitem.gif", "logo.jpg", "info.csv", "home_3.JPG", "sitemap.xml"})
     EXPECT_TRUE(IsBuildFileName(name)) << name;
   for (const char* name : {"homepage.htm", "home_.htm", "home_1x.htm", "home_pre.jpg", "Index.htm", ".ssh", "id_rsa",
                            "home_1_pre2_3.htm", "home_pre1_2.jpg", "notes.txt", "logo.png", ""})
