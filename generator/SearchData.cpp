@@ -302,8 +302,8 @@ std::string CurrencyCode(std::string_view setting) {
   return "";
 }
 
-std::string ShopBaseAddress(const ShopProject& project) {
-  std::string url = Cp1252ToUtf8(project.PathEd);
+std::string ShopBaseAddress(std::string_view webAddressSetting) {
+  std::string url = Cp1252ToUtf8(webAddressSetting);
   const bool absolute = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
   if (!absolute || url.find_first_of(" \t\r\n\"<>") != std::string::npos) return "";
   const size_t host = url.find("://") + 3;

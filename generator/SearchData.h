@@ -45,9 +45,9 @@ std::string ShortenText(std::string_view utf8, size_t limit);
 // EUR), or "" when it names none that is known.
 std::string CurrencyCode(std::string_view currencySetting);
 
-// The shop's web address when the web address setting holds an absolute
-// http or https address (with a trailing '/'), else "".
-std::string ShopBaseAddress(const ShopProject& project);
+// The shop's web address when the web address setting (project text)
+// holds an absolute http or https address (with a trailing '/'), else "".
+std::string ShopBaseAddress(std::string_view webAddressSetting);
 
 // A file name as it goes into an address: every byte outside the
 // unreserved set percent-encoded (the name is UTF-8).

@@ -108,7 +108,7 @@ ShopBuildResult Build::Run() {
   state_.decimalSeparator = ctx_.decimalSeparator;
   state_.TemplateFolder = WithTrailingSlash(ctx_.templateFolder);
   state_.PictureFolder = ctx_.projectFolder;
-  state_.ShopAddress = ShopBaseAddress(p);
+  state_.ShopAddress = ShopBaseAddress(p.PathEd);
 
   // 3. The output folder.
   const std::string outFolder =

@@ -38,6 +38,7 @@
 #include "generator/ui/OrderSettingsBox.h"
 #include "logo/ui/LogoPage.h"
 #include "pictures/ui/ViewPicForm.h"
+#include "generator/SearchData.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "project/OptionLists.h"
@@ -596,6 +597,16 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   pathEd_ = BindText(Named(new QLineEdit(area), "PathEd"), &ShopProject::PathEd);
   v->addWidget(Label("Web address (URL) of the shop:", area, pathEd_));
   v->addWidget(pathEd_);
+  // Search engines and portals need the address: say what is left out without it.
+  auto* noAddress = Named(new QLabel(area), "NoAddressLabel");
+  noAddress->setWordWrap(true);
+  noAddress->setTextFormat(Qt::PlainText);
+  noAddress->setText(
+      "Without the shop's web address (http://... or https://...) no sitemap.xml, robots.txt or product feed "
+      "is written, and the pages name no absolute addresses for search engines.");
+  v->addWidget(noAddress);
+  connect(pathEd_, &QLineEdit::textChanged, noAddress,
+          [noAddress](const QString& t) { noAddress->setVisible(ShopBaseAddress(FromQ(t)).empty()); });
   auto* changed = BindText(Named(new QLineEdit(area), "DirectoryEdit2"), &ShopProject::DirectoryEdit2);
   auto* changedLabel =
       Label("Output folder for new or changed files (will be cleared before shop creation!)", area, changed);
@@ -614,6 +625,9 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
     BindCheck(box, member);
     ov->addWidget(box);
   }
+  auto* feed = Named(new QCheckBox("Product feed for Google Shopping", options), "FeedMerchantCheck");
+  BindExtensionCheck(feed, "feed.merchant");
+  ov->addWidget(feed);
   ov->addStretch(1);
   groups->addWidget(options, 1);
 
@@ -671,6 +685,21 @@ void TMainForm::BindCheck(QAbstractButton* box, bool ShopProject::*member) {
     if (!showing_) (*project_).*member = on;
   });
   showers_.push_back([this, box, member] { box->setChecked((*project_).*member); });
+}
+
+void TMainForm::BindExtensionCheck(QAbstractButton* box, const char* key) {
+  connect(box, &QAbstractButton::toggled, this, [this, key](bool on) {
+    if (!showing_) project_->Extensions.SetBool(key, on);
+  });
+  showers_.push_back([this, box, key] { box->setChecked(project_->Extensions.GetBool(key)); });
+}
+
+QLineEdit* TMainForm::BindExtensionText(QLineEdit* edit, const char* key) {
+  connect(edit, &QLineEdit::textChanged, this, [this, key](const QString& t) {
+    if (!showing_) project_->Extensions.Set(key, FromQ(t));
+  });
+  showers_.push_back([this, edit, key] { edit->setText(ToQ(project_->Extensions.Get(key))); });
+  return edit;
 }
 
 void TMainForm::BindSpin(QSpinBox* spin, int32_t ShopProject::*member) {

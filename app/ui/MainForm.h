@@ -156,6 +156,9 @@ class TMainForm : public QMainWindow {
   void BindCheck(QAbstractButton* box, bool ShopProject::*member);
   void BindSpin(QSpinBox* spin, int32_t ShopProject::*member);
   void BindColour(THtmlColorComboBox* box, ColourSetting ShopProject::*member);
+  // The same for a setting of the extension group, by its key.
+  void BindExtensionCheck(QAbstractButton* box, const char* key);
+  QLineEdit* BindExtensionText(QLineEdit* edit, const char* key);
 
   ProgramPaths paths_;
   MainFormServices services_;

@@ -74,11 +74,7 @@ TEST(SearchData, OnlyAnAbsoluteWebAddressIsTheShopsAddress) {
       {"https://a b/", ""},
       {"ftp://example.com/", ""},
   };
-  for (const auto& c : cases) {
-    ShopProject p;
-    p.PathEd = c.path;
-    EXPECT_EQ(ShopBaseAddress(p), c.base) << c.path;
-  }
+  for (const auto& c : cases) EXPECT_EQ(ShopBaseAddress(c.path), c.base) << c.path;
   EXPECT_EQ(UrlPathSegment("home_1.htm"), "home_1.htm");
   EXPECT_EQ(UrlPathSegment("b\xC3\xA4 d&.jpg"), "b%C3%A4%20d%26.jpg");
 }

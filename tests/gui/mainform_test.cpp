@@ -163,6 +163,30 @@ TEST_F(MainFormTest, ControlsEditTheModelAndShowItBack) {
   w->hide();
 }
 
+// Extension settings are bound like the others, and the Create shop page
+// says what a shop without its web address leaves out.
+TEST_F(MainFormTest, FeedSwitchAndTheMissingAddressNote) {
+  auto w = Window();
+  w->show();
+  auto* feed = Find<QCheckBox>(w.get(), "FeedMerchantCheck");
+  auto* note = Find<QLabel>(w.get(), "NoAddressLabel");
+  auto* address = Find<QLineEdit>(w.get(), "PathEd");
+  feed->setChecked(true);
+  EXPECT_EQ(w->Project().Extensions.Get("feed.merchant"), "1");
+  address->setText("https://shop.example.com");
+  EXPECT_TRUE(note->isHidden());
+  address->setText("www.example.com");
+  EXPECT_FALSE(note->isHidden());
+
+  w->Project().Extensions.SetBool("feed.merchant", false);
+  w->Project().PathEd = "http://x.example/";
+  w->ShowProject();
+  EXPECT_FALSE(feed->isChecked());
+  EXPECT_TRUE(note->isHidden());
+  EXPECT_EQ(w->Project().Extensions.Get("feed.merchant"), "0");
+  w->hide();
+}
+
 TEST_F(MainFormTest, SaveAsThroughTheDialogNamesTheWindowAndSaveWritesThereAgain) {
   auto w = Window();
   w->show();
