@@ -30,8 +30,12 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
+// The Windows-1252 byte of a code point, -1 when it has none. A C1 control
+// (U+0080..U+009F) has none: its own byte stands for another character there
+// ("\x80" is the euro sign) or for nothing.
 int ByteOf(uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  if (cp < 0xA0) return -1;
   for (size_t i = 0; i < kHigh.size(); ++i)
     if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
   return -1;

@@ -9,12 +9,15 @@
 namespace marlevo {
 
 // Windows-1252 bytes to UTF-8. The five bytes that Windows-1252 leaves
-// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same number.
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same
+// number, which Utf8ToCp1252 turns into references rather than those bytes.
 std::string Cp1252ToUtf8(std::string_view text);
 
 // UTF-8 to Windows-1252. A character that Windows-1252 cannot hold becomes
-// an HTML numeric character reference such as "&#322;", so nothing is lost.
-// Malformed UTF-8 bytes are taken as Windows-1252 bytes as they stand.
+// an HTML numeric character reference such as "&#322;", so nothing is lost;
+// so does a C1 control (U+0080..U+009F, "&#128;"), whose byte means another
+// character or none in Windows-1252. Malformed UTF-8 bytes, encoded
+// surrogates among them, are taken as Windows-1252 bytes as they stand.
 std::string Utf8ToCp1252(std::string_view text);
 
 // The Unicode code point of one Windows-1252 byte (undefined bytes as above).

@@ -114,6 +114,9 @@ TEST_F(CopyTest, ChangeCheckCopiesNewAndChangedTargetsOnly) {
   WriteFile(dir_ / "c.jpg", "abce");  // same length, other sum
   ASSERT_TRUE(CopyTracked(ctx_, dir_ / "c.jpg", dir_ / "out/t.jpg"));
   EXPECT_EQ(ReadFile(dir_ / "changed/t.jpg"), "abce");
+  WriteFile(dir_ / "z.jpg", std::string("abce\0\0", 6));  // other length, same sum
+  ASSERT_TRUE(CopyTracked(ctx_, dir_ / "z.jpg", dir_ / "out/t.jpg"));
+  EXPECT_EQ(ReadFile(dir_ / "changed/t.jpg"), std::string("abce\0\0", 6));
   WriteFile(dir_ / "d.jpg", "abce ");  // other length
   ASSERT_TRUE(CopyTracked(ctx_, dir_ / "d.jpg", dir_ / "out/t.jpg"));
   EXPECT_EQ(ReadFile(dir_ / "changed/t.jpg"), "abce ");

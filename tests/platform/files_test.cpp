@@ -103,7 +103,13 @@ TEST(MakeFolderPath, CreatesParentsAndRefusesAFileInTheWay) {
   EXPECT_TRUE(FolderExists(dir / "a/b/c"));
   EXPECT_TRUE(MakeFolderPath(dir / "a/b/c").ok());  // existing is fine
   { std::ofstream(dir / "file") << "x"; }
-  EXPECT_FALSE(MakeFolderPath(dir / "file/sub").ok());
+  // A file as the last part or further up: mkdir reports the first as
+  // existing, so only a second look finds that it is no folder.
+  for (const std::string& path : {dir / "file", dir / "file/", dir / "file/sub"}) {
+    const Status s = MakeFolderPath(path);
+    EXPECT_FALSE(s.ok()) << path;
+    EXPECT_EQ(s.message(), "Cannot create folder " + (dir / "file") + ": Not a directory") << path;
+  }
 }
 
 TEST(ReadWholeFile, MissingFileNamesPathAndReason) {

@@ -343,6 +343,47 @@ TEST(ProjectFileFormat, EverySettingSurvivesARoundTrip) {
   EXPECT_EQ(r.TreeView1.CountNodes(), 8u);
 }
 
+// The writer stores the choices as 0, 1 or 2 only; other bytes (from a
+// damaged or foreign file) pick what the reader's rules say: only 1 switches
+// a choice on, and every picture-size value above 1 means no size.
+TEST(ProjectFileFormat, ChoiceBytesTheWriterNeverWritesFollowTheReadRules) {
+  ShopProject p;
+  FillProject(p);  // own trading conditions, both build options, height chosen
+  const std::string good = SerializeProject(p, nullptr);
+  const size_t agbs = TextAt(good, "1.50") + 4 + 4;        // after the last payment option
+  const size_t options = TextAt(good, "/newfiles@") - 2;  // price portals, then new files
+  const size_t size = TextAt(good, "/newfiles@") + 4 + p.DirectoryEdit2.size();
+
+  using Choices = std::tuple<bool, bool, bool, int>;  // agbs, portals, new files, picture size
+  struct Case {
+    size_t at;
+    uint8_t byte;
+    Choices expected;
+  };
+  const Case cases[] = {
+      {agbs, 0, {false, true, true, sethochCheck}},
+      {agbs, 2, {false, true, true, sethochCheck}},
+      {agbs, 255, {false, true, true, sethochCheck}},
+      {options, 2, {true, false, true, sethochCheck}},
+      {options + 1, 2, {true, true, false, sethochCheck}},
+      {size, 0, {true, true, true, setbreitCheck}},
+      {size, 2, {true, true, true, setnotCheck}},
+      {size, 3, {true, true, true, setnotCheck}},
+      {size, 255, {true, true, true, setnotCheck}},
+  };
+  ASSERT_EQ(static_cast<uint8_t>(good[agbs]), 1);
+  ASSERT_EQ(static_cast<uint8_t>(good[size]), sethochCheck);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("byte " + std::to_string(c.byte) + " at " + std::to_string(c.at));
+    std::string file = good;
+    file[c.at] = static_cast<char>(c.byte);
+    ShopProject q;
+    ASSERT_TRUE(ReadProjectFromMemory(q, file, nullptr).ok());
+    EXPECT_EQ(Choices(q.UseAGBSCheck, q.PreisportaleCheck, q.NewFilesCheck, q.GraphicSizeChoice), c.expected);
+    EXPECT_EQ(q.WaehrED, "EUR@");  // the items after them read as before
+  }
+}
+
 TEST(ProjectFileFormat, FontBlockStoresTheSizeInPoints) {
   ShopProject p;
   p.TreeView1.Clear();
