@@ -101,7 +101,7 @@ void EncodeJpegInMemory(benchmark::State& state) {
   if (!marlevo::OpenDib(pic, JpegFile())) std::abort();
   for (auto _ : state) {
     std::string bytes, error;
-    marlevo::dib::WriteJpeg(pic, marlevo::kJpegQuality, bytes, error);
+    marlevo::dib::WriteJpeg(pic, {marlevo::kJpegQuality}, bytes, error);
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);

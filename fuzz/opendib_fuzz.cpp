@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bytes.clear();
   // JPEG holds at most 65500 pixels a side; below that writing must work.
   const bool fits = picture.Width() <= 65500 && picture.Height() <= 65500;
-  if (marlevo::dib::WriteJpeg(picture, 75, bytes, error) != fits) std::abort();
+  if (marlevo::dib::WriteJpeg(picture, {75}, bytes, error) != fits) std::abort();
   return 0;
 }

@@ -13,6 +13,7 @@ namespace marlevo {
 
 class ShopProject;
 class PriceFile;
+class WebPictures;
 
 struct BuildState {
   BuildState(const ShopProject& p, OutputContext& o) : project(p), out(o) {}
@@ -30,6 +31,7 @@ struct BuildState {
   std::string ShopAddress;
   std::vector<std::string> VisitorPages;
   std::vector<ProductFacts> Products;
+  WebPictures* webPictures = nullptr;  // set when pictures are made web-ready instead of copied
 };
 
 // The file-system path of a stored picture path: '\' read as a separator,

@@ -2,6 +2,7 @@
 
 #include "generator/FileCopy.h"
 #include "generator/TextConversions.h"
+#include "generator/WebPictures.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "project/ShopProject.h"
@@ -81,11 +82,22 @@ std::string PropertyTable(const ProductRecord& product, int form) {
 
 namespace {
 
-// Copies one picture to base + suffix + its extension and returns its image tag.
+// Copies one picture to base + suffix + its extension and returns its image
+// tag. A web-ready picture from a BMP file is a PNG file: its name ends in
+// ".png" instead, and the tag is made from that same name.
 std::string PictureTag(BuildState& build, const std::string& stored, const std::string& targetStem, int size) {
   if (stored.empty()) return "";
-  const std::string fileName = targetStem + StoredExtension(stored);
-  CopyPicture(build.out, PicturePath(stored, build.PictureFolder), build.OutputFolder + Cp1252ToUtf8(fileName));
+  const std::string source = PicturePath(stored, build.PictureFolder);
+  std::string fileName = targetStem + StoredExtension(stored);
+  if (build.webPictures) {
+    if (WebPictures::IsBmp(source)) fileName = targetStem + ".png";
+    const TagSide side = build.project.GraphicSizeChoice == setnotCheck   ? TagSide::kNone
+                         : build.project.GraphicSizeChoice == sethochCheck ? TagSide::kHeight
+                                                                           : TagSide::kWidth;
+    build.webPictures->Request(source, build.OutputFolder + Cp1252ToUtf8(fileName), WebBoxFor(size, side));
+  } else {
+    CopyPicture(build.out, source, build.OutputFolder + Cp1252ToUtf8(fileName));
+  }
   std::string tag = "<img src=\"" + HtmlUmlauts(fileName) + "\" border=0";
   switch (build.project.GraphicSizeChoice) {
     case setnotCheck: break;

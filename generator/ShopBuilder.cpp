@@ -14,6 +14,7 @@
 #include "generator/SearchData.h"
 #include "generator/TemplateEngine.h"
 #include "generator/TextConversions.h"
+#include "generator/WebPictures.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -172,8 +173,18 @@ ShopBuildResult Build::Run() {
   // 11. to 14.
   ContentPages();
 
-  // 15. The catalogue, "home.htm" last.
+  // 15. The catalogue, "home.htm" last. Web-ready pictures are made while
+  // the pages are written and land in the shop when the walk is done.
+  std::unique_ptr<WebPictures> pictures;
+  if (p.Extensions.GetBool("pictures.web")) {
+    pictures = std::make_unique<WebPictures>(out_, outFolder);
+    state_.webPictures = pictures.get();
+  }
   Status walk = WriteCatalogPage(state_, *p.TreeView1.Root(), "home");
+  if (pictures) {
+    pictures->Finish();
+    state_.webPictures = nullptr;
+  }
   // 16.
   Status closed = priceFile_.Close();
   if (walk.ok() && !closed.ok()) walk = closed;

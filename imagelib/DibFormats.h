@@ -11,13 +11,23 @@
 
 namespace marlevo::dib {
 
-bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
+// The JPEG decoder shrinks by 2, 4 or 8 when both sides stay at least
+// minWidth x minHeight (0 x 0: full size).
+bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& error, int minWidth = 0,
+              int minHeight = 0);
 bool ReadPng(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
 bool ReadGif(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
 bool ReadBmp(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
 
 // Encoders append the whole file to `bytes`.
-bool WriteJpeg(const ImageRecord& picture, int quality, std::string& bytes, std::string& error);
+struct JpegSettings {
+  int quality = kJpegQuality;
+  bool progressive = false;
+  bool subsampleColour = false;  // 4:2:0 instead of 4:4:4
+};
+bool WriteJpeg(const ImageRecord& picture, const JpegSettings& settings, std::string& bytes, std::string& error);
+// GIF of a 1, 4 or 8-bit picture with its colour table.
+bool WriteGif(const ImageRecord& picture, std::string& bytes, std::string& error);
 bool WritePng(const ImageRecord& picture, std::string& bytes, std::string& error);
 bool WriteBmp(const ImageRecord& picture, std::string& bytes, std::string& error);
 

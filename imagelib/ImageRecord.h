@@ -74,6 +74,8 @@ constexpr int64_t kMaxPixels = 100'000'000;
 // Refused before any pixel storage is made: more than kMaxPixels pixels, a
 // row stride that overflows, pixel data larger than the file can hold.
 // Also refused: files cut short, and progressive JPEGs of more than 500 scans.
+// A JPEG or PNG that carries an EXIF orientation is turned upright, so the
+// record holds the picture as the camera's user saw it.
 bool OpenDib(ImageRecord& result, const std::string& fileName);
 // The same for a file's bytes already in memory.
 bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size);
@@ -81,6 +83,15 @@ bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size);
 // Whether the bytes begin with the signature of a format OpenDib reads
 // (JPEG, PNG, GIF, BMP); eight bytes are enough to tell.
 bool KnownPictureSignature(const uint8_t* data, size_t size);
+
+// How OpenDibFromMemory may read a picture that is to be made smaller.
+struct OpenOptions {
+  // The JPEG decoder may shrink by 2, 4 or 8 as long as the upright
+  // picture keeps at least this size (0 x 0: full size).
+  int minWidth = 0, minHeight = 0;
+  bool upright = true;  // apply the EXIF orientation
+};
+bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size, const OpenOptions& options);
 
 // Format codes of SaveDib.
 constexpr int kSaveBmp = 1;   // uncompressed BMP at the picture's own depth
@@ -90,6 +101,14 @@ constexpr int kSaveJpeg = 7;  // baseline JPEG, quality kJpegQuality, no chroma 
                               // pictures go through their palette (grey tables as
                               // a greyscale JPEG)
 constexpr int kJpegQuality = 90;
+constexpr int kSaveGif = 3;      // GIF of a 1/4/8-bit picture; 24 bits are refused
+constexpr int kSaveWebJpeg = 8;  // progressive JPEG, quality kWebJpegQuality, colour at half
+                                 // resolution (4:2:0): small files for shop pages
+constexpr int kWebJpegQuality = 85;
+
+// The file's bytes for the format of `code`, appended to `bytes`. The same
+// picture always gives the same bytes. False with `error` as SaveDib.
+bool EncodeDib(const ImageRecord& picture, int code, std::string& bytes, std::string* error = nullptr);
 
 // Writes the picture in the format of `code` (above) through a temporary
 // file that replaces `fileName` only when complete. Returns false and fills
@@ -125,6 +144,12 @@ void setpixel(ImageRecord& picture, int x, int y, uint32_t value);
 void DIBHalftoneDIB(ImageRecord& result, const ImageRecord& picture);
 // The same, resampled (nearest pixel) to width x height.
 void DIBHalftoneDIBXY(ImageRecord& result, const ImageRecord& picture, int width, int height);
+
+// An 8-bit copy with a palette made for the picture: its own colours when
+// it has at most 256, else 256 chosen by median cut. For writing GIF and
+// palette PNG files after a picture was scaled. An empty source leaves the
+// result without pixels.
+void PaletteDib(ImageRecord& result, const ImageRecord& picture);
 
 // The open-dialog filter: description|patterns pairs separated by '|', the
 // first entry covering every readable format, patterns separated by ';'.

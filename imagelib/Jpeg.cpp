@@ -62,6 +62,7 @@ void InstallErrors(jpeg_error_mgr* pub) {
 struct DecodeState {
   const uint8_t* data;
   size_t size;
+  int minWidth, minHeight;
   ImageRecord picture;
   std::vector<JSAMPROW> rows;
   std::vector<uint8_t> cmyk;
@@ -102,7 +103,20 @@ bool Decode(DecodeState* s) {
   const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  if (!MakePicture(s->picture, cinfo.image_width, cinfo.image_height, grey ? 8 : 24, grey ? GreyTable() : nullptr,
+  // The decoder's own shrinking: each output pixel is made from a whole
+  // block, so it is both fast and free of the jagged edges of skipping.
+  if (s->minWidth > 0 && s->minHeight > 0) {
+    for (unsigned denom : {8u, 4u, 2u}) {
+      if ((cinfo.image_width + denom - 1) / denom >= static_cast<unsigned>(s->minWidth) &&
+          (cinfo.image_height + denom - 1) / denom >= static_cast<unsigned>(s->minHeight)) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = denom;
+        break;
+      }
+    }
+  }
+  jpeg_calc_output_dimensions(&cinfo);
+  if (!MakePicture(s->picture, cinfo.output_width, cinfo.output_height, grey ? 8 : 24, grey ? GreyTable() : nullptr,
                    grey ? 256 : 0, s->error)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -133,7 +147,7 @@ bool Decode(DecodeState* s) {
 
 struct EncodeState {
   const ImageRecord* picture;
-  int quality;
+  JpegSettings settings;
   bool grey;  // an indexed picture whose table is all greys
   std::vector<uint8_t> row;
   unsigned char* out;
@@ -171,11 +185,14 @@ bool Encode(EncodeState* s) {
   cinfo.input_components = s->grey ? 1 : 3;
   cinfo.in_color_space = s->grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, s->quality, TRUE);
-  if (!s->grey) {
+  jpeg_set_quality(&cinfo, s->settings.quality, TRUE);
+  if (!s->grey && !s->settings.subsampleColour) {
     for (int c = 0; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
   }
+  // The exact integer transform and fixed tables: the same picture always
+  // gives the same bytes.
   cinfo.dct_method = JDCT_ISLOW;
+  if (s->settings.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   const int width = pic.Width();
   if (bpp == 24) {
@@ -204,8 +221,9 @@ bool Encode(EncodeState* s) {
 
 }  // namespace
 
-bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& error) {
-  DecodeState state{data, size, {}, {}, {}, {}};
+bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& error, int minWidth,
+              int minHeight) {
+  DecodeState state{data, size, minWidth, minHeight, {}, {}, {}, {}};
   if (!Decode(&state)) {
     out = ImageRecord();
     error = state.error.empty() ? "The JPEG file could not be read" : "JPEG: " + state.error;
@@ -215,8 +233,8 @@ bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& e
   return true;
 }
 
-bool WriteJpeg(const ImageRecord& picture, int quality, std::string& bytes, std::string& error) {
-  EncodeState state{&picture, quality, picture.BitsPerPixel() <= 8 && IsGreyTable(picture), {}, nullptr, 0, {}};
+bool WriteJpeg(const ImageRecord& picture, const JpegSettings& settings, std::string& bytes, std::string& error) {
+  EncodeState state{&picture, settings, picture.BitsPerPixel() <= 8 && IsGreyTable(picture), {}, nullptr, 0, {}};
   const bool ok = Encode(&state);
   if (ok && state.out) bytes.append(reinterpret_cast<const char*>(state.out), state.outSize);
   std::free(state.out);

@@ -9,6 +9,7 @@
 
 #include "imagelib/DibFormats.h"
 #include "imagelib/ImageRecord.h"
+#include "imagelib/PictureFacts.h"
 #include "platform/Files.h"
 
 namespace marlevo {
@@ -17,10 +18,6 @@ namespace {
 
 // No readable picture comes near this: kMaxPixels at 32 bits is 400 MB.
 constexpr int64_t kMaxFileSize = int64_t{1} << 30;
-
-bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t n) {
-  return size >= n && std::memcmp(data, magic, n) == 0;
-}
 
 bool ReadPictureFile(const std::string& fileName, std::string& bytes, std::string& error) {
   // O_NONBLOCK: a named pipe given as a picture must not hang the open.
@@ -134,33 +131,38 @@ void RowToBgr(const ImageRecord& picture, int topRow, uint8_t* bgr) {
 }  // namespace dib
 
 bool KnownPictureSignature(const uint8_t* data, size_t size) {
-  return dib::StartsWith(data, size, "\xFF\xD8\xFF", 3) || dib::StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8) ||
-         dib::StartsWith(data, size, "GIF87a", 6) || dib::StartsWith(data, size, "GIF89a", 6) ||
-         dib::StartsWith(data, size, "BM", 2);
+  return SniffPictureFormat(data, size) != PictureFormat::kUnknown;
 }
 
 bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size) {
+  return OpenDibFromMemory(result, data, size, OpenOptions());
+}
+
+bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size, const OpenOptions& options) {
   result = ImageRecord();
   std::string error;
   bool ok = false;
-  if (size == 0 || !data) {
-    error = "The picture file is empty";
-  } else if (dib::StartsWith(data, size, "\xFF\xD8\xFF", 3)) {
-    ok = dib::ReadJpeg(data, size, result, error);
-  } else if (dib::StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) {
-    ok = dib::ReadPng(data, size, result, error);
-  } else if (dib::StartsWith(data, size, "GIF87a", 6) || dib::StartsWith(data, size, "GIF89a", 6)) {
-    ok = dib::ReadGif(data, size, result, error);
-  } else if (dib::StartsWith(data, size, "BM", 2)) {
-    ok = dib::ReadBmp(data, size, result, error);
-  } else {
-    error = "The file is not a picture in a known format (JPEG, PNG, GIF or BMP)";
+  const PictureFacts facts = ProbePicture(data, size);
+  const bool swap = options.upright && OrientationSwapsSides(facts.orientation);
+  switch (facts.format) {
+    case PictureFormat::kJpeg:
+      ok = dib::ReadJpeg(data, size, result, error, swap ? options.minHeight : options.minWidth,
+                         swap ? options.minWidth : options.minHeight);
+      break;
+    case PictureFormat::kPng: ok = dib::ReadPng(data, size, result, error); break;
+    case PictureFormat::kGif: ok = dib::ReadGif(data, size, result, error); break;
+    case PictureFormat::kBmp: ok = dib::ReadBmp(data, size, result, error); break;
+    case PictureFormat::kUnknown:
+      error = size == 0 || !data ? "The picture file is empty"
+                                 : "The file is not a picture in a known format (JPEG, PNG, GIF or BMP)";
+      break;
   }
   if (!ok || !result.Valid()) {
     result = ImageRecord();
     result.error = error.empty() ? "The picture could not be read" : error;
     return false;
   }
+  if (options.upright) OrientPicture(result, facts.orientation);
   return true;
 }
 
@@ -174,7 +176,7 @@ bool OpenDib(ImageRecord& result, const std::string& fileName) {
   return OpenDibFromMemory(result, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-bool SaveDib(const ImageRecord& picture, const std::string& fileName, int code, std::string* error) {
+bool EncodeDib(const ImageRecord& picture, int code, std::string& bytes, std::string* error) {
   std::string message;
   auto fail = [&](std::string text) {
     if (error) *error = std::move(text);
@@ -187,14 +189,25 @@ bool SaveDib(const ImageRecord& picture, const std::string& fileName, int code, 
           picture.dib->bits.size()) {
     return fail("There is no picture to save");
   }
-  std::string bytes;
   bool encoded = false;
   switch (code) {
     case kSaveJpeg:
-      encoded = dib::WriteJpeg(picture, kJpegQuality, bytes, message);
+      encoded = dib::WriteJpeg(picture, dib::JpegSettings(), bytes, message);
       break;
+    case kSaveWebJpeg: {
+      dib::JpegSettings web;
+      web.quality = kWebJpegQuality;
+      web.progressive = true;
+      web.subsampleColour = true;
+      encoded = dib::WriteJpeg(picture, web, bytes, message);
+      break;
+    }
     case kSavePng:
       encoded = dib::WritePng(picture, bytes, message);
+      break;
+    case kSaveGif:
+      if (bpp == 24) return fail("GIF: a picture of 24 bits per pixel needs a palette first");
+      encoded = dib::WriteGif(picture, bytes, message);
       break;
     case kSaveBmp:
       encoded = dib::WriteBmp(picture, bytes, message);
@@ -203,11 +216,20 @@ bool SaveDib(const ImageRecord& picture, const std::string& fileName, int code, 
       return fail("Unknown picture format code " + std::to_string(code));
   }
   if (!encoded) return fail(message);
+  return true;
+}
+
+bool SaveDib(const ImageRecord& picture, const std::string& fileName, int code, std::string* error) {
+  std::string bytes;
+  if (!EncodeDib(picture, code, bytes, error)) return false;
   SafeFileWriter writer;
   Status st = writer.Open(fileName);
   if (st) st = writer.Write(bytes);
   if (st) st = writer.Commit();
-  if (!st) return fail(st.message());
+  if (!st) {
+    if (error) *error = st.message();
+    return false;
+  }
   return true;
 }
 

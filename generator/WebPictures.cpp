@@ -1,0 +1,285 @@
+#include "generator/WebPictures.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "generator/FileCopy.h"
+#include "platform/Sha256.h"
+
+namespace marlevo {
+
+// One picture to make: a source for a box, however many targets want it.
+struct WebPictures::Job {
+  std::string source;
+  WebBox box;
+  enum Outcome { kCopySource, kCacheFile, kBytes, kFailed } outcome = kCopySource;
+  std::string cacheName;  // kCacheFile: the file in the cache folder
+  std::string bytes;      // kBytes: the new file, when the cache could not keep it
+  std::string error;      // kFailed: why
+};
+
+struct WebPictures::Shared {
+  std::mutex mutex;
+  std::condition_variable work, done;
+  std::deque<Job*> queue;
+  size_t pending = 0;
+  bool stop = false;
+  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<Job>> jobs;
+  std::map<std::pair<std::string, std::pair<int, int>>, Job*> bySource;
+  std::map<std::string, Job*> byTarget;  // each target's last request
+};
+
+namespace {
+
+// A picture larger than this is not read; OpenDib refuses the same.
+constexpr off_t kMaxSourceSize = off_t{1} << 30;
+
+// Reads a regular file whole; false for anything else (a FIFO must not
+// block a worker, a device must not fill the memory).
+bool ReadSource(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSourceSize;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  return ok;
+}
+
+const char* Extension(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kJpeg: return ".jpg";
+    case PictureFormat::kGif: return ".gif";
+    default: return ".png";
+  }
+}
+
+// The cache name of a source's bytes made for a box. "v1" names the
+// encoder settings: a change of them must not find the old files.
+std::string CacheName(const std::string& bytes, const WebBox& box) {
+  const PictureFacts facts = ProbePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  std::string size = box.width > 0 ? "w" + std::to_string(box.width)
+                     : box.height > 0 ? "h" + std::to_string(box.height) : "n";
+  return Sha256Hex(bytes.data(), bytes.size()) + "-" + size + "-v1" + Extension(WebFormat(facts.format));
+}
+
+// Whether a cache file is there and whole: its first bytes are the signature of its format.
+bool UsableCacheFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  uint8_t head[8] = {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, sizeof head) == sizeof head &&
+                  SniffPictureFormat(head, sizeof head) != PictureFormat::kUnknown;
+  ::close(fd);
+  return ok;
+}
+
+// Writes a cache file through a temporary name, so a reader never sees half a file.
+bool WriteCacheFile(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".tmpXXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool ok = ::close(fd) == 0 && done == bytes.size() && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+// The cache folder, made when missing; "" when it is anything but a folder of ours.
+std::string PrepareCache(const std::string& outputFolder) {
+  const std::string folder = outputFolder + kPictureCacheFolder;
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return "";
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return "";
+  return folder + "/";
+}
+
+}  // namespace
+
+WebPictures::WebPictures(OutputContext& out, std::string outputFolder)
+    : out_(out), outputFolder_(std::move(outputFolder)), shared_(std::make_unique<Shared>()) {
+  cacheFolder_ = PrepareCache(outputFolder_);
+}
+
+WebPictures::~WebPictures() {
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->stop = true;
+    shared_->queue.clear();
+  }
+  shared_->work.notify_all();
+  for (std::thread& t : shared_->threads) t.join();
+}
+
+bool WebPictures::IsBmp(const std::string& source) {
+  const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  uint8_t head[2] = {};
+  const bool bmp = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 2) == 2 &&
+                   SniffPictureFormat(head, 2) == PictureFormat::kBmp;
+  ::close(fd);
+  return bmp;
+}
+
+void WebPictures::Request(const std::string& source, const std::string& target, const WebBox& box) {
+  Shared& s = *shared_;
+  std::unique_lock<std::mutex> lock(s.mutex);
+  if (s.byTarget.find(target) == s.byTarget.end()) order_.push_back(target);
+  Job*& job = s.bySource[{source, {box.width, box.height}}];
+  if (!job) {
+    s.jobs.push_back(std::make_unique<Job>());
+    job = s.jobs.back().get();
+    job->source = source;
+    job->box = box;
+    s.queue.push_back(job);
+    ++s.pending;
+    if (s.threads.empty()) {
+      const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+      for (unsigned i = 0; i < n; ++i) s.threads.emplace_back([this] { Work(); });
+    }
+    s.work.notify_one();
+  }
+  s.byTarget[target] = job;
+}
+
+void WebPictures::Work() {
+  Shared& s = *shared_;
+  for (;;) {
+    Job* job = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(s.mutex);
+      s.work.wait(lock, [&] { return s.stop || !s.queue.empty(); });
+      if (s.queue.empty()) return;
+      job = s.queue.front();
+      s.queue.pop_front();
+    }
+    // An unreadable source, or one that is fine as it is, is copied as
+    // before; the copy reports what is wrong with it.
+    std::string bytes;
+    const bool read = ReadSource(job->source, bytes);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (read && WebPictureNeeded(data, bytes.size(), job->box)) {
+      const std::string name = CacheName(bytes, job->box);
+      if (!cacheFolder_.empty() && UsableCacheFile(cacheFolder_ + name)) {
+        job->outcome = Job::kCacheFile;
+        job->cacheName = name;
+      } else {
+        WebPicture made = MakeWebPicture(data, bytes.size(), job->box);
+        if (made.action == WebPicture::kFailed) {
+          job->outcome = Job::kFailed;
+          job->error = made.error;
+        } else if (made.action == WebPicture::kWrite) {
+          if (!cacheFolder_.empty() && WriteCacheFile(cacheFolder_ + name, made.bytes)) {
+            job->outcome = Job::kCacheFile;
+            job->cacheName = name;
+          } else {
+            job->outcome = Job::kBytes;
+            job->bytes = std::move(made.bytes);
+          }
+        }
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      --s.pending;
+    }
+    s.done.notify_all();
+  }
+}
+
+void WebPictures::Finish() {
+  Shared& s = *shared_;
+  {
+    // The window repaints while the last pictures are made.
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const size_t total = s.jobs.size();
+    while (s.pending > 0) {
+      s.done.wait_for(lock, std::chrono::milliseconds(50));
+      const size_t finished = total - s.pending;
+      lock.unlock();
+      if (total > 0) Report(out_.progress, static_cast<int>(finished * 100 / total));
+      Pump(out_.progress);
+      lock.lock();
+    }
+    s.stop = true;
+  }
+  s.work.notify_all();
+  for (std::thread& t : s.threads) t.join();
+  s.threads.clear();
+
+  std::set<std::string> used;
+  for (const auto& job : s.jobs)
+    if (job->outcome == Job::kCacheFile) used.insert(job->cacheName);
+  std::set<std::string> reported;  // a damaged source is named once, however often it is used
+  for (const std::string& target : order_) {
+    const Job& job = *s.byTarget[target];
+    switch (job.outcome) {
+      case Job::kCopySource:
+        CopyPicture(out_, job.source, target);
+        break;
+      case Job::kCacheFile:
+        CopyTracked(out_, cacheFolder_ + job.cacheName, target);
+        break;
+      case Job::kBytes:
+        WriteGeneratedFile(out_, target, job.bytes);
+        break;
+      case Job::kFailed:
+        if (reported.insert(job.source).second)
+            out_.ReportFailure("The picture " + job.source + " could not be made web-ready (" + job.error +
+                             "); it was copied as it is.");
+        CopyPicture(out_, job.source, target);
+        break;
+    }
+  }
+  order_.clear();
+  s.byTarget.clear();
+
+  // The cache keeps what this build used: files of other builds' pictures
+  // and temporary files of an interrupted build go. Only names of ours.
+  if (cacheFolder_.empty()) return;
+  DIR* dir = ::opendir(cacheFolder_.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    const bool ours = name.size() > 65 && name[64] == '-' &&
+                      std::all_of(name.begin(), name.begin() + 64,
+                                  [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    if (ours && !used.count(name)) stale.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) ::unlink((cacheFolder_ + name).c_str());
+}
+
+}  // namespace marlevo

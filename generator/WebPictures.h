@@ -1,0 +1,58 @@
+// The web-ready pictures of one shop build. The page walk asks for each
+// picture copy as it builds an item list; the pictures are made at once on
+// worker threads (one per core) while the walk goes on, and written into
+// the shop at the end, in the main thread, each target once with its last
+// requested content, through the same tracked copy as every other file (so
+// the changed-files folder sees them like any other output).
+//
+// What a picture became is kept in the output folder's cache folder
+// (kPictureCacheFolder), named by the SHA-256 of the source's bytes and the
+// box it was made for. A rebuild finds it there and scales nothing again;
+// the encoders are deterministic, so a source made again gives the same
+// bytes. At the end of a build the cache keeps only what this build used.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/OutputContext.h"
+#include "pictures/WebPicture.h"
+
+namespace marlevo {
+
+// The cache folder inside the output folder; a shop never links to it.
+inline constexpr const char* kPictureCacheFolder = ".picture-cache";
+
+class WebPictures {
+ public:
+  // `outputFolder` with a trailing '/'.
+  WebPictures(OutputContext& out, std::string outputFolder);
+  ~WebPictures();
+  WebPictures(const WebPictures&) = delete;
+  WebPictures& operator=(const WebPictures&) = delete;
+
+  // Whether `source` holds a BMP picture: its web-ready copy is a PNG file.
+  static bool IsBmp(const std::string& source);
+
+  // Asks for the picture at `source` to be written to `target` for `box`.
+  void Request(const std::string& source, const std::string& target, const WebBox& box);
+
+  // Waits for the pictures, writes every target and tidies the cache.
+  // Failures are shown through the context, as copies show them.
+  void Finish();
+
+  struct Job;
+
+ private:
+  void Work();
+
+  OutputContext& out_;
+  std::string outputFolder_;
+  std::string cacheFolder_;  // "" when it cannot be used: pictures are made anew in memory
+  struct Shared;
+  std::unique_ptr<Shared> shared_;
+  std::vector<std::string> order_;  // targets in the order of their first request
+};
+
+}  // namespace marlevo

@@ -1,0 +1,184 @@
+// Area averaging and the web-ready picture: what is made for which source
+// and box, and what is left to be copied.
+#include "pictures/WebPicture.h"
+
+#include <gtest/gtest.h>
+
+#include "pictures/ShrinkPicture.h"
+#include "tests/support/PictureMaker.h"
+
+namespace marlevo {
+namespace {
+
+using test::JpegMarkers;
+using test::JpegOf;
+using test::Quarters;
+using test::WithExif;
+
+const uint8_t* Data(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+ImageRecord Row(std::vector<int> greys) {
+  ImageRecord p;
+  newdib(p, static_cast<int>(greys.size()), 1, 24, nullptr, 0);
+  for (size_t x = 0; x < greys.size(); ++x) setpixel(p, int(x), 0, uint32_t(greys[x]) * 0x010101);
+  return p;
+}
+
+TEST(ShrinkPicture, EachPixelIsTheMeanOfTheAreaItCovers) {
+  struct Case {
+    std::vector<int> source;
+    int width;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {{0, 90, 180}, 2, {30, 150}},           // a third of the middle pixel in each
+      {{0, 255, 0, 255}, 2, {128, 128}},      // nearest-pixel scaling would give 0 or 255
+      {{10, 20, 30, 40, 50}, 1, {30}},
+      {{7, 9}, 2, {7, 9}},                    // same size: the same pixels
+  };
+  for (const Case& c : cases) {
+    ImageRecord out;
+    ASSERT_TRUE(ShrinkPicture(Row(c.source), c.width, 1, out));
+    ASSERT_EQ(out.BitsPerPixel(), 24);
+    for (int x = 0; x < c.width; ++x) EXPECT_EQ(getpixel(out, x, 0), uint32_t(c.expected[size_t(x)]) * 0x010101) << x;
+  }
+  // Two directions at once: a 1-pixel checkerboard halves to an even grey.
+  ImageRecord board;
+  newdib(board, 6, 4, 24, nullptr, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) setpixel(board, x, y, (x + y) % 2 ? 0xFFFFFF : 0);
+  ImageRecord half;
+  ASSERT_TRUE(ShrinkPicture(board, 3, 2, half));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(getpixel(half, x, y), 0x808080u);
+}
+
+TEST(ShrinkPicture, KeepsGreyAndRefusesToEnlarge) {
+  ImageRecord grey;
+  static uint8_t greyTable[40 + 1024];
+  for (int i = 0; i < 256; ++i) greyTable[40 + i * 4] = greyTable[41 + i * 4] = greyTable[42 + i * 4] = uint8_t(i);
+  greyTable[0] = 40;
+  newdib(grey, 4, 2, 8, greyTable, 256);
+  for (int x = 0; x < 4; ++x) setpixel(grey, x, 0, uint32_t(x * 60)), setpixel(grey, x, 1, uint32_t(x * 60));
+  ImageRecord out;
+  ASSERT_TRUE(ShrinkPicture(grey, 2, 1, out));
+  EXPECT_TRUE(IsGreyPicture(out));
+  EXPECT_EQ(getpixel(out, 0, 0), 30u);
+  EXPECT_EQ(getpixel(out, 1, 0), 150u);
+
+  // An indexed picture goes through its colours.
+  ImageRecord indexed;
+  PaletteDib(indexed, Quarters(8, 8));
+  ASSERT_TRUE(ShrinkPicture(indexed, 2, 2, out));
+  EXPECT_TRUE(test::Near(test::ColourOf(out, 1, 1), test::kQuarter[2], 0));
+
+  EXPECT_FALSE(ShrinkPicture(grey, 5, 1, out));
+  EXPECT_FALSE(out.Valid());
+  EXPECT_FALSE(ShrinkPicture(grey, 0, 1, out));
+}
+
+TEST(WebSize, TheTaggedSideTwiceOverNeverLarger) {
+  struct Case {
+    int width, height, size;
+    TagSide side;
+    int w, h;
+  };
+  const Case cases[] = {
+      {4000, 3000, 250, TagSide::kWidth, 500, 375},
+      {3000, 4000, 250, TagSide::kWidth, 500, 667},
+      {4000, 3000, 120, TagSide::kHeight, 320, 240},
+      {400, 300, 250, TagSide::kWidth, 400, 300},   // already small enough
+      {500, 300, 250, TagSide::kWidth, 500, 300},   // exactly twice
+      {4000, 3000, 250, TagSide::kNone, 4000, 3000}, // the tag leaves the size to the picture
+      {10000, 1, 10, TagSide::kWidth, 20, 1},        // never 0 rows
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    WebSize(c.width, c.height, WebBoxFor(c.size, c.side), w, h);
+    EXPECT_EQ(w, c.w) << c.width << "x" << c.height;
+    EXPECT_EQ(h, c.h) << c.width << "x" << c.height;
+  }
+}
+
+TEST(MakeWebPicture, WhatEachSourceBecomes) {
+  const ImageRecord big = Quarters(640, 480);
+  const std::string jpeg = JpegOf(big);
+  std::string png, bmp, smallPng;
+  EncodeDib(big, kSavePng, png);
+  EncodeDib(big, kSaveBmp, bmp);
+  EncodeDib(Quarters(40, 30), kSavePng, smallPng);
+  ImageRecord indexed;
+  PaletteDib(indexed, big);
+  std::string gif, palettePng;
+  EncodeDib(indexed, kSaveGif, gif);
+  EncodeDib(indexed, kSavePng, palettePng);
+  const WebBox box = WebBoxFor(100, TagSide::kWidth);  // 200 wide
+
+  struct Case {
+    const char* what;
+    std::string source;
+    WebBox box;
+    WebPicture::Action action;
+    PictureFormat format;
+    int width, height, bits;
+  };
+  const Case cases[] = {
+      {"large JPEG", jpeg, box, WebPicture::kWrite, PictureFormat::kJpeg, 200, 150, 24},
+      {"large PNG", png, box, WebPicture::kWrite, PictureFormat::kPng, 200, 150, 24},
+      {"palette PNG keeps a palette", palettePng, box, WebPicture::kWrite, PictureFormat::kPng, 200, 150, 8},
+      {"GIF", gif, box, WebPicture::kWrite, PictureFormat::kGif, 200, 150, 8},
+      {"BMP becomes PNG", bmp, box, WebPicture::kWrite, PictureFormat::kPng, 200, 150, 24},
+      {"BMP that fits becomes PNG too", bmp, {}, WebPicture::kWrite, PictureFormat::kPng, 640, 480, 24},
+      {"small plain PNG", smallPng, box, WebPicture::kCopy, PictureFormat::kUnknown, 0, 0, 0},
+      {"JPEG without a size in its tag", jpeg, {}, WebPicture::kCopy, PictureFormat::kUnknown, 0, 0, 0},
+      {"camera JPEG that fits", WithExif(jpeg, 1, true), {}, WebPicture::kWrite, PictureFormat::kJpeg, 640, 480, 24},
+      {"turned JPEG that fits", WithExif(jpeg, 8, false), {}, WebPicture::kWrite, PictureFormat::kJpeg, 480, 640, 24},
+      {"no picture", "just text", box, WebPicture::kCopy, PictureFormat::kUnknown, 0, 0, 0},
+      {"cut JPEG", jpeg.substr(0, jpeg.size() / 2), box, WebPicture::kFailed, PictureFormat::kUnknown, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const WebPicture r = MakeWebPicture(Data(c.source), c.source.size(), c.box);
+    EXPECT_EQ(r.action, c.action) << c.what;
+    EXPECT_EQ(WebPictureNeeded(Data(c.source), c.source.size(), c.box), c.action != WebPicture::kCopy) << c.what;
+    if (r.action == WebPicture::kFailed) {
+      EXPECT_FALSE(r.error.empty()) << c.what;
+    }
+    if (r.action != WebPicture::kWrite) continue;
+    EXPECT_EQ(r.format, c.format) << c.what;
+    const PictureFacts facts = ProbePicture(Data(r.bytes), r.bytes.size());
+    EXPECT_EQ(facts.format, c.format) << c.what;
+    EXPECT_FALSE(facts.metadata) << c.what;
+    EXPECT_EQ(facts.orientation, 1) << c.what;
+    ImageRecord back;
+    ASSERT_TRUE(OpenDibFromMemory(back, Data(r.bytes), r.bytes.size())) << c.what;
+    EXPECT_EQ(back.Width(), c.width) << c.what;
+    EXPECT_EQ(back.Height(), c.height) << c.what;
+    EXPECT_EQ(back.BitsPerPixel() == 24 ? 24 : 8, c.bits) << c.what;
+    // The same source gives the same bytes.
+    EXPECT_EQ(MakeWebPicture(Data(c.source), c.source.size(), c.box).bytes, r.bytes) << c.what;
+  }
+}
+
+TEST(MakeWebPicture, APhonePhotoBecomesAnUprightPortraitWithoutCameraData) {
+  // As a phone stores a portrait photo: landscape pixels, orientation 6, a GPS position.
+  const std::string photo = WithExif(JpegOf(Quarters(4000, 3000)), 6, true);
+  const WebPicture r = MakeWebPicture(Data(photo), photo.size(), WebBoxFor(250, TagSide::kWidth));
+  ASSERT_EQ(r.action, WebPicture::kWrite);
+  ImageRecord p;
+  OpenOptions asStored;
+  asStored.upright = false;
+  ASSERT_TRUE(OpenDibFromMemory(p, Data(r.bytes), r.bytes.size(), asStored));
+  EXPECT_EQ(p.Width(), 500);
+  EXPECT_EQ(p.Height(), 667);
+  const std::vector<int> markers = JpegMarkers(r.bytes);
+  for (int m : markers) EXPECT_FALSE(m >= 0xE1 && m <= 0xEF) << std::hex << m;
+  EXPECT_NE(std::find(markers.begin(), markers.end(), 0xC2), markers.end());
+  EXPECT_EQ(r.bytes.find("Exif"), std::string::npos);
+  // Upright: the stored bottom-left quarter (yellow) is at the top left.
+  EXPECT_TRUE(test::Near(test::ColourOf(p, 50, 50), test::kQuarter[3]));
+  EXPECT_TRUE(test::Near(test::ColourOf(p, 450, 50), test::kQuarter[0]));
+  EXPECT_TRUE(test::Near(test::ColourOf(p, 450, 600), test::kQuarter[1]));
+}
+
+}  // namespace
+}  // namespace marlevo
