@@ -41,4 +41,10 @@ std::string PicturePath(const std::string& stored, const std::string& pictureFol
 // The extension of a stored path with its point, or "" when its last part has none.
 std::string StoredExtension(const std::string& stored);
 
+// The name (Windows-1252, without folder) under which a stored picture lands
+// in the shop for the file stem `stem`: the stem and the stored extension,
+// or the stem and ".png" for a BMP source that is made web-ready (it becomes
+// a PNG file). Every tag and link to the copy takes its name from here.
+std::string PictureFileName(const BuildState& build, const std::string& stored, const std::string& stem);
+
 }  // namespace marlevo

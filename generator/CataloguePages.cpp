@@ -80,10 +80,10 @@ Frame StartFrame(const CatalogNode* node, const std::string& name, size_t parent
 }
 
 // The picture a product's own page shows: its detail picture, else its preview.
-std::string OwnPicture(const CatalogNode& node, const std::string& name) {
+std::string OwnPicture(const BuildState& build, const CatalogNode& node, const std::string& name) {
   const ProductRecord& r = *node.Product;
-  if (!r.DetailPicture.empty()) return Cp1252ToUtf8(name + StoredExtension(r.DetailPicture));
-  if (!r.PreviewPicture.empty()) return Cp1252ToUtf8(name + "_pre0" + StoredExtension(r.PreviewPicture));
+  if (!r.DetailPicture.empty()) return Cp1252ToUtf8(PictureFileName(build, r.DetailPicture, name));
+  if (!r.PreviewPicture.empty()) return Cp1252ToUtf8(PictureFileName(build, r.PreviewPicture, name + "_pre0"));
   return "";
 }
 
@@ -97,7 +97,7 @@ std::string PageMeta(BuildState& build, const std::vector<Frame>& stack, const s
   PageFacts facts{page, f.node->Text, "", "logo.jpg", false};
   std::string data;
   if (f.node->IsProduct() && f.node->Product) {
-    const ProductFacts product{f.node, page, OwnPicture(*f.node, name)};
+    const ProductFacts product{f.node, page, OwnPicture(build, *f.node, name)};
     build.Products.push_back(product);
     const ProductRecord& r = *f.node->Product;
     facts.description = r.ShortDescription.empty() ? r.Description : r.ShortDescription;

@@ -21,6 +21,11 @@ std::string StoredExtension(const std::string& stored) {
   return stored.substr(dot);
 }
 
+std::string PictureFileName(const BuildState& build, const std::string& stored, const std::string& stem) {
+  if (build.webPictures && WebPictures::IsBmp(PicturePath(stored, build.PictureFolder))) return stem + ".png";
+  return stem + StoredExtension(stored);
+}
+
 std::string PropertyLinkText(const ProductRecord& product, int form) {
   std::string link;
   const std::string f = std::to_string(form);
@@ -82,15 +87,12 @@ std::string PropertyTable(const ProductRecord& product, int form) {
 
 namespace {
 
-// Copies one picture to base + suffix + its extension and returns its image
-// tag. A web-ready picture from a BMP file is a PNG file: its name ends in
-// ".png" instead, and the tag is made from that same name.
+// Copies one picture to its file name in the shop and returns its image tag.
 std::string PictureTag(BuildState& build, const std::string& stored, const std::string& targetStem, int size) {
   if (stored.empty()) return "";
   const std::string source = PicturePath(stored, build.PictureFolder);
-  std::string fileName = targetStem + StoredExtension(stored);
+  const std::string fileName = PictureFileName(build, stored, targetStem);
   if (build.webPictures) {
-    if (WebPictures::IsBmp(source)) fileName = targetStem + ".png";
     const TagSide side = build.project.GraphicSizeChoice == setnotCheck   ? TagSide::kNone
                          : build.project.GraphicSizeChoice == sethochCheck ? TagSide::kHeight
                                                                            : TagSide::kWidth;

@@ -111,6 +111,8 @@ TEST_F(WebPicturesTest, SmallPicturesAreCopiedAndBmpBecomesPngUnderItsTag) {
   WriteFile(dir_ / "small.png", png);
   WriteFile(dir_ / "scan.bmp", bmp);
   AddProduct("small.png", "scan.bmp");
+  project_.PathEd = "https://s.example/";
+  project_.Extensions.SetBool("feed.merchant", true);
   ASSERT_TRUE(Run().completed);
   EXPECT_TRUE(prompter_.messages.empty());
 
@@ -120,6 +122,8 @@ TEST_F(WebPicturesTest, SmallPicturesAreCopiedAndBmpBecomesPngUnderItsTag) {
   EXPECT_EQ(s.facts.format, PictureFormat::kPng);
   EXPECT_EQ(s.width, 60);
   EXPECT_NE(Shop("home_1_1.htm").find("IMAGE=[<img src=\"home_1_1.png\" border=0 width=250>]"), std::string::npos);
+  // The product feed names the same file.
+  EXPECT_NE(Shop("feed.xml").find("<g:image_link>https://s.example/home_1_1.png</g:image_link>"), std::string::npos);
 }
 
 TEST_F(WebPicturesTest, ARebuildTakesThePicturesFromTheCacheAndChangesNothing) {
