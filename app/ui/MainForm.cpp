@@ -656,6 +656,13 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   sg->addWidget(preview, 0, 2);
   sg->addWidget(Label("Detail:", sizes, detail), 1, 1);
   sg->addWidget(detail, 1, 2);
+  // Pictures scaled to these sizes (twice over for sharp screens), turned
+  // upright and without the camera's data, instead of copied as they are.
+  auto* web = Named(new QCheckBox("Make pictures web-ready", sizes), "PicturesWebCheck");
+  web->setToolTip("Scales each picture to what the page shows, turns it upright and removes camera data "
+                  "such as the GPS position");
+  BindExtensionCheck(web, "pictures.web");
+  sg->addWidget(web, 3, 0, 1, 3);
   groups->addWidget(sizes);
   v->addLayout(groups);
   v->addStretch(1);

@@ -187,6 +187,25 @@ TEST_F(MainFormTest, FeedSwitchAndTheMissingAddressNote) {
   w->hide();
 }
 
+// "Make pictures web-ready" edits and shows pictures.web: off for a loaded
+// project without the setting, on after File/New.
+TEST_F(MainFormTest, WebReadyPicturesSwitch) {
+  auto w = Window();
+  w->show();
+  auto* web = Find<QCheckBox>(w.get(), "PicturesWebCheck");
+  web->setChecked(false);
+  EXPECT_EQ(w->Project().Extensions.Get("pictures.web"), "0");
+  web->setChecked(true);
+  EXPECT_EQ(w->Project().Extensions.Get("pictures.web"), "1");
+  w->Project().Extensions.Clear();  // as a project file of before loads
+  w->ShowProject();
+  EXPECT_FALSE(web->isChecked());
+  w->Project().Extensions.ApplyNewShopDefaults();  // as File/New leaves it
+  w->ShowProject();
+  EXPECT_TRUE(web->isChecked());
+  w->hide();
+}
+
 TEST_F(MainFormTest, SaveAsThroughTheDialogNamesTheWindowAndSaveWritesThereAgain) {
   auto w = Window();
   w->show();
