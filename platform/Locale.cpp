@@ -36,6 +36,18 @@ char DecimalSeparatorOfLocale(const char* name) {
   return LanguageUsesComma(lang) ? ',' : '.';
 }
 
+const char* MessageLanguageOfLocale(const char* name) {
+  return name && std::strncmp(name, "de", 2) == 0 && (name[2] == '\0' || std::strchr("_.@", name[2])) ? "de" : "en";
+}
+
+const char* MessageLanguageFromEnvironment() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) return MessageLanguageOfLocale(value);
+  }
+  return "en";
+}
+
 char DecimalSeparatorFromEnvironment() {
   for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     const char* value = std::getenv(var);

@@ -11,4 +11,12 @@ char DecimalSeparatorFromEnvironment();
 // The separator of one locale name ("de_DE.UTF-8", "C", "en_US").
 char DecimalSeparatorOfLocale(const char* name);
 
+// The language of the user's messages as LC_ALL, LC_MESSAGES or LANG name
+// it: "de" for a German locale, "en" for every other one. Marlevo speaks
+// these two.
+const char* MessageLanguageFromEnvironment();
+
+// The same for one locale name ("de_AT.UTF-8" gives "de").
+const char* MessageLanguageOfLocale(const char* name);
+
 }  // namespace marlevo

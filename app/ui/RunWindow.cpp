@@ -4,6 +4,7 @@
 
 #include "app/Version.h"
 #include "app/ui/MainForm.h"
+#include "platform/ui/Translations.h"
 
 namespace marlevo::ui {
 
@@ -14,6 +15,7 @@ int RunWindow(int argc, char** argv, const cli::Options& options) {
   QApplication::setApplicationName(kProgramName);
   QApplication::setApplicationVersion(kVersionText);
   QApplication::setDesktopFileName("marlevo");
+  InstallTranslations("marlevo");
   // The main window makes its dialogs once; the first argument is opened
   // when it is first shown.
   TMainForm window(CurrentProgramPaths(options.templates), DefaultMainFormServices(), options.project);

@@ -158,6 +158,13 @@ TEST(Locale, DecimalSeparatorByLocaleName) {
   EXPECT_EQ(DecimalSeparatorOfLocale("fr_FR"), ',');
 }
 
+TEST(Locale, MessageLanguageByLocaleName) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"de_DE.UTF-8", "de"}, {"de_AT", "de"}, {"de", "de"},     {"de@euro", "de"}, {"C", "en"},
+      {"en_US.UTF-8", "en"}, {"", "en"},      {"dev_XX", "en"}, {"fr_FR", "en"},   {nullptr, "en"}};
+  for (const auto& [name, lang] : cases) EXPECT_EQ(MessageLanguageOfLocale(name), lang) << (name ? name : "null");
+}
+
 TEST(Locale, EnvironmentOrderIsAllThenNumericThenLang) {
   const auto keep = [](const char* n) { const char* v = getenv(n); return v ? std::string(v) : std::string("\x01"); };
   const std::string all = keep("LC_ALL"), num = keep("LC_NUMERIC"), lang = keep("LANG");

@@ -1,0 +1,44 @@
+#include "platform/ui/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QString>
+#include <QTranslator>
+#include <string>
+
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+
+namespace marlevo::ui {
+namespace {
+
+// Installs `file` from the first folder that has it; false when none does.
+bool InstallFrom(const QString& file, const QStringList& folders) {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  for (const QString& folder : folders) {
+    if (translator->load(file, folder)) {
+      QCoreApplication::installTranslator(translator);
+      return true;
+    }
+  }
+  delete translator;
+  return false;
+}
+
+}  // namespace
+
+const char* InstallTranslations(const char* name) {
+  const char* language = MessageLanguageFromEnvironment();
+  if (std::string(language) == "en") return language;
+  const QString program = QString::fromStdString(ProgramFolder());
+  const QString suffix = QStringLiteral("_") + QLatin1String(language);
+  // Without the program's own file the window stays English as a whole,
+  // Qt's dialogs included.
+  if (!InstallFrom(QLatin1String(name) + suffix,
+                   {program + QStringLiteral("translations"), program + QStringLiteral("../share/marlevo/translations")}))
+    return "en";
+  InstallFrom(QStringLiteral("qtbase") + suffix, {QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
+  return language;
+}
+
+}  // namespace marlevo::ui

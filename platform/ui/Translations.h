@@ -1,0 +1,14 @@
+// The window's language: German texts for the program and for Qt's own
+// dialogs when the user's locale is German, English otherwise (the texts
+// in the code). Call once after the QApplication is made.
+#pragma once
+
+namespace marlevo::ui {
+
+// Loads NAME_de.qm (translations/ beside the program, or
+// ../share/marlevo/translations/ in an installed tree) and Qt's own
+// qtbase_de.qm, and installs both into the application. Returns the
+// language in use: "de" or "en".
+const char* InstallTranslations(const char* name);
+
+}  // namespace marlevo::ui
