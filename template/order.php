@@ -171,6 +171,9 @@ function encoded_header($text) {
   return implode("\r\n ", $words);
 }
 
+// strncmp rather than strpos: an empty prefix is no warning on PHP 7.4.
+function starts_with($text, $prefix) { return strncmp($text, $prefix, strlen($prefix)) === 0; }
+
 function valid_email($email) {
   return $email !== '' && strlen($email) <= 254 &&
          filter_var($email, FILTER_VALIDATE_EMAIL, FILTER_FLAG_EMAIL_UNICODE) !== false;
@@ -293,6 +296,51 @@ function refuse($json, $status, $data, $reason, $body, $fallback = false) {
 
 // ---- the order ----
 
+// The values chosen for a product's properties: one per property, in
+// order, each one the product offers. The order page hands them over as a
+// list of values or as the text its basket shows ("; Size: 100 g; Colour:
+// sand"). Returns array(the "Name: value" texts, null) or array(null, what
+// is not offered).
+function chosen_values($posted, $props) {
+  $names = array();
+  $values = array();
+  foreach ($props as $prop) {
+    $names[] = plain($prop[0]);
+    $offered = array();
+    foreach ($prop[1] as $v) $offered[] = plain($v);
+    $values[] = $offered;
+  }
+  $out = array();
+  if (is_string($posted)) {
+    $rest = preg_replace('/\s+/u', ' ', one_line($posted, 2000));
+    foreach ($names as $i => $name) {
+      $head = '; ' . $name . ': ';
+      if (!starts_with($rest, $head)) return array(null, $rest === '' ? $name . ': ' : ltrim($rest, '; '));
+      $rest = (string) substr($rest, strlen($head));
+      // The value is followed by the next property or by nothing (then the
+      // next property, if any, is reported missing).
+      $next = $i + 1 < count($names) ? '; ' . $names[$i + 1] . ': ' : '';
+      $found = null;
+      foreach ($values[$i] as $v) {
+        $after = (string) substr($rest, strlen($v));
+        if ($found === null && starts_with($rest, $v) && ($after === '' || ($next !== '' && starts_with($after, $next)))) $found = $v;
+      }
+      if ($found === null) return array(null, $name . ': ' . preg_replace('/; .*$/s', '', $rest));
+      $out[] = $name . ': ' . $found;
+      $rest = (string) substr($rest, strlen($found));
+    }
+    return $rest === '' ? array($out, null) : array(null, ltrim($rest, '; '));
+  }
+  $chosen = is_array($posted) ? array_values($posted) : array();
+  foreach ($names as $i => $name) {
+    $value = isset($chosen[$i]) ? one_line($chosen[$i]) : '';
+    if (!in_array($value, $values[$i], true)) return array(null, $name . ': ' . $value);
+    $out[] = $name . ': ' . $value;
+  }
+  if (count($chosen) > count($names)) return array(null, one_line($chosen[count($names)]));
+  return array($out, null);
+}
+
 // The lines of the order from the posted JSON, checked against the price
 // list. Returns array(lines, problems); each problem is a text for the shopper.
 function order_lines($posted, $data) {
@@ -324,19 +372,7 @@ function order_lines($posted, $data) {
       $problems[] = h(sprintf(t('lines.price'), $name, money($price, $data), $asked === null ? '-' : money($asked, $data)));
       continue;
     }
-    // The chosen property values, one per property of the product, each
-    // one the product offers.
-    $chosen = isset($item['props']) && is_array($item['props']) ? array_values($item['props']) : array();
-    $props = array();
-    $bad = null;
-    foreach ($product['props'] as $i => $prop) {
-      $value = isset($chosen[$i]) ? one_line($chosen[$i]) : '';
-      $offered = false;
-      foreach ($prop[1] as $v) if (plain($v) === $value) $offered = true;
-      if (!$offered) { $bad = plain($prop[0]) . ': ' . $value; break; }
-      $props[] = plain($prop[0]) . ': ' . $value;
-    }
-    if ($bad === null && count($chosen) > count($product['props'])) $bad = one_line($chosen[count($product['props'])]);
+    list($props, $bad) = chosen_values(isset($item['props']) ? $item['props'] : array(), $product['props']);
     if ($bad !== null) {
       $problems[] = h(sprintf(t('lines.choice'), $name, $bad));
       continue;

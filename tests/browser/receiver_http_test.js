@@ -29,9 +29,11 @@ before(async () => {
 });
 after(async () => { await php.close(); });
 
-// A complete order of two lines, one with a property.
+// A complete order of two lines with a property each: the chosen values as
+// a list, or as the text the basket shows.
 const items = [{ page: 'home_1_1.htm', name: 'Morning green tea; Size: 100 g', props: ['100 g'], qty: 3, price: '6.90' },
-               { page: 'home_2_1.htm', name: 'Stoneware mug; Colour: sand', props: ['sand'], qty: 1, price: '14.50' }];
+               { page: 'home_2_1.htm', name: 'Stoneware mug; Colour: sand', props: '; Colour: sand', qty: 1, price: '14.50' }];
+const shirt = { page: 'home_3_1.htm', name: 'T-shirt leaf', qty: 1, price: '19.90' };
 function order(changes = {}) {
   const f = { ticket, name: 'Ada Sample', street: '1 Sample Road', zipcity: '12345 Sampletown',
               email: 'ada@example.org', ship: '0', pay: '0', items: JSON.stringify(items), ...changes };
@@ -57,6 +59,10 @@ const refusals = [
    409, 'lines', /Gold tea: this item is no longer offered/],
   ['a property value the product does not have', { items: JSON.stringify([{ ...items[0], props: ['1 kg'] }]) },
    409, 'lines', /Morning green tea: the choice &quot;Size: 1 kg&quot; is not offered/],
+  ['a property text with a value not offered', { items: JSON.stringify([{ ...shirt, props: '; Size: XL; Colour: red' }]) },
+   409, 'lines', /T-shirt leaf: the choice &quot;Colour: red&quot; is not offered/],
+  ['a property text that leaves one out', { items: JSON.stringify([{ ...shirt, props: '; Size: XL' }]) },
+   409, 'lines', /T-shirt leaf: the choice &quot;Colour: &quot; is not offered/],
   ['a quantity of zero', { items: JSON.stringify([{ ...items[0], qty: 0 }]) }, 409, 'lines', /quantity must be a whole number/],
   ['an empty basket', { items: '[]' }, 409, 'lines', /Your basket is empty/],
   ['the hidden field filled in', { homepage: 'http://spam.example' }, 400, 'spam', /only automated programs do/],
