@@ -35,7 +35,7 @@
 #include "app/widgets/HtmlColorComboBox.h"
 #include "app/widgets/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
-#include "generator/ui/OrderSettingsBox.h"
+#include "generator/ui/PaymentOptionBox.h"
 #include "logo/ui/LogoPage.h"
 #include "pictures/ui/ViewPicForm.h"
 #include "generator/SearchData.h"
@@ -495,8 +495,7 @@ void TMainForm::BuildOrderPage(QWidget* area) {
   auto* news = Named(new QCheckBox("Checkbox for newsletter subscription", area), "NewsCheck");
   BindCheck(news, &ShopProject::NewsCheck);
   v->addWidget(news);
-  orderSettings_ = new OrderSettingsBox([this]() -> ShopProject& { return *project_; }, area);
-  v->addWidget(orderSettings_);
+  BuildOrderReceiverBox(area, v);
 
   auto* inner = Named(new QTabWidget(area), "PageControl1");
   inner->setIconSize(QSize(16, 16));
@@ -550,6 +549,42 @@ void TMainForm::BuildOrderPage(QWidget* area) {
   pv->addWidget(Label("Credit card kinds:", payPage, cards));
   pv->addWidget(cards);
   v->addWidget(inner, 1);
+}
+
+// Orders received by order.php on the web space, and the payment link.
+void TMainForm::BuildOrderReceiverBox(QWidget* area, QVBoxLayout* v) {
+  auto* box = Named(new QGroupBox("Orders on the web space and paying online", area), "OrderReceiverBox");
+  auto* g = new QGridLayout(box);
+  g->setVerticalSpacing(3);
+  auto* receiver = Named(new QCheckBox("Receive orders on my web space (PHP)", box), "OrdersReceiverCheck");
+  receiver->setToolTip("The shop gets order.php, which mails each order to you after checking it against the "
+                       "shop's prices. The web space needs PHP 7.4 or later with mail(). Without PHP the order "
+                       "page sends the order with the shopper's e-mail program.");
+  BindExtensionCheck(receiver, "orders.receiver");
+  auto* subject = BindExtensionText(Named(new QLineEdit(box), "OrdersSubjectEd"), "orders.subject");
+  subject->setPlaceholderText("Order from the page title");
+  subject->setToolTip("The subject of the order mail; the order number follows it, or stands at {order}.");
+  auto* link = BindExtensionText(Named(new QLineEdit(box), "PaymentLinkEd"), "payment.link");
+  link->setPlaceholderText("https://pay.example.com/NAME/{amount}{currency}");
+  link->setToolTip("A web address where the shopper pays. {amount}, {currency} and {order} are replaced by the "
+                   "total, the currency and the order number.");
+  auto* option = Named(new PaymentOptionBox([this]() -> const ShopProject& { return *project_; }, box),
+                       "PaymentLinkOptionBox");
+  option->setToolTip("The payment option whose shoppers see the \"Pay now\" link.");
+  option->setMinimumContentsLength(20);
+  option->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  BindExtensionText(option->lineEdit(), "payment.link.option");
+  showers_.push_back([option] { option->Refill(); });
+  g->addWidget(receiver, 0, 0, 1, 2);
+  g->addWidget(Label("Mail subject:", box, subject), 0, 2);
+  g->addWidget(subject, 0, 3);
+  g->addWidget(Label("Payment link:", box, link), 1, 0);
+  g->addWidget(link, 1, 1);
+  g->addWidget(Label("for the payment:", box, option), 1, 2);
+  g->addWidget(option, 1, 3);
+  g->setColumnStretch(1, 3);
+  g->setColumnStretch(3, 2);
+  v->addWidget(box);
 }
 
 void TMainForm::BuildConditionsPage(QWidget* area) {
@@ -730,7 +765,6 @@ void TMainForm::ShowProject() {
   showing_ = true;
   for (auto& show : showers_) show();
   ShowOptionLists();
-  orderSettings_->Reload();
   ShowCatalog();
   ShowLogo();
   showing_ = false;

@@ -32,10 +32,10 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace marlevo::ui {
 
-class OrderSettingsBox;
 class THtmlColorComboBox;
 class TImageBtn;
 class TLogoPage;
@@ -141,6 +141,7 @@ class TMainForm : public QMainWindow {
   void BuildWelcomePage(QWidget* area);
   void BuildContactPage(QWidget* area);
   void BuildOrderPage(QWidget* area);
+  void BuildOrderReceiverBox(QWidget* area, QVBoxLayout* v);
   void BuildConditionsPage(QWidget* area);
   void BuildCreateShopPage(QWidget* area);
   void BuildProductsPage(QWidget* area);
@@ -174,7 +175,6 @@ class TMainForm : public QMainWindow {
   std::vector<std::function<void()>> showers_;
   std::string lastHelp_;
 
-  OrderSettingsBox* orderSettings_ = nullptr;
   QTabWidget* pages_ = nullptr;
   TProgressStatusBar* statusBar_ = nullptr;
   QWidget* productsArea_ = nullptr;

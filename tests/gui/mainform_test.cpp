@@ -21,6 +21,7 @@
 #include "app/ui/AboutBox.h"
 #include "app/widgets/HtmlColorComboBox.h"
 #include "app/widgets/ImageBtn.h"
+#include "generator/ui/PaymentOptionBox.h"
 #include "app/ui/ProgressStatusBar.h"
 #include "project/ui/OptionForms.h"
 
@@ -203,6 +204,36 @@ TEST_F(MainFormTest, WebReadyPicturesSwitch) {
   w->Project().Extensions.ApplyNewShopDefaults();  // as File/New leaves it
   w->ShowProject();
   EXPECT_TRUE(web->isChecked());
+  w->hide();
+}
+
+// The order receiver's settings: the payment link's option is chosen from
+// the payment list as it stands when the list opens; showing a project that
+// holds none of the keys writes none into it.
+TEST_F(MainFormTest, OrderReceiverAndPaymentLinkSettings) {
+  auto w = Window();
+  w->show();
+  w->Project().orderpay = {{"I pay on bill", "0"}};
+  w->ShowProject();
+  auto* option = Find<PaymentOptionBox>(w.get(), "PaymentLinkOptionBox");
+  w->Project().orderpay.push_back({"Karte f\xFCr Zahlung", "0"});
+  option->showPopup();
+  option->hidePopup();
+  ASSERT_EQ(option->count(), 2);
+  option->setCurrentIndex(1);
+  Find<QCheckBox>(w.get(), "OrdersReceiverCheck")->setChecked(true);
+  Find<QLineEdit>(w.get(), "PaymentLinkEd")->setText("https://pay.example.com/{amount}");
+  const ExtensionSettings& e = w->Project().Extensions;
+  EXPECT_EQ(e.Get("payment.link.option"), "Karte f\xFCr Zahlung");
+  EXPECT_EQ(e.Get("orders.receiver"), "1");
+  EXPECT_EQ(e.Get("payment.link"), "https://pay.example.com/{amount}");
+
+  w->Project().Extensions.Clear();
+  w->ShowProject();
+  EXPECT_EQ(option->currentText(), "");
+  EXPECT_FALSE(Find<QCheckBox>(w.get(), "OrdersReceiverCheck")->isChecked());
+  for (const char* key : {"orders.receiver", "orders.subject", "payment.link", "payment.link.option"})
+    EXPECT_FALSE(e.Has(key)) << key;
   w->hide();
 }
 
