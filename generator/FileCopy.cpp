@@ -292,8 +292,12 @@ bool CopyChecked(OutputContext& ctx, const std::string& source, const std::strin
     else
       CheckChanged(ctx, target, before);
   }
-  if (r.failed) ctx.ReportFailure("Could not copy file!");
-  else ++ctx.counts.files;
+  if (r.failed) {
+    ctx.ReportFailure("Could not copy file!");
+  } else {
+    ++ctx.counts.files;
+    ctx.written.push_back(target);
+  }
   Report(ctx.progress, 0);
   return !r.failed;
 }
@@ -324,6 +328,7 @@ bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::stri
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   if (ok) {
     ++ctx.counts.files;
+    ctx.written.push_back(target);
     CheckChanged(ctx, target, before, bytes.size(), ByteSumOf(bytes));
   } else {
     ctx.ReportFailure("The file " + target + " could not be written!");

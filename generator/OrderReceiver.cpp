@@ -205,6 +205,7 @@ void WriteOrderReceiver(BuildState& build, const OrderSetup& setup, const std::s
     return;
   }
   ++out.counts.files;
+  out.written.push_back(target);
   CheckChanged(out, target, before);
 }
 

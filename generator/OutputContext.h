@@ -52,6 +52,9 @@ struct OutputContext {
   std::string ChangedFolder;  // with a trailing '/', used only with TrackChanges
   std::vector<std::string> changedNames;  // what this build put into ChangedFolder, for its list
   BuildCounts counts;
+  // The output folder's files this build wrote, by full path: the shop that
+  // a publish may upload (see ShopFileList.h).
+  std::vector<std::string> written;
   // Templates by full path; a build reads each template file once.
   std::map<std::string, std::unique_ptr<CachedTemplate>> templates;
 

@@ -12,6 +12,7 @@
 #include "generator/OrderReceiver.h"
 #include "generator/PricePortal.h"
 #include "generator/SearchData.h"
+#include "generator/ShopFileList.h"
 #include "generator/TemplateEngine.h"
 #include "generator/TextConversions.h"
 #include "generator/WebPictures.h"
@@ -111,7 +112,8 @@ ShopBuildResult Build::Run() {
   state_.PictureFolder = ctx_.projectFolder;
   state_.ShopAddress = ShopBaseAddress(p.PathEd);
 
-  // 3. The output folder.
+  // 3. The output folder. Until the build completes, its list of shop files
+  // is gone, so that a half-built shop is never published.
   const std::string outFolder =
       ctx_.outputFolder ? PrepareFolder(*ctx_.outputFolder, false) : PrepareFolder(p.DirectoryEdit1, true);
   // Never into a folder that holds what others own (templates, projects, home, system).
@@ -123,6 +125,7 @@ ShopBuildResult Build::Run() {
   }
   result_.started = true;
   result_.outputFolder = outFolder;
+  RemoveShopFileList(outFolder);
   state_.OutputFolder = outFolder;
 
   // 4. The changed-files folder.
@@ -148,6 +151,7 @@ ShopBuildResult Build::Run() {
   if (p.PreisportaleCheck && priceFile_.Create(outFolder + "info.csv")) {
     state_.priceFile = &priceFile_;
     ++out_.counts.files;
+    out_.written.push_back(outFolder + "info.csv");
   }
 
   // 6. The shop graphics.
@@ -155,7 +159,10 @@ ShopBuildResult Build::Run() {
     CopyTracked(out_, state_.TemplateFolder + g, outFolder + g);
 
   // 7. The logo: no change check, no report.
-  if (SaveDib(p.LogoImage, outFolder + "logo.jpg", 7)) ++out_.counts.files;
+  if (SaveDib(p.LogoImage, outFolder + "logo.jpg", 7)) {
+    ++out_.counts.files;
+    out_.written.push_back(outFolder + "logo.jpg");
+  }
 
   // 8.
   if (!ReadWhole("home.htm", home_)) return Finish();
@@ -196,6 +203,8 @@ ShopBuildResult Build::Run() {
   // The sitemap, robots.txt and the product feed, from the pages as written.
   SearchFiles();
   result_.completed = true;
+  // The list of the shop's files, for a publish; a failure costs the build nothing.
+  WriteShopFileList(outFolder, out_.written);
 
   // 17.
   const bool show = ctx_.showAfter ? *ctx_.showAfter : p.AutoShowCheck;

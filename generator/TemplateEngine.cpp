@@ -203,6 +203,7 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   SetWrittenFileTimes(fd, existed, unchanged, old, tmpl.hasTimes ? &tmpl.times : nullptr);
   const bool closed = ::close(fd) == 0;
   if (written) ++ctx.counts.pages;
+  if (written && closed) ctx.written.push_back(outputPath);
   if (ctx.TrackChanges) {
     if (written && closed)
       CheckChanged(ctx, outputPath, before, page.size(), ByteSumOf(page));

@@ -23,6 +23,10 @@ PACKAGES=(
   chromium default-jre-headless nodejs
   # the order receiver (order.php) under PHP's built-in server
   php-cli
+  # publishing: SFTP, FTP and FTPS, content hashes, the password store
+  libssh-dev libcurl4-openssl-dev libssl-dev libsecret-1-dev
+  # publish tests and benchmark: real servers on 127.0.0.1, rsync to compare
+  openssh-server openssh-client python3-pyftpdlib python3-openssl openssl rsync
   # help file
   fp-utils
 )

@@ -14,6 +14,11 @@ std::string UsageText() {
          "                                              create the shop of a project without a window\n"
          "  marlevo --export-csv PROJECT.shp FILE.csv   write the catalogue to a CSV file\n"
          "  marlevo --import-csv FILE.csv PROJECT.shp   replace the catalogue from FILE.csv and save\n"
+         "  marlevo --publish PROJECT.shp [--to URL] [--output DIR] [--dry-run] [--accept-host-key SHA256:...]\n"
+         "                                              upload what changed in the created shop to the web space\n"
+         "                                              (sftp://, ftps:// or ftp://user@host[:port]/folder/); the\n"
+         "                                              password comes from MARLEVO_PUBLISH_PASSWORD or, for SFTP,\n"
+         "                                              the SSH agent and keys\n"
          "  marlevo --help | --version\n"
          "Any command takes --templates DIR to use DIR as the template folder.\n"
          "\n"
@@ -58,6 +63,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       if (!setMode(Mode::ExportCsv, a)) return false;
     } else if (a == "--import-csv") {
       if (!setMode(Mode::ImportCsv, a)) return false;
+    } else if (a == "--publish") {
+      if (!setMode(Mode::Publish, a)) return false;
+    } else if (a == "--to") {
+      if (!value(o.to)) return false;
+    } else if (a == "--accept-host-key") {
+      if (!value(o.acceptHostKey)) return false;
+    } else if (a == "--dry-run") {
+      o.dryRun = true;
     } else if (a == "--output") {
       if (!value(o.output)) return false;
     } else if (a == "--changed-files") {
@@ -73,8 +86,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       positional.push_back(a);
     }
   }
-  if ((!o.output.empty() || !o.changedFiles.empty() || o.show) && o.mode != Mode::CreateShop) {
-    error = "--output, --changed-files and --show belong to --create-shop";
+  if ((!o.changedFiles.empty() || o.show) && o.mode != Mode::CreateShop) {
+    error = "--changed-files and --show belong to --create-shop";
+    return false;
+  }
+  if (!o.output.empty() && o.mode != Mode::CreateShop && o.mode != Mode::Publish) {
+    error = "--output belongs to --create-shop and --publish";
+    return false;
+  }
+  if ((!o.to.empty() || o.dryRun || !o.acceptHostKey.empty()) && o.mode != Mode::Publish) {
+    error = "--to, --dry-run and --accept-host-key belong to --publish";
     return false;
   }
   switch (o.mode) {
@@ -90,6 +111,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       return true;
     case Mode::New:
     case Mode::CreateShop:
+    case Mode::Publish:
       if (positional.size() != 1) {
         error = "expected one project file";
         return false;
@@ -132,6 +154,8 @@ int RunCommand(const Options& options) {
       return RunExportCsvCommand(options);
     case Mode::ImportCsv:
       return RunImportCsvCommand(options);
+    case Mode::Publish:
+      return RunPublishCommand(options);
     case Mode::Window:
       break;
   }

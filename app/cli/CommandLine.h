@@ -7,16 +7,19 @@
 
 namespace marlevo::cli {
 
-enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Help, Version };
+enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Publish, Help, Version };
 
 struct Options {
   Mode mode = Mode::Window;
   std::string project;       // PROJECT.shp (UTF-8 path)
   std::string csv;           // FILE.csv
-  std::string output;        // --output DIR
+  std::string output;        // --output DIR (--create-shop, --publish)
   std::string changedFiles;  // --changed-files DIR
   bool show = false;         // --show
   std::string templates;     // --templates DIR
+  std::string to;            // --to URL
+  bool dryRun = false;       // --dry-run
+  std::string acceptHostKey; // --accept-host-key SHA256:...
 };
 
 // Exit statuses of the command line.
@@ -39,5 +42,6 @@ int RunNewCommand(const Options& options);
 int RunCreateShopCommand(const Options& options);
 int RunExportCsvCommand(const Options& options);
 int RunImportCsvCommand(const Options& options);
+int RunPublishCommand(const Options& options);
 
 }  // namespace marlevo::cli

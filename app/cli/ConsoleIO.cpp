@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Cp1252.h"
@@ -48,11 +49,24 @@ void ConsoleProgress::SetProStatus(int percent) {
   bar.append(static_cast<size_t>(kWidth - filled), '-');
   std::fprintf(out_, "\r[%s] %3d%%", bar.c_str(), percent);
   std::fflush(out_);
+  width_ = 48;
+}
+
+void ConsoleProgress::ShowLine(const std::string& text) {
+  if (!terminal_) return;
+  constexpr size_t kMax = 78;
+  std::string line = text.size() > kMax ? text.substr(0, kMax) : text;
+  const size_t width = std::max(width_, line.size());
+  line.resize(width, ' ');
+  std::fprintf(out_, "\r%s", line.c_str());
+  std::fflush(out_);
+  width_ = width;
+  shown_ = 101;
 }
 
 void ConsoleProgress::Clear() {
   if (!terminal_ || shown_ < 0) return;
-  std::fprintf(out_, "\r%*s\r", 48, "");
+  std::fprintf(out_, "\r%*s\r", static_cast<int>(width_), "");
   std::fflush(out_);
   shown_ = -1;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "platform/ProgressSink.h"
 #include "platform/Prompter.h"
@@ -31,6 +32,8 @@ class ConsoleProgress : public ProgressSink {
   explicit ConsoleProgress(std::FILE* out = stderr);
   ~ConsoleProgress() override;
   void SetProStatus(int percent) override;
+  // Draws `text` (one line, shortened to the bar's width) in place of the bar.
+  void ShowLine(const std::string& text);
   // Clears the bar line so a message can be printed.
   void Clear();
   bool active() const { return terminal_; }
@@ -39,6 +42,7 @@ class ConsoleProgress : public ProgressSink {
   std::FILE* out_;
   bool terminal_;
   int shown_ = -1;
+  size_t width_ = 0;  // of the line drawn last
 };
 
 }  // namespace marlevo::cli

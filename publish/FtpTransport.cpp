@@ -1,0 +1,274 @@
+// FTP and FTPS (explicit TLS) through libcurl, one connection kept open for
+// the whole publish. FTPS certificates are verified against the system's
+// authorities; a certificate they do not vouch for (a self-signed one) is
+// used only when the user accepts its key's fingerprint, which is then
+// pinned: a later change of the key is refused.
+#include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Files.h"
+#include "publish/Transport.h"
+
+namespace marlevo {
+namespace {
+
+// "SHA256:" and the unpadded base64 of the SHA-256 of the certificate's
+// public key (DER), the form SSH shows its fingerprints in; "" on failure.
+std::string KeyFingerprintOfPem(const std::string& pem) {
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return "";
+  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  if (!cert) return "";
+  std::string out;
+  unsigned char* der = nullptr;
+  const int len = i2d_PUBKEY(X509_get0_pubkey(cert), &der);
+  if (len > 0) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int dlen = 0;
+    EVP_Digest(der, static_cast<size_t>(len), digest, &dlen, EVP_sha256(), nullptr);
+    unsigned char b64[4 * EVP_MAX_MD_SIZE];
+    const int n = EVP_EncodeBlock(b64, digest, static_cast<int>(dlen));
+    out.assign(reinterpret_cast<char*>(b64), static_cast<size_t>(n));
+    while (!out.empty() && out.back() == '=') out.pop_back();
+    out = "SHA256:" + out;
+  }
+  OPENSSL_free(der);
+  X509_free(cert);
+  return out;
+}
+
+// curl's form of a pinned key: "sha256//" and the padded base64.
+std::string CurlPin(const std::string& fingerprint) {
+  std::string b64 = fingerprint.substr(fingerprint.find(':') + 1);
+  while (b64.size() % 4) b64 += '=';
+  return "sha256//" + b64;
+}
+
+bool ReplySaysMissing(std::string reply) {
+  for (char& c : reply) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return reply.compare(0, 3, "550") == 0 &&
+         (reply.find("no such file") != std::string::npos || reply.find("not found") != std::string::npos ||
+          reply.find("does not exist") != std::string::npos);
+}
+
+struct Slist {
+  curl_slist* list = nullptr;
+  ~Slist() { curl_slist_free_all(list); }
+  void Add(const std::string& s) { list = curl_slist_append(list, s.c_str()); }
+};
+
+class FtpTransport : public Transport {
+ public:
+  FtpTransport(const PublishTarget& t, ConnectOptions o) : target_(t), options_(std::move(o)) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    curl_ = curl_easy_init();
+    pinned_ = options_.pinnedKey;
+    std::string host = target_.host.find(':') != std::string::npos ? "[" + target_.host + "]" : target_.host;
+    folderUrl_ = "ftp://" + host + ":" + std::to_string(target_.port) + UrlEncodePath(target_.folder);
+  }
+  ~FtpTransport() override {
+    if (curl_) curl_easy_cleanup(curl_);
+  }
+
+  Status Connect() override;
+  Status Put(const std::string& localPath, const std::string& name,
+             const std::function<void(uint64_t)>& sent) override;
+  Status Remove(const std::string& name) override;
+  std::string AcceptedKey() const override { return accepted_; }
+
+ private:
+  // Resets the handle (its connection stays open) and sets what every request shares.
+  void Prepare(bool anonymousProbe = false);
+  // Runs the request; the reason of a failure names curl's error and the server's last reply.
+  CURLcode Perform();
+  std::string Reason(CURLcode rc) const;
+  bool Secure() const { return target_.protocol == PublishProtocol::Ftps; }
+  Status CertificateProbe(std::string& fingerprint);
+
+  static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    if (type != CURLINFO_HEADER_IN) return 0;
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) static_cast<FtpTransport*>(self)->lastReply_ = line;
+    return 0;
+  }
+
+  PublishTarget target_;
+  ConnectOptions options_;
+  CURL* curl_ = nullptr;
+  std::string folderUrl_;
+  std::string pinned_, accepted_;
+  std::string lastReply_;
+  char error_[CURL_ERROR_SIZE] = {};
+};
+
+void FtpTransport::Prepare(bool anonymousProbe) {
+  curl_easy_reset(curl_);
+  error_[0] = '\0';
+  lastReply_.clear();
+  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
+  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);  // the replies reach OnDebug, nothing is printed
+  curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &FtpTransport::OnDebug);
+  curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(curl_, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
+  // A connection that carries nothing for a minute is taken as lost.
+  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 60L);
+  if (anonymousProbe) {
+    // Only the certificate is wanted: no name or password of the user goes
+    // to a server that is not trusted yet.
+    curl_easy_setopt(curl_, CURLOPT_USERNAME, "anonymous");
+    curl_easy_setopt(curl_, CURLOPT_PASSWORD, "");
+  } else {
+    curl_easy_setopt(curl_, CURLOPT_USERNAME, target_.user.empty() ? "anonymous" : target_.user.c_str());
+    curl_easy_setopt(curl_, CURLOPT_PASSWORD, options_.password ? options_.password->c_str() : "");
+  }
+  if (Secure()) {
+    curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (anonymousProbe || !pinned_.empty()) {
+      curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 0L);
+      curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    if (anonymousProbe) curl_easy_setopt(curl_, CURLOPT_CERTINFO, 1L);
+    if (!anonymousProbe && !pinned_.empty()) curl_easy_setopt(curl_, CURLOPT_PINNEDPUBLICKEY, CurlPin(pinned_).c_str());
+  }
+}
+
+CURLcode FtpTransport::Perform() { return curl_easy_perform(curl_); }
+
+std::string FtpTransport::Reason(CURLcode rc) const {
+  std::string text = error_[0] ? error_ : curl_easy_strerror(rc);
+  if (!lastReply_.empty() && lastReply_[0] >= '4' && lastReply_[0] <= '5') text += " (the server said: " + lastReply_ + ")";
+  return text;
+}
+
+Status FtpTransport::CertificateProbe(std::string& fingerprint) {
+  Prepare(true);
+  const std::string root = folderUrl_.substr(0, folderUrl_.find('/', 6) + 1);
+  curl_easy_setopt(curl_, CURLOPT_URL, root.c_str());
+  curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+  Perform();
+  curl_certinfo* info = nullptr;
+  if (curl_easy_getinfo(curl_, CURLINFO_CERTINFO, &info) == CURLE_OK && info && info->num_of_certs > 0) {
+    for (curl_slist* s = info->certinfo[0]; s; s = s->next)
+      if (std::strncmp(s->data, "Cert:", 5) == 0) fingerprint = KeyFingerprintOfPem(s->data + 5);
+  }
+  // The probe's connection is not the user's: it must not be reused.
+  curl_easy_reset(curl_);
+  curl_easy_cleanup(curl_);
+  curl_ = curl_easy_init();
+  if (fingerprint.empty()) return Status::Error("the certificate of " + target_.HostAndPort() + " could not be read.");
+  return Status::Ok();
+}
+
+Status FtpTransport::Connect() {
+  if (!curl_) return Status::Error("the FTP library could not start.");
+  const std::string server = target_.HostAndPort();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Prepare();
+    curl_easy_setopt(curl_, CURLOPT_URL, folderUrl_.c_str());
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+    const CURLcode rc = Perform();
+    if (rc == CURLE_OK) return Status::Ok();
+    if (rc == CURLE_LOGIN_DENIED)
+      return Status::Error("the server " + server + " refused the user name or the password (" +
+                           (lastReply_.empty() ? Reason(rc) : lastReply_) + ").");
+    if (rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
+      return Status::Error("the certificate of " + server + " has CHANGED since its key " + pinned_ +
+                           " was accepted. Someone may be listening in. Publishing is refused; if the certificate "
+                           "was really replaced, remove the line \"key " + pinned_ +
+                           "\" from the publish record beside the project.");
+    if (rc != CURLE_PEER_FAILED_VERIFICATION || attempt > 0 || !pinned_.empty())
+      return Status::Error("could not connect to " + server + ": " + Reason(rc));
+    // A certificate that no authority vouches for: the user may accept its key.
+    const std::string why = Reason(rc);
+    std::string fingerprint;
+    if (Status st = CertificateProbe(fingerprint); !st) return Status::Error(st.message() + " (" + why + ")");
+    if (!options_.acceptUnknownKey || !options_.acceptUnknownKey("certificate", server, fingerprint))
+      return Status::Error("the certificate of " + server + " is not trusted (" + why +
+                           "); the fingerprint of its key is " + fingerprint + ".");
+    pinned_ = accepted_ = fingerprint;
+  }
+  return Status::Error("could not connect to " + server + ".");
+}
+
+struct UploadSource {
+  std::FILE* file;
+  const std::function<void(uint64_t)>* sent;
+};
+
+size_t ReadUpload(char* buffer, size_t size, size_t count, void* data) {
+  return std::fread(buffer, size, count, static_cast<UploadSource*>(data)->file);
+}
+
+int UploadProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+  (*static_cast<UploadSource*>(data)->sent)(static_cast<uint64_t>(ulnow));
+  return 0;
+}
+
+Status FtpTransport::Put(const std::string& localPath, const std::string& name,
+                         const std::function<void(uint64_t)>& sent) {
+  std::FILE* file = std::fopen(localPath.c_str(), "rbe");
+  if (!file) return Status::Error("it could not be read here: " + SystemErrorText(errno));
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  UploadSource source{file, &sent};
+  const std::string temp = TemporaryRemoteName(name);
+  Slist rename;
+  rename.Add("RNFR " + temp);
+  rename.Add("RNTO " + name);
+  Prepare();
+  const std::string url = folderUrl_ + UrlEncode(temp, false);
+  curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+  curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &ReadUpload);
+  curl_easy_setopt(curl_, CURLOPT_READDATA, &source);
+  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &UploadProgress);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &source);
+  curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+  curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.list);
+  const CURLcode rc = Perform();
+  const bool readFailed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (rc == CURLE_OK && !readFailed) return Status::Ok();
+  if (readFailed) return Status::Error("it could not be read here.");
+  if (rc == CURLE_QUOTE_ERROR) return Status::Error("it could not be renamed into place: " + Reason(rc) + ".");
+  return Status::Error(Reason(rc) + ".");
+}
+
+Status FtpTransport::Remove(const std::string& name) {
+  // QUOTE commands run before curl changes into the folder: the path is the
+  // one from the login folder.
+  Slist remove;
+  remove.Add("DELE " + target_.folder.substr(1) + name);
+  Prepare();
+  const std::string root = folderUrl_.substr(0, folderUrl_.find('/', 6) + 1);
+  curl_easy_setopt(curl_, CURLOPT_URL, root.c_str());
+  curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl_, CURLOPT_QUOTE, remove.list);
+  const CURLcode rc = Perform();
+  if (rc == CURLE_OK) return Status::Ok();
+  if (rc == CURLE_QUOTE_ERROR && ReplySaysMissing(lastReply_)) return Status::Ok();
+  return Status::Error(Reason(rc) + ".");
+}
+
+}  // namespace
+
+std::unique_ptr<Transport> MakeFtpTransport(const PublishTarget& target, ConnectOptions options) {
+  return std::make_unique<FtpTransport>(target, std::move(options));
+}
+
+}  // namespace marlevo

@@ -1,0 +1,145 @@
+#include "publish/Manifest.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <memory>
+
+#include "platform/Files.h"
+
+namespace marlevo {
+namespace {
+
+constexpr std::string_view kHeader = "# marlevo publish manifest 1";
+
+std::string Hex(const unsigned char* bytes, size_t n) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+bool IsHex64(std::string_view s) {
+  if (s.size() != 64) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+struct MdFree {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+}  // namespace
+
+std::string ManifestPath(const std::string& projectPath, const std::string& targetUrl) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_Digest(targetUrl.data(), targetUrl.size(), digest, &len, EVP_sha256(), nullptr);
+  return projectPath + ".publish-" + Hex(digest, 6);
+}
+
+Status HashFile(const std::string& path, uint64_t& size, std::string& sha256) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return Status::Error("The file " + path + " could not be read: " + SystemErrorText(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::Error("The file " + path + " could not be read: it is not a regular file.");
+  }
+  ::fcntl(fd, F_SETFL, 0);
+  std::unique_ptr<EVP_MD_CTX, MdFree> ctx(EVP_MD_CTX_new());
+  EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+  size = 0;
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return Status::Error("The file " + path + " could not be read: " + SystemErrorText(err));
+    }
+    if (n == 0) break;
+    EVP_DigestUpdate(ctx.get(), buf, static_cast<size_t>(n));
+    size += static_cast<uint64_t>(n);
+  }
+  ::close(fd);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_DigestFinal_ex(ctx.get(), digest, &len);
+  sha256 = Hex(digest, len);
+  return Status::Ok();
+}
+
+Status LoadManifest(const std::string& path, const std::string& targetUrl, PublishManifest& m) {
+  m = PublishManifest();
+  m.target = targetUrl;
+  if (!FileExists(path)) return Status::Ok();
+  std::string text;
+  if (Status st = ReadWholeFile(path, text); !st) return st;
+  auto damaged = [&](size_t line) {
+    return Status::Error("The publish record " + path + " is damaged (line " + std::to_string(line) +
+                         "). Remove it to upload the whole shop again.");
+  };
+  PublishManifest loaded;
+  size_t lineNo = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = std::string_view(text).substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    if (lineNo == 1) {
+      if (line != kHeader) return damaged(lineNo);
+      continue;
+    }
+    if (line.empty()) continue;
+    if (line.substr(0, 7) == "target ") {
+      loaded.target = std::string(line.substr(7));
+    } else if (line.substr(0, 4) == "key ") {
+      loaded.pinnedKey = std::string(line.substr(4));
+    } else if (line.substr(0, 5) == "file ") {
+      std::string_view rest = line.substr(5);
+      const size_t sp1 = rest.find(' ');
+      if (sp1 == std::string_view::npos) return damaged(lineNo);
+      ManifestEntry e;
+      auto [p, ec] = std::from_chars(rest.data(), rest.data() + sp1, e.size);
+      if (ec != std::errc() || p != rest.data() + sp1) return damaged(lineNo);
+      rest = rest.substr(sp1 + 1);
+      const size_t sp2 = rest.find(' ');
+      if (sp2 == std::string_view::npos || !IsHex64(rest.substr(0, sp2)) || sp2 + 1 >= rest.size())
+        return damaged(lineNo);
+      e.sha256 = std::string(rest.substr(0, sp2));
+      loaded.files[std::string(rest.substr(sp2 + 1))] = e;
+    } else {
+      return damaged(lineNo);
+    }
+  }
+  if (lineNo == 0) return damaged(1);
+  // A record of another target (a hash collision, or a file copied by hand)
+  // says nothing about this one.
+  if (loaded.target != targetUrl) return Status::Ok();
+  m = std::move(loaded);
+  return Status::Ok();
+}
+
+Status SaveManifest(const std::string& path, const PublishManifest& m) {
+  std::string text(kHeader);
+  text += "\ntarget " + m.target + "\n";
+  if (!m.pinnedKey.empty()) text += "key " + m.pinnedKey + "\n";
+  for (const auto& [name, e] : m.files) text += "file " + std::to_string(e.size) + " " + e.sha256 + " " + name + "\n";
+  SafeFileWriter w;
+  if (Status st = w.Open(path); !st) return st;
+  if (Status st = w.Write(text); !st) return st;
+  return w.Commit();
+}
+
+}  // namespace marlevo

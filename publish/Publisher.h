@@ -1,0 +1,73 @@
+// Publishing a created shop to a target: only what changed since the last
+// publish to that target goes up, each file under a temporary name and
+// renamed into place, "home.htm" and "index.htm" last, so a visitor never
+// sees a half-updated shop; files that an earlier publish uploaded and the
+// shop no longer has are removed afterwards. Nothing on the server that a
+// publish did not upload is touched. The manifest beside the project
+// records only what really arrived, so a publish that stopped resumes.
+//
+// The shop is what the last completed build wrote into the output folder
+// (generator/ShopFileList.h), never anything else the folder holds.
+// Failures are shown through the prompter (caption "Publish").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Prompter.h"
+#include "publish/Manifest.h"
+#include "publish/PublishTarget.h"
+#include "publish/Transport.h"
+
+namespace marlevo {
+
+struct PublishCounts {
+  int files = 0, filesTotal = 0;        // uploads done / planned
+  uint64_t bytes = 0, bytesTotal = 0;   // bytes of the uploads sent / planned
+};
+
+class PublishProgress {
+ public:
+  virtual ~PublishProgress() = default;
+  // Called as the uploads go; `current` is the file on its way ("" at the end).
+  virtual void Update(const PublishCounts& counts, const std::string& current) = 0;
+};
+
+struct LocalFile {
+  std::string name;  // bare name in the output folder
+  ManifestEntry entry;
+};
+
+// What a publish will do, worked out before it connects.
+struct PublishPlan {
+  PublishTarget target;
+  std::string outputFolder;  // with a trailing '/'
+  std::string manifestPath;
+  PublishManifest manifest;      // as the last publish left it
+  std::vector<LocalFile> uploads;   // new and changed files, "home.htm" and "index.htm" last
+  std::vector<std::string> removals;  // uploaded before, no longer in the shop
+  int unchanged = 0;
+  uint64_t uploadBytes = 0;
+  bool nothingToDo() const { return uploads.empty() && removals.empty(); }
+};
+
+// Reads the shop's file list, hashes its files and compares them with the
+// manifest. `projectPath` is the project file's absolute path.
+Status MakePublishPlan(const std::string& projectPath, const std::string& outputFolder, const PublishTarget& target,
+                       PublishPlan& plan);
+
+// The order of uploads: every other file by name, then "home.htm", then "index.htm".
+void OrderUploads(std::vector<LocalFile>& uploads);
+
+struct PublishResult {
+  bool ok = false;
+  int uploaded = 0, removed = 0;
+  uint64_t bytes = 0;
+};
+
+// Carries out the plan over `transport` (not yet connected). Shows the
+// failure that stops it; the manifest is saved with what arrived.
+PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prompter, PublishProgress* progress);
+
+}  // namespace marlevo

@@ -1,0 +1,262 @@
+// SFTP through libssh: host keys checked against the user's known_hosts,
+// login by the SSH agent, the user's keys, then the password.
+#include <fcntl.h>
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "publish/Transport.h"
+
+namespace marlevo {
+namespace {
+
+std::string SftpErrorText(int code) {
+  switch (code) {
+    case SSH_FX_NO_SUCH_FILE: return "no such file or folder";
+    case SSH_FX_PERMISSION_DENIED: return "permission denied";
+    case SSH_FX_FAILURE: return "the server reported a failure";
+    case SSH_FX_NO_CONNECTION:
+    case SSH_FX_CONNECTION_LOST: return "the connection was lost";
+    case SSH_FX_OP_UNSUPPORTED: return "the server does not support this";
+    case SSH_FX_NO_SUCH_PATH: return "no such folder";
+    case SSH_FX_FILE_ALREADY_EXISTS: return "the file exists";
+    case SSH_FX_WRITE_PROTECT: return "the server's disk is write-protected";
+    case SSH_FX_NO_MEDIA: return "the server has no medium";
+    default: return "error " + std::to_string(code);
+  }
+}
+
+class SftpTransport : public Transport {
+ public:
+  SftpTransport(const PublishTarget& t, ConnectOptions o) : target_(t), options_(std::move(o)) {}
+  ~SftpTransport() override {
+    if (sftp_) sftp_free(sftp_);
+    if (session_) {
+      if (ssh_is_connected(session_)) ssh_disconnect(session_);
+      ssh_free(session_);
+    }
+  }
+
+  Status Connect() override;
+  Status Put(const std::string& localPath, const std::string& name,
+             const std::function<void(uint64_t)>& sent) override;
+  Status Remove(const std::string& name) override;
+
+ private:
+  // The reason of the last failure: the SFTP status, or the session's error
+  // when the connection itself failed.
+  std::string Reason() const {
+    if (!ssh_is_connected(session_)) return std::string("the connection was lost (") + ssh_get_error(session_) + ")";
+    const int code = sftp_ ? sftp_get_error(sftp_) : SSH_FX_OK;
+    if (code == SSH_FX_OK) return ssh_get_error(session_);
+    return SftpErrorText(code);
+  }
+  Status CheckHostKey();
+  Status Login();
+  Status MakeFolder();
+
+  PublishTarget target_;
+  ConnectOptions options_;
+  std::string sshFolder_;
+  std::string folder_;  // the target folder on the server, with a trailing '/'
+  ssh_session session_ = nullptr;
+  sftp_session sftp_ = nullptr;
+};
+
+Status SftpTransport::Connect() {
+  sshFolder_ = options_.sshFolder;
+  if (sshFolder_.empty()) {
+    const char* home = std::getenv("HOME");
+    sshFolder_ = JoinPath(home && *home ? home : "/", ".ssh");
+  }
+  session_ = ssh_new();
+  if (!session_) return Status::Error("the SSH library could not start.");
+  const std::string knownHosts = JoinPath(sshFolder_, "known_hosts");
+  const int port = target_.port;
+  const long timeout = 30;
+  ssh_options_set(session_, SSH_OPTIONS_HOST, target_.host.c_str());
+  ssh_options_set(session_, SSH_OPTIONS_PORT, &port);
+  if (!target_.user.empty()) ssh_options_set(session_, SSH_OPTIONS_USER, target_.user.c_str());
+  // Keys, known_hosts and config under $HOME/.ssh, not under the password
+  // database's home folder, so that HOME means what it says.
+  ssh_options_set(session_, SSH_OPTIONS_SSH_DIR, sshFolder_.c_str());
+  ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, knownHosts.c_str());
+  ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout);
+  if (ssh_connect(session_) != SSH_OK)
+    return Status::Error("could not connect to " + target_.HostAndPort() + ": " + ssh_get_error(session_));
+  if (Status st = CheckHostKey(); !st) return st;
+  if (Status st = Login(); !st) return st;
+  sftp_ = sftp_new(session_);
+  if (!sftp_ || sftp_init(sftp_) != SSH_OK)
+    return Status::Error("the server " + target_.HostAndPort() + " offers no SFTP: " + ssh_get_error(session_));
+  return MakeFolder();
+}
+
+Status SftpTransport::CheckHostKey() {
+  ssh_key key = nullptr;
+  if (ssh_get_server_publickey(session_, &key) != SSH_OK)
+    return Status::Error("the server " + target_.HostAndPort() + " showed no host key.");
+  unsigned char* hash = nullptr;
+  size_t hashLen = 0;
+  std::string fingerprint;
+  if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLen) == SSH_OK) {
+    if (char* fp = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, hashLen)) {
+      fingerprint = fp;
+      ssh_string_free_char(fp);
+    }
+    ssh_clean_pubkey_hash(&hash);
+  }
+  ssh_key_free(key);
+  const std::string server = target_.HostAndPort();
+  switch (ssh_session_is_known_server(session_)) {
+    case SSH_KNOWN_HOSTS_OK:
+      return Status::Ok();
+    case SSH_KNOWN_HOSTS_CHANGED:
+      return Status::Error("the host key of " + server + " has CHANGED (it is now " + fingerprint +
+                           "). Someone may be listening in, or the server was set up again. Publishing is refused; "
+                           "if the key was really replaced, remove the old entry of " + server + " from " +
+                           JoinPath(sshFolder_, "known_hosts") + ".");
+    case SSH_KNOWN_HOSTS_OTHER:
+      return Status::Error("the server " + server + " shows a key of another type (" + fingerprint +
+                           ") than the one known for it in " + JoinPath(sshFolder_, "known_hosts") +
+                           ". Publishing is refused.");
+    case SSH_KNOWN_HOSTS_UNKNOWN:
+    case SSH_KNOWN_HOSTS_NOT_FOUND:
+      break;
+    case SSH_KNOWN_HOSTS_ERROR:
+    default:
+      return Status::Error("the known hosts of " + sshFolder_ + " could not be read: " + ssh_get_error(session_));
+  }
+  if (!options_.acceptUnknownKey || !options_.acceptUnknownKey("host key", server, fingerprint))
+    return Status::Error("the host key of " + server + " is not known; its fingerprint is " + fingerprint + ".");
+  ::mkdir(sshFolder_.c_str(), 0700);
+  if (ssh_session_update_known_hosts(session_) != SSH_OK)
+    return Status::Error("the host key of " + server + " could not be added to " +
+                         JoinPath(sshFolder_, "known_hosts") + ": " + ssh_get_error(session_));
+  return Status::Ok();
+}
+
+Status SftpTransport::Login() {
+  int rc = ssh_userauth_none(session_, nullptr);
+  if (rc == SSH_AUTH_SUCCESS) return Status::Ok();
+  // The agent and the keys in the SSH folder (keys without a passphrase).
+  rc = ssh_userauth_publickey_auto(session_, nullptr, nullptr);
+  if (rc == SSH_AUTH_SUCCESS) return Status::Ok();
+  if (rc == SSH_AUTH_ERROR) return Status::Error("the login failed: " + std::string(ssh_get_error(session_)));
+  if (!options_.password)
+    return Status::Error("the server " + target_.HostAndPort() +
+                         " accepted none of the keys of the SSH agent and in " + sshFolder_ +
+                         ", and no password was given.");
+  const int methods = ssh_userauth_list(session_, nullptr);
+  if (methods & SSH_AUTH_METHOD_PASSWORD) {
+    rc = ssh_userauth_password(session_, nullptr, options_.password->c_str());
+    if (rc == SSH_AUTH_SUCCESS) return Status::Ok();
+  }
+  if (methods & SSH_AUTH_METHOD_INTERACTIVE) {
+    // Keyboard-interactive: the password answers every question the server asks.
+    rc = ssh_userauth_kbdint(session_, nullptr, nullptr);
+    for (int round = 0; rc == SSH_AUTH_INFO && round < 5; ++round) {
+      const int prompts = ssh_userauth_kbdint_getnprompts(session_);
+      for (int i = 0; i < prompts; ++i) ssh_userauth_kbdint_setanswer(session_, i, options_.password->c_str());
+      rc = ssh_userauth_kbdint(session_, nullptr, nullptr);
+    }
+    if (rc == SSH_AUTH_SUCCESS) return Status::Ok();
+  }
+  if (rc == SSH_AUTH_ERROR) return Status::Error("the login failed: " + std::string(ssh_get_error(session_)));
+  return Status::Error("the server " + target_.HostAndPort() + " refused the user name or the password.");
+}
+
+Status SftpTransport::MakeFolder() {
+  std::string folder = target_.folder;
+  if (folder.compare(0, 3, "/~/") == 0 || folder == "/~/") {
+    char* home = sftp_canonicalize_path(sftp_, ".");
+    if (!home) return Status::Error("the login folder on the server could not be found: " + Reason());
+    folder = WithTrailingSlash(home) + folder.substr(3);
+    ssh_string_free_char(home);
+  }
+  folder_ = WithTrailingSlash(folder);
+  // Each missing folder on the way is made.
+  for (size_t pos = 1; pos < folder_.size(); ++pos) {
+    if (folder_[pos] != '/') continue;
+    const std::string part = folder_.substr(0, pos);
+    if (sftp_attributes a = sftp_stat(sftp_, part.c_str())) {
+      const bool isFolder = a->type == SSH_FILEXFER_TYPE_DIRECTORY;
+      sftp_attributes_free(a);
+      if (!isFolder) return Status::Error("the target " + part + " on the server is not a folder.");
+      continue;
+    }
+    if (sftp_mkdir(sftp_, part.c_str(), 0755) != SSH_OK)
+      return Status::Error("the folder " + part + " could not be made on the server: " + Reason());
+  }
+  return Status::Ok();
+}
+
+Status SftpTransport::Put(const std::string& localPath, const std::string& name,
+                          const std::function<void(uint64_t)>& sent) {
+  const int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return Status::Error("it could not be read here: " + SystemErrorText(errno));
+  const std::string temp = folder_ + TemporaryRemoteName(name);
+  const std::string final = folder_ + name;
+  sftp_file file = sftp_open(sftp_, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!file) {
+    ::close(fd);
+    return Status::Error(Reason() + ".");
+  }
+  std::vector<char> buf(32 * 1024);
+  uint64_t total = 0;
+  Status status;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = Status::Error("it could not be read here: " + SystemErrorText(errno));
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = sftp_write(file, buf.data() + done, static_cast<size_t>(n - done));
+      if (w <= 0) {
+        status = Status::Error(Reason() + ".");
+        break;
+      }
+      done += w;
+      total += static_cast<uint64_t>(w);
+      sent(total);
+    }
+    if (!status) break;
+  }
+  ::close(fd);
+  if (sftp_close(file) != SSH_OK && status) status = Status::Error(Reason() + ".");
+  if (status && sftp_rename(sftp_, temp.c_str(), final.c_str()) != SSH_OK) {
+    // SFTP's rename does not replace a file: the old one goes first, for as
+    // short a moment as the server takes between the two requests.
+    if (ssh_is_connected(session_) && sftp_unlink(sftp_, final.c_str()) == SSH_OK &&
+        sftp_rename(sftp_, temp.c_str(), final.c_str()) == SSH_OK)
+      return Status::Ok();
+    status = Status::Error("it could not be renamed into place: " + Reason() + ".");
+  }
+  if (!status && ssh_is_connected(session_)) sftp_unlink(sftp_, temp.c_str());
+  return status;
+}
+
+Status SftpTransport::Remove(const std::string& name) {
+  const std::string path = folder_ + name;
+  if (sftp_unlink(sftp_, path.c_str()) == SSH_OK) return Status::Ok();
+  if (ssh_is_connected(session_) && sftp_get_error(sftp_) == SSH_FX_NO_SUCH_FILE) return Status::Ok();
+  return Status::Error(Reason() + ".");
+}
+
+}  // namespace
+
+std::unique_ptr<Transport> MakeSftpTransport(const PublishTarget& target, ConnectOptions options) {
+  return std::make_unique<SftpTransport>(target, std::move(options));
+}
+
+}  // namespace marlevo

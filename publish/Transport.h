@@ -1,0 +1,59 @@
+// One connection to a web space, as a publish uses it: log in, put a file
+// into place, remove a file. Each protocol is a library's work (libssh for
+// SFTP, libcurl for FTP and FTPS); this interface is all the publish sees.
+// A transport is used by one thread; every call after a failure may fail too.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Status.h"
+#include "publish/PublishTarget.h"
+
+namespace marlevo {
+
+struct ConnectOptions {
+  // The password, when the user gave one (SFTP tries the SSH agent and the
+  // user's keys first). Never stored, never shown.
+  std::optional<std::string> password;
+  // Asked when the server's key is not known yet, with what it is ("host key"
+  // or "certificate"), the server and the key's fingerprint "SHA256:...";
+  // returns whether the user accepts it. Not set: unknown keys are refused.
+  std::function<bool(const std::string& what, const std::string& server, const std::string& fingerprint)>
+      acceptUnknownKey;
+  // FTPS: the certificate key accepted at an earlier publish ("SHA256:...").
+  std::string pinnedKey;
+  // SFTP: the folder of the user's keys and known_hosts ("" = $HOME/.ssh).
+  std::string sshFolder;
+};
+
+class Transport {
+ public:
+  virtual ~Transport() = default;
+  // Connects, checks the server's key, logs in and makes the target folder
+  // when it is missing.
+  virtual Status Connect() = 0;
+  // Uploads the local file under a temporary name in the target folder and
+  // renames it to `name`, so that the old file stays whole until the new one
+  // is complete. `sent` is called with the bytes of this file sent so far.
+  virtual Status Put(const std::string& localPath, const std::string& name,
+                     const std::function<void(uint64_t)>& sent) = 0;
+  // Removes `name` from the target folder; one that is already gone is no error.
+  virtual Status Remove(const std::string& name) = 0;
+  // The certificate key the user accepted during Connect (FTPS), to be
+  // pinned for the next publish; "" when none was accepted.
+  virtual std::string AcceptedKey() const { return ""; }
+};
+
+// The temporary name a file is uploaded under before it is renamed into place.
+std::string TemporaryRemoteName(const std::string& name);
+
+// A transport for the target's protocol.
+std::unique_ptr<Transport> MakeSftpTransport(const PublishTarget& target, ConnectOptions options);
+std::unique_ptr<Transport> MakeFtpTransport(const PublishTarget& target, ConnectOptions options);
+std::unique_ptr<Transport> MakeTransport(const PublishTarget& target, ConnectOptions options);
+
+}  // namespace marlevo

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""An FTP server for the publish tests, on 127.0.0.1 and a free port.
+
+Usage: ftp_server.py ROOT USER PASSWORD [--tls CERT.pem] [--stop-after N]
+Prints "port N" on standard output once it listens. With --tls it speaks
+FTP with explicit TLS and requires it for the login and the data. With
+--stop-after the server process ends at once when the N-th file upload
+has arrived, as a server that goes away in the middle of a publish.
+"""
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    args = sys.argv[1:]
+    root, user, password = args[0], args[1], args[2]
+    cert = None
+    stop_after = 0
+    i = 3
+    while i < len(args):
+        if args[i] == "--tls":
+            cert = args[i + 1]
+            i += 2
+        elif args[i] == "--stop-after":
+            stop_after = int(args[i + 1])
+            i += 2
+        else:
+            sys.exit("unknown argument " + args[i])
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(user, password, root, perm="elradfmwMT")
+    base = TLS_FTPHandler if cert else FTPHandler
+    received = [0]
+
+    class Handler(base):
+        def on_file_received(self, path):
+            received[0] += 1
+            if stop_after and received[0] >= stop_after:
+                os._exit(3)
+
+    class DataHandler(TLS_DTPHandler):
+        # A client may begin the TLS handshake of a data connection before
+        # it sends the command that uses it; the handshake is read at once
+        # instead of taking the early bytes for a closed connection.
+        def readable(self):
+            if getattr(self, "_ssl_accepting", False):
+                return True
+            return super().readable()
+
+    Handler.authorizer = authorizer
+    Handler.passive_ports = None
+    if cert:
+        from OpenSSL import SSL
+        context = SSL.Context(SSL.TLS_SERVER_METHOD)
+        context.use_certificate_chain_file(cert)
+        context.use_privatekey_file(cert)
+        # Clients resume the control connection's TLS session on the data
+        # connections, as servers that insist on it expect; resuming needs
+        # a session id context.
+        context.set_session_id(b"marlevo-test")
+        Handler.ssl_context = context
+        Handler.dtp_handler = DataHandler
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print("port", server.socket.getsockname()[1], flush=True)
+    server.serve_forever(handle_exit=False)
+
+
+if __name__ == "__main__":
+    main()
