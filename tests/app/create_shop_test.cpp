@@ -78,8 +78,15 @@ TEST_F(CreateShopCommandTest, BuildsTheShopFileByFile) {
   EXPECT_NE(r.out.find("pages"), std::string::npos) << r.out;
   const fs::path shop = dir_ / "out/shop";
   std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(shop)) names.push_back(e.path().filename().string());
+  for (auto& e : fs::directory_iterator(shop))
+    if (e.path().filename() != ".marlevo-shop-files") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
+  // The build's list of its own files names exactly these.
+  EXPECT_EQ(Read(shop / ".marlevo-shop-files"), [&] {
+    std::string list = "# marlevo shop files 1\n";
+    for (const std::string& n : names) list += n + "\n";
+    return list;
+  }());
   EXPECT_EQ(names, (std::vector<std::string>{
                        "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif", "folder.gif", "home.htm",
                        "home_1.htm", "home_1.jpg", "home_1.png", "home_1_1.htm", "home_1_1.jpg", "home_1_1_pre0.jpg",

@@ -114,7 +114,7 @@ class BuildFaultsTest : public ::testing::Test {
   // No temporary file of a replaced file stays behind in the shop.
   void ExpectNoTemporaryFiles() const {
     for (auto& e : fs::directory_iterator(Shop()))
-      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+      if (e.path().filename() != ".marlevo-shop-files") EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
   }
 
   fs::path dir_;

@@ -1,5 +1,7 @@
 #include "generator_support.h"
 
+#include "generator/ShopFileList.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -46,8 +48,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 std::vector<std::string> FileNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
+  // The build's list of its files is checked by the tests of the list itself.
   for (auto& e : fs::directory_iterator(folder, ec))
-    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    if (e.is_regular_file() && e.path().filename() != kShopFileListName) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
