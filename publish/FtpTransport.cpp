@@ -5,7 +5,7 @@
 // pinned: a later change of the key is refused.
 #include <curl/curl.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <cctype>
@@ -20,11 +20,7 @@ namespace {
 
 // "SHA256:" and the unpadded base64 of the SHA-256 of the certificate's
 // public key (DER), the form SSH shows its fingerprints in; "" on failure.
-std::string KeyFingerprintOfPem(const std::string& pem) {
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  if (!bio) return "";
-  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
+std::string KeyFingerprint(X509* cert) {
   if (!cert) return "";
   std::string out;
   unsigned char* der = nullptr;
@@ -40,7 +36,6 @@ std::string KeyFingerprintOfPem(const std::string& pem) {
     out = "SHA256:" + out;
   }
   OPENSSL_free(der);
-  X509_free(cert);
   return out;
 }
 
@@ -75,6 +70,7 @@ class FtpTransport : public Transport {
   }
   ~FtpTransport() override {
     if (curl_) curl_easy_cleanup(curl_);
+    if (multi_) curl_multi_cleanup(multi_);
   }
 
   Status Connect() override;
@@ -85,12 +81,21 @@ class FtpTransport : public Transport {
 
  private:
   // Resets the handle (its connection stays open) and sets what every request shares.
-  void Prepare(bool anonymousProbe = false);
+  void Prepare();
   // Runs the request; the reason of a failure names curl's error and the server's last reply.
   CURLcode Perform();
   std::string Reason(CURLcode rc) const;
   bool Secure() const { return target_.protocol == PublishProtocol::Ftps; }
-  Status CertificateProbe(std::string& fingerprint);
+  // Keeps the fingerprint of the server's certificate as the TLS handshake
+  // sees it, before any name or password is sent, then verifies as usual.
+  static int OnVerify(X509_STORE_CTX* store, void* self) {
+    static_cast<FtpTransport*>(self)->seenKey_ = KeyFingerprint(X509_STORE_CTX_get0_cert(store));
+    return X509_verify_cert(store);
+  }
+  static CURLcode OnSslContext(CURL*, void* ctx, void* self) {
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(ctx), &FtpTransport::OnVerify, self);
+    return CURLE_OK;
+  }
 
   static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
     if (type != CURLINFO_HEADER_IN) return 0;
@@ -103,14 +108,24 @@ class FtpTransport : public Transport {
   PublishTarget target_;
   ConnectOptions options_;
   CURL* curl_ = nullptr;
+  CURLM* multi_ = nullptr;
   std::string folderUrl_;
-  std::string pinned_, accepted_;
+  std::string pinned_, accepted_, seenKey_;
   std::string lastReply_;
   char error_[CURL_ERROR_SIZE] = {};
 };
 
-void FtpTransport::Prepare(bool anonymousProbe) {
-  curl_easy_reset(curl_);
+void FtpTransport::Prepare() {
+  // The options that differ between requests go back to their defaults.
+  curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
+  curl_easy_setopt(curl_, CURLOPT_NOBODY, 0L);
+  curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(curl_, CURLOPT_READFUNCTION, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_READDATA, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+  curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
   error_[0] = '\0';
   lastReply_.clear();
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
@@ -123,51 +138,49 @@ void FtpTransport::Prepare(bool anonymousProbe) {
   // A connection that carries nothing for a minute is taken as lost.
   curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 60L);
-  if (anonymousProbe) {
-    // Only the certificate is wanted: no name or password of the user goes
-    // to a server that is not trusted yet.
-    curl_easy_setopt(curl_, CURLOPT_USERNAME, "anonymous");
-    curl_easy_setopt(curl_, CURLOPT_PASSWORD, "");
-  } else {
-    curl_easy_setopt(curl_, CURLOPT_USERNAME, target_.user.empty() ? "anonymous" : target_.user.c_str());
-    curl_easy_setopt(curl_, CURLOPT_PASSWORD, options_.password ? options_.password->c_str() : "");
-  }
+  curl_easy_setopt(curl_, CURLOPT_USERNAME, target_.user.empty() ? "anonymous" : target_.user.c_str());
+  curl_easy_setopt(curl_, CURLOPT_PASSWORD, options_.password ? options_.password->c_str() : "");
   if (Secure()) {
     curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    if (anonymousProbe || !pinned_.empty()) {
+    if (pinned_.empty()) {
+      curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &FtpTransport::OnSslContext);
+      curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
+    } else {
+      // The accepted key stands in for the authorities: curl compares it
+      // during the handshake and refuses any other.
       curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 0L);
       curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 0L);
+      curl_easy_setopt(curl_, CURLOPT_PINNEDPUBLICKEY, CurlPin(pinned_).c_str());
     }
-    if (anonymousProbe) curl_easy_setopt(curl_, CURLOPT_CERTINFO, 1L);
-    if (!anonymousProbe && !pinned_.empty()) curl_easy_setopt(curl_, CURLOPT_PINNEDPUBLICKEY, CurlPin(pinned_).c_str());
   }
 }
 
-CURLcode FtpTransport::Perform() { return curl_easy_perform(curl_); }
+// The request runs on a multi handle that keeps the connection between
+// requests, polled in short steps: curl's own blocking loop can sit a whole
+// second between the passive-mode reply and opening the data connection,
+// once per file.
+CURLcode FtpTransport::Perform() {
+  if (!multi_) multi_ = curl_multi_init();
+  if (!multi_) return CURLE_OUT_OF_MEMORY;
+  curl_multi_add_handle(multi_, curl_);
+  int running = 1;
+  CURLMcode mc = CURLM_OK;
+  while (running && mc == CURLM_OK) {
+    mc = curl_multi_perform(multi_, &running);
+    if (running && mc == CURLM_OK) mc = curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+  }
+  CURLcode result = mc == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi_, &left))
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl_) result = msg->data.result;
+  curl_multi_remove_handle(multi_, curl_);
+  return result;
+}
 
 std::string FtpTransport::Reason(CURLcode rc) const {
   std::string text = error_[0] ? error_ : curl_easy_strerror(rc);
   if (!lastReply_.empty() && lastReply_[0] >= '4' && lastReply_[0] <= '5') text += " (the server said: " + lastReply_ + ")";
   return text;
-}
-
-Status FtpTransport::CertificateProbe(std::string& fingerprint) {
-  Prepare(true);
-  const std::string root = folderUrl_.substr(0, folderUrl_.find('/', 6) + 1);
-  curl_easy_setopt(curl_, CURLOPT_URL, root.c_str());
-  curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-  Perform();
-  curl_certinfo* info = nullptr;
-  if (curl_easy_getinfo(curl_, CURLINFO_CERTINFO, &info) == CURLE_OK && info && info->num_of_certs > 0) {
-    for (curl_slist* s = info->certinfo[0]; s; s = s->next)
-      if (std::strncmp(s->data, "Cert:", 5) == 0) fingerprint = KeyFingerprintOfPem(s->data + 5);
-  }
-  // The probe's connection is not the user's: it must not be reused.
-  curl_easy_reset(curl_);
-  curl_easy_cleanup(curl_);
-  curl_ = curl_easy_init();
-  if (fingerprint.empty()) return Status::Error("the certificate of " + target_.HostAndPort() + " could not be read.");
-  return Status::Ok();
 }
 
 Status FtpTransport::Connect() {
@@ -192,8 +205,8 @@ Status FtpTransport::Connect() {
       return Status::Error("could not connect to " + server + ": " + Reason(rc));
     // A certificate that no authority vouches for: the user may accept its key.
     const std::string why = Reason(rc);
-    std::string fingerprint;
-    if (Status st = CertificateProbe(fingerprint); !st) return Status::Error(st.message() + " (" + why + ")");
+    const std::string fingerprint = seenKey_;
+    if (fingerprint.empty()) return Status::Error("could not connect to " + server + ": " + why);
     if (!options_.acceptUnknownKey || !options_.acceptUnknownKey("certificate", server, fingerprint))
       return Status::Error("the certificate of " + server + " is not trusted (" + why +
                            "); the fingerprint of its key is " + fingerprint + ".");
@@ -250,15 +263,14 @@ Status FtpTransport::Put(const std::string& localPath, const std::string& name,
 }
 
 Status FtpTransport::Remove(const std::string& name) {
-  // QUOTE commands run before curl changes into the folder: the path is the
-  // one from the login folder.
+  // After the request curl stands in the target folder (as for an upload),
+  // so the name is given bare.
   Slist remove;
-  remove.Add("DELE " + target_.folder.substr(1) + name);
+  remove.Add("DELE " + name);
   Prepare();
-  const std::string root = folderUrl_.substr(0, folderUrl_.find('/', 6) + 1);
-  curl_easy_setopt(curl_, CURLOPT_URL, root.c_str());
+  curl_easy_setopt(curl_, CURLOPT_URL, folderUrl_.c_str());
   curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl_, CURLOPT_QUOTE, remove.list);
+  curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, remove.list);
   const CURLcode rc = Perform();
   if (rc == CURLE_OK) return Status::Ok();
   if (rc == CURLE_QUOTE_ERROR && ReplySaysMissing(lastReply_)) return Status::Ok();

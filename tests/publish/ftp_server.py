@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An FTP server for the publish tests, on 127.0.0.1 and a free port.
 
-Usage: ftp_server.py ROOT USER PASSWORD [--tls CERT.pem] [--stop-after N]
+Usage: ftp_server.py ROOT USER PASSWORD [--tls CERT.pem] [--stop-after N] [--port N]
 Prints "port N" on standard output once it listens. With --tls it speaks
 FTP with explicit TLS and requires it for the login and the data. With
 --stop-after the server process ends at once when the N-th file upload
@@ -20,10 +20,14 @@ def main():
     root, user, password = args[0], args[1], args[2]
     cert = None
     stop_after = 0
+    port = 0
     i = 3
     while i < len(args):
         if args[i] == "--tls":
             cert = args[i + 1]
+            i += 2
+        elif args[i] == "--port":
+            port = int(args[i + 1])
             i += 2
         elif args[i] == "--stop-after":
             stop_after = int(args[i + 1])
@@ -65,7 +69,7 @@ def main():
         Handler.dtp_handler = DataHandler
         Handler.tls_control_required = True
         Handler.tls_data_required = True
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", port), Handler)
     print("port", server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=False)
 

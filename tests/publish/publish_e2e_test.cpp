@@ -1,0 +1,376 @@
+// marlevo --publish end to end: the demo shop published to real servers
+// that the test starts on 127.0.0.1 (sshd for SFTP, an FTP server plain and
+// with TLS), checked on the server's disk file by file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "tests/publish/publish_servers.h"
+#include "tests/support/CliRun.h"
+
+namespace fs = std::filesystem;
+
+namespace marlevo {
+namespace {
+
+using testing::ReadBytes;
+using testing::RunResult;
+using testing::Shell;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// The number of files a publish says it uploaded, or -1.
+int UploadedCount(const std::string& out) {
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex(": (\\d+) files? \\([^)]*\\) uploaded"))) return -1;
+  return std::stoi(m[1]);
+}
+
+class PublishFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "marlevo-publish-e2e-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    fs::create_directories(dir_ / "home/.ssh");
+    ::chmod((dir_ / "home/.ssh").c_str(), 0700);
+    ASSERT_TRUE(Shell("MARLEVO='" + std::string(MARLEVO_EXE) + "' SHOP_SETTINGS='" + MARLEVO_SHOP_SETTINGS + "' '" +
+                      MARLEVO_SOURCE_DIR + "/scripts/build-demo.sh' '" + Shop().string() + "' >/dev/null"));
+    ASSERT_TRUE(fs::exists(Shop() / "index.htm"));
+  }
+  void TearDown() override {
+    ssh_.Stop();
+    ftp_.Stop();
+    fs::remove_all(dir_);
+  }
+
+  fs::path Shop() const { return dir_ / "shop"; }
+  std::string Project() const { return (Shop() / "demo-project/demo.shp").string(); }
+
+  RunResult Marlevo(const std::string& args, const std::string& env = "") {
+    return testing::RunInFolder(dir_, "env -u SSH_AUTH_SOCK HOME='" + (dir_ / "home").string() + "' LC_ALL=C " + env +
+                                          " '" + MARLEVO_EXE + "' " + args);
+  }
+  RunResult Publish(const std::string& extra = "", const std::string& env = "") {
+    return Marlevo("--publish '" + Project() + "' --output shop --to '" + url_ + "' " + extra,
+                   "MARLEVO_PUBLISH_PASSWORD=" + password_ + " " + env);
+  }
+  std::string Accept() const { return key_.empty() ? "" : "--accept-host-key " + key_; }
+
+  // Builds the demo shop again from its catalogue after `edit` changed it.
+  void Rebuild(const std::function<void(std::string&)>& edit) {
+    std::string csv = ReadBytes(std::string(MARLEVO_SOURCE_DIR) + "/examples/demo-catalogue.csv");
+    edit(csv);
+    testing::WriteBytes(dir_ / "catalogue.csv", csv);
+    const std::string templates = std::string(MARLEVO_SOURCE_DIR) + "/template";
+    ASSERT_EQ(Marlevo("--import-csv catalogue.csv '" + Project() + "'").status, 0);
+    const RunResult r = Marlevo("--create-shop '" + Project() + "' --output shop --templates '" + templates + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+
+  // The shop as its build lists it: name -> bytes.
+  std::map<std::string, std::string> ShopFiles() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : Lines(ReadBytes(Shop() / ".marlevo-shop-files")))
+      if (!name.empty() && name[0] != '#') files[name] = ReadBytes(Shop() / name);
+    return files;
+  }
+  // The files on the server: name -> bytes.
+  std::map<std::string, std::string> RemoteFiles() const {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(remote_, ec)) files[e.path().filename().string()] = ReadBytes(e.path());
+    return files;
+  }
+  std::map<std::string, ino_t> RemoteInodes() const {
+    std::map<std::string, ino_t> inodes;
+    for (auto& e : fs::directory_iterator(remote_)) {
+      struct stat st {};
+      ::stat(e.path().c_str(), &st);
+      inodes[e.path().filename().string()] = st.st_ino;
+    }
+    return inodes;
+  }
+  // Every file of the shop is on the server byte for byte; `extra` names
+  // what the server may hold besides.
+  void ExpectServerHoldsShop(const std::set<std::string>& extra = {}) {
+    std::map<std::string, std::string> remote = RemoteFiles();
+    for (const std::string& name : extra) {
+      EXPECT_EQ(remote.count(name), 1u) << name;
+      remote.erase(name);
+    }
+    const std::map<std::string, std::string> shop = ShopFiles();
+    EXPECT_EQ(remote.size(), shop.size());
+    for (const auto& [name, bytes] : shop) EXPECT_TRUE(remote.count(name) && remote[name] == bytes) << name;
+  }
+  // The names the manifest beside the project lists.
+  std::set<std::string> ManifestNames() const {
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(Shop() / "demo-project")) {
+      if (e.path().filename().string().rfind("demo.shp.publish-", 0) != 0) continue;
+      for (const std::string& line : Lines(ReadBytes(e.path()))) {
+        if (line.rfind("file ", 0) != 0) continue;
+        const size_t sp = line.find(' ', line.find(' ', 5) + 1);
+        names.insert(line.substr(sp + 1));
+      }
+    }
+    return names;
+  }
+
+  void StartSftp(const std::string& keyType) {
+    const fs::path key = dir_ / "home/.ssh" / ("id_" + keyType);
+    ASSERT_TRUE(Shell("ssh-keygen -q -t " + keyType + " -N '' -f '" + key.string() + "'"));
+    const std::string started = ssh_.Start(dir_ / "sshd", ReadBytes(key.string() + ".pub"));
+    ASSERT_EQ(started, "");
+    remote_ = dir_ / "web";
+    url_ = "sftp://" + testing::SshServer::User() + "@127.0.0.1:" + std::to_string(ssh_.port()) + remote_.string() + "/";
+    key_ = ssh_.Fingerprint();
+    ASSERT_EQ(key_.rfind("SHA256:", 0), 0u);
+  }
+  void StartFtp(bool tls, int stopAfter = 0, int port = 0) {
+    fs::create_directories(dir_ / "ftproot");
+    if (tls && key_.empty()) key_ = testing::MakeCertificate(dir_ / "cert.pem");
+    ASSERT_EQ(ftp_.Start(dir_ / "ftproot", tls ? (dir_ / "cert.pem").string() : "", stopAfter, port), "");
+    remote_ = dir_ / "ftproot/web";
+    url_ = std::string(tls ? "ftps" : "ftp") + "://shop@127.0.0.1:" + std::to_string(ftp_.port()) + "/web/";
+    password_ = "secret";
+  }
+  void StartServer(const std::string& kind, int stopAfter = 0) {
+    if (kind == "sftp") StartSftp("rsa");
+    else StartFtp(kind == "ftps", stopAfter);
+  }
+
+  fs::path dir_, remote_;
+  std::string url_, key_, password_;
+  testing::SshServer ssh_;
+  testing::FtpServer ftp_;
+};
+
+class PublishEndToEndTest : public PublishFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PublishEndToEndTest, FirstPublishThenNothingThenOnlyTheChangedPagesThenTheDeletedPageGoes) {
+  StartServer(GetParam());
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::string kind = GetParam();
+
+  // An unknown server key is refused without --accept-host-key.
+  if (!key_.empty()) {
+    const RunResult r = Publish();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(key_), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("publish again with --accept-host-key " + key_), std::string::npos) << r.err;
+    EXPECT_TRUE(RemoteFiles().empty());
+  }
+
+  // A wrong password: exit 1, a message, nothing on the server.
+  {
+    const std::string goodPassword = password_;
+    password_ = "wrong";
+    // Without keys SFTP has only the password to try.
+    if (kind == "sftp") fs::rename(dir_ / "home/.ssh/id_rsa", dir_ / "id_rsa");
+    const RunResult r = Publish(Accept());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("refused the user name or the password"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("wrong"), std::string::npos) << "the password is never shown: " << r.err;
+    EXPECT_TRUE(RemoteFiles().empty());
+    if (kind == "sftp") fs::rename(dir_ / "id_rsa", dir_ / "home/.ssh/id_rsa");
+    password_ = goodPassword;
+  }
+  // The first publish uploads every file of the shop byte for byte.
+  RunResult r = Publish(Accept());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size())) << r.out;
+  ExpectServerHoldsShop();
+  if (kind == "ftp") EXPECT_NE(r.err.find("the password travels in clear"), std::string::npos) << r.err;
+  else EXPECT_EQ(r.err, "");
+
+  // The second uploads nothing and says so; the key is known by now.
+  r = Publish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Nothing to publish"), std::string::npos) << r.out;
+
+  // One price change: only the pages that changed go up.
+  const std::map<std::string, std::string> before = ShopFiles();
+  const std::map<std::string, ino_t> inodesBefore = RemoteInodes();
+  Rebuild([](std::string& csv) { csv.replace(csv.find("\"6.90\""), 6, "\"8.90\""); });
+  if (::testing::Test::HasFatalFailure()) return;
+  std::set<std::string> changed;
+  for (const auto& [name, bytes] : ShopFiles())
+    if (!before.count(name) || before.at(name) != bytes) changed.insert(name);
+  ASSERT_FALSE(changed.empty());
+  EXPECT_LT(changed.size(), before.size() / 2);
+  const RunResult dry = Publish("--dry-run");
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  std::set<std::string> planned;
+  for (const std::string& line : Lines(dry.out))
+    if (line.rfind("upload ", 0) == 0) planned.insert(line.substr(7, line.find(" (") - 7));
+  EXPECT_EQ(planned, changed);
+  EXPECT_EQ(RemoteInodes(), inodesBefore) << "a dry run touches nothing";
+
+  r = Publish();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(UploadedCount(r.out), static_cast<int>(changed.size())) << r.out;
+  ExpectServerHoldsShop();
+  for (const auto& [name, inode] : RemoteInodes()) {
+    const auto old = inodesBefore.find(name);
+    EXPECT_EQ(old == inodesBefore.end() || old->second != inode, changed.count(name) == 1) << name;
+  }
+
+  // A deleted product's page is removed; a file placed by hand stays.
+  testing::WriteBytes(remote_ / "mine.txt", "placed on the server by hand");
+  const std::map<std::string, std::string> listed = ShopFiles();
+  Rebuild([](std::string& csv) {
+    const size_t at = csv.find("\"Product\";\"Peppermint leaves\"");
+    csv.erase(at, csv.find('\n', at) + 1 - at);
+  });
+  if (::testing::Test::HasFatalFailure()) return;
+  std::set<std::string> gone;
+  for (const auto& [name, bytes] : listed)
+    if (!ShopFiles().count(name)) gone.insert(name);
+  ASSERT_FALSE(gone.empty());
+  for (const std::string& name : gone) EXPECT_TRUE(fs::exists(Shop() / name)) << "the output folder keeps " << name;
+  r = Publish();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(std::to_string(gone.size()) + " removed"), std::string::npos) << r.out;
+  for (const std::string& name : gone) EXPECT_FALSE(fs::exists(remote_ / name)) << name;
+  ExpectServerHoldsShop({"mine.txt"});
+  EXPECT_EQ(ReadBytes(remote_ / "mine.txt"), "placed on the server by hand");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PublishEndToEndTest, ::testing::Values("sftp", "ftps", "ftp"),
+                         [](const auto& info) { return info.param; });
+
+class PublishSftpTest : public PublishFixture {};
+
+TEST_F(PublishSftpTest, AnEd25519KeyLogsInAndAChangedHostKeyIsAlwaysRefused) {
+  StartSftp("ed25519");
+  if (::testing::Test::HasFatalFailure()) return;
+  // A fingerprint that is not the server's accepts nothing.
+  RunResult r = Publish("--accept-host-key SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is not known"), std::string::npos) << r.err;
+  r = Publish(Accept());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectServerHoldsShop();
+  EXPECT_NE(ReadBytes(dir_ / "home/.ssh/known_hosts").find("ssh-ed25519"), std::string::npos);
+
+  // The same server address with another host key.
+  const int port = ssh_.port();
+  ssh_.Stop();
+  fs::remove(dir_ / "sshd/host_ed25519");
+  fs::remove(dir_ / "sshd/host_ed25519.pub");
+  ASSERT_EQ(ssh_.Start(dir_ / "sshd", ReadBytes(dir_ / "home/.ssh/id_ed25519.pub"), port), "");
+  Rebuild([](std::string& csv) { csv.replace(csv.find("\"6.90\""), 6, "\"9.90\""); });
+  r = Publish("--accept-host-key " + ssh_.Fingerprint());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("has CHANGED"), std::string::npos) << r.err;
+  EXPECT_EQ(UploadedCount(r.out), -1);
+}
+
+TEST_F(PublishSftpTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRefused) {
+  StartFtp(true);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(Publish(Accept()).status, 0);
+  // The pinned key is enough from now on.
+  Rebuild([](std::string& csv) { csv.replace(csv.find("\"6.90\""), 6, "\"7.90\""); });
+  RunResult r = Publish();
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectServerHoldsShop();
+
+  // The same address with a new certificate.
+  const int port = ftp_.port();
+  ftp_.Stop();
+  const std::string newKey = testing::MakeCertificate(dir_ / "cert.pem");
+  ASSERT_NE(newKey, key_);
+  StartFtp(true, 0, port);
+  Rebuild([](std::string& csv) { csv.replace(csv.find("\"6.90\""), 6, "\"9.90\""); });
+  r = Publish("--accept-host-key " + newKey);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("has CHANGED"), std::string::npos) << r.err;
+  EXPECT_NE(RemoteFiles(), ShopFiles());
+}
+
+// The server goes away in the middle of a publish; the next publish
+// completes the shop and uploads only what was missing.
+class PublishFaultTest : public PublishFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMissing) {
+  const std::string kind = GetParam();
+  const size_t total = ShopFiles().size();
+  int port = 0;
+  RunResult r;
+  if (kind == "sftp") {
+    StartSftp("rsa");
+    if (::testing::Test::HasFatalFailure()) return;
+    port = ssh_.port();
+    // Stops sshd and its sessions once ten files have arrived.
+    std::atomic<bool> done{false};
+    std::thread killer([&] {
+      while (!done) {
+        size_t arrived = 0;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(remote_, ec))
+          if (e.path().filename().string()[0] != '.') ++arrived;
+        if (arrived >= 10) {
+          ssh_.Stop();
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+    r = Publish(Accept());
+    done = true;
+    killer.join();
+  } else {
+    StartFtp(false, 10);
+    if (::testing::Test::HasFatalFailure()) return;
+    port = ftp_.port();
+    r = Publish();
+    EXPECT_TRUE(ftp_.WaitForExit(10));
+  }
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.err.find("stopped: the file "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("publish again to send the rest"), std::string::npos) << r.err;
+
+  // The manifest lists only files that really arrived, each whole.
+  const std::set<std::string> recorded = ManifestNames();
+  const std::map<std::string, std::string> shop = ShopFiles();
+  const std::map<std::string, std::string> remote = RemoteFiles();
+  EXPECT_GE(recorded.size(), 1u);
+  EXPECT_LT(recorded.size(), total);
+  for (const std::string& name : recorded) EXPECT_TRUE(remote.count(name) && remote.at(name) == shop.at(name)) << name;
+
+  // The same server again; the shop is completed.
+  if (kind == "sftp") ASSERT_EQ(ssh_.Start(dir_ / "sshd", ReadBytes(dir_ / "home/.ssh/id_rsa.pub"), port), "");
+  else StartFtp(false, 0, port);
+  if (::testing::Test::HasFatalFailure()) return;
+  r = Publish();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(UploadedCount(r.out), static_cast<int>(total - recorded.size())) << r.out;
+  // Temporary files of the interrupted upload may stay; every real file is whole.
+  std::map<std::string, std::string> after = RemoteFiles();
+  for (auto it = after.begin(); it != after.end();)
+    it = it->first.find(".marlevo-part") != std::string::npos ? after.erase(it) : std::next(it);
+  EXPECT_EQ(after, shop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PublishFaultTest, ::testing::Values("sftp", "ftp"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace marlevo

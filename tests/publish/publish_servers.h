@@ -1,0 +1,66 @@
+// Real servers for the publish tests, each started by the test on
+// 127.0.0.1 and stopped again: OpenSSH's sshd in the foreground with a
+// host key, a config and authorized keys of its own, and an FTP server
+// (ftp_server.py, plain or with explicit TLS and a self-signed certificate).
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace marlevo::testing {
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int FreePort();
+
+// Runs a shell command; true when it exits with 0.
+bool Shell(const std::string& command);
+
+// The output of a shell command (standard output only).
+std::string ShellOutput(const std::string& command);
+
+class SshServer {
+ public:
+  ~SshServer() { Stop(); }
+  // Makes `folder` (host key "host_ed25519" unless it exists, config) and
+  // starts sshd on `port` (0: a free one), accepting the public keys in
+  // `authorizedKeys`. Empty on success, else why it could not start.
+  std::string Start(const std::filesystem::path& folder, const std::string& authorizedKeys, int port = 0);
+  // Kills sshd and every session it started.
+  void Stop();
+  int port() const { return port_; }
+  // The host key's fingerprint, "SHA256:...".
+  std::string Fingerprint() const;
+  // The user the tests log in as: the one running them.
+  static std::string User();
+
+ private:
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+class FtpServer {
+ public:
+  ~FtpServer() { Stop(); }
+  // Serves `root` to USER "shop" with PASSWORD "secret"; with `certificate`
+  // FTP with explicit TLS. `stopAfter` > 0 ends the server when that many
+  // uploads have arrived. Empty on success, else why it could not start.
+  std::string Start(const std::filesystem::path& root, const std::string& certificate, int stopAfter = 0,
+                    int port = 0);
+  void Stop();
+  // Waits for the server to end by itself (after `stopAfter` uploads).
+  bool WaitForExit(int seconds);
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Makes a self-signed certificate with its key in one PEM file; returns the
+// fingerprint of its key as the publish shows it ("SHA256:...").
+std::string MakeCertificate(const std::filesystem::path& pem);
+
+}  // namespace marlevo::testing
