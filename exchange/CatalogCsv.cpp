@@ -170,9 +170,11 @@ std::string CatalogToCsv(const Catalog& catalog, char decimalSeparator) {
 // real field follows them, except that a property name keeps one as its value.
 class CatalogCsvReader::Impl {
  public:
-  Impl(ShopProject& project, char decimalSeparator) : project_(project), separator_(decimalSeparator) {
-    project_.TreeView1.Clear("Products");
-    parent_ = project_.TreeView1.Root();
+  // Without a project the reader only looks for a record.
+  Impl(ShopProject* project, char decimalSeparator) : project_(project), separator_(decimalSeparator) {
+    if (!project_) return;
+    project_->TreeView1.Clear("Products");
+    parent_ = project_->TreeView1.Root();
   }
 
   void Feed(std::string_view bytes) {
@@ -187,10 +189,12 @@ class CatalogCsvReader::Impl {
       EndOfInput();
       finished_ = true;
     }
-    project_.TreeView1.Select(project_.TreeView1.Root());
+    if (project_) project_->TreeView1.Select(project_->TreeView1.Root());
   }
 
   bool ended() const { return ended_; }
+  bool sawRecord() const { return sawRecord_; }
+  size_t unmatchedQuoteLine() const { return unmatchedLine_; }
 
  private:
   enum class State { kLineStart, kPlain, kQuotedOutside, kQuotedInside };
@@ -202,6 +206,10 @@ class CatalogCsvReader::Impl {
       ended_ = finished_ = true;
       return;
     }
+    // The bytes of the record from the start of its line, to read again
+    // should a quoted field in it never close.
+    if (state_ == State::kLineStart) replay_.clear();
+    replay_ += c;
     switch (state_) {
       case State::kLineStart:
         if (skipLf_) {
@@ -210,10 +218,13 @@ class CatalogCsvReader::Impl {
         }
         if (c == '\r') {
           skipLf_ = true;  // an empty line has no fields
+          ++line_;
         } else if (c == '\n') {
+          ++line_;
         } else if (c == '"') {
           state_ = State::kQuotedInside;
           stretchQuoted_ = true;
+          OpenQuote();
         } else {
           state_ = State::kPlain;
           Append(c);
@@ -234,6 +245,7 @@ class CatalogCsvReader::Impl {
           field_.clear();  // text before the quote is not part of any field
           stretchQuoted_ = true;
           state_ = State::kQuotedInside;
+          OpenQuote();
         } else if (c == ';') {
           if (!stretchQuoted_) EmitField(false);
           field_.clear();
@@ -253,9 +265,14 @@ class CatalogCsvReader::Impl {
         if (c == '"') {
           EmitField(true);
           state_ = State::kQuotedOutside;
+        } else if ((c == '\r' || c == '\n') && lineByLine_) {
+          field_.clear();  // a quote without a partner on its line is dropped
+          EndLine(c);
         } else if (c == '\r' || c == '\n') {
           if (collect_) field_ += "\r\n";
           fieldSkipLf_ = c == '\r';
+          if (crossedAt_ == 0) crossedAt_ = quoteLine_;
+          ++line_;
         } else {
           Append(c);
         }
@@ -271,9 +288,26 @@ class CatalogCsvReader::Impl {
     EndRecord();
     state_ = State::kLineStart;
     skipLf_ = c == '\r';
+    ++line_;
   }
 
+  void OpenQuote() { quoteLine_ = line_; }
+
   void EndOfInput() {
+    if (state_ == State::kQuotedInside && !lineByLine_) {
+      // A field ran to the end of the file: a quote had no partner, and the
+      // pairs from the first field of the record that crossed a line end
+      // were wrong. The record is dropped and read again, line by line.
+      unmatchedLine_ = crossedAt_ > 0 ? crossedAt_ : quoteLine_;
+      std::string rest;
+      rest.swap(replay_);
+      kind_ = Kind::kNone;  // nothing of the record is added
+      EndRecord();
+      state_ = State::kLineStart;
+      skipLf_ = false;
+      lineByLine_ = true;
+      for (const char c : rest) Byte(c);
+    }
     switch (state_) {
       case State::kLineStart:
         return;
@@ -324,10 +358,12 @@ class CatalogCsvReader::Impl {
         kind_ = Kind::kGroup;
       } else if (text == "Product") {
         kind_ = Kind::kProduct;
-        product_ = project_.NewProductRecord();
       } else {
         kind_ = Kind::kSkip;
       }
+      sawRecord_ = sawRecord_ || kind_ != Kind::kSkip;
+      if (!project_) kind_ = Kind::kSkip;  // a probe reads no further
+      if (kind_ == Kind::kProduct) product_ = project_->NewProductRecord();
     } else if (kind_ == Kind::kGroup) {
       if (index == 1) name_ = std::move(text);
     } else if (kind_ == Kind::kProduct) {
@@ -393,10 +429,11 @@ class CatalogCsvReader::Impl {
     field_.clear();
     stretchQuoted_ = false;
     fieldSkipLf_ = false;
+    crossedAt_ = 0;
     collect_ = true;
   }
 
-  ShopProject& project_;
+  ShopProject* project_;  // null for a probe
   const char separator_;
   CatalogNode* parent_ = nullptr;
   bool ended_ = false;
@@ -404,6 +441,13 @@ class CatalogCsvReader::Impl {
 
   // Lexer
   State state_ = State::kLineStart;
+  std::string replay_;         // the current record's bytes from the start of its line
+  size_t line_ = 1;            // the line the lexer stands on
+  size_t quoteLine_ = 0;       // where the open quoted field began
+  size_t crossedAt_ = 0;       // where the record's first field across a line end began
+  bool lineByLine_ = false;    // an unpartnered quote was found: no field crosses a line
+  size_t unmatchedLine_ = 0;
+  bool sawRecord_ = false;
   bool skipLf_ = false;         // a CR ended the last line: a LF right after it belongs to it
   bool fieldSkipLf_ = false;    // a CR inside a quoted field: a LF right after it belongs to it
   bool stretchQuoted_ = false;  // the stretch since the last semicolon holds a quoted field
@@ -421,7 +465,10 @@ class CatalogCsvReader::Impl {
 };
 
 CatalogCsvReader::CatalogCsvReader(ShopProject& project, char decimalSeparator)
-    : impl_(std::make_unique<Impl>(project, decimalSeparator)) {}
+    : impl_(std::make_unique<Impl>(&project, decimalSeparator)) {}
+CatalogCsvReader::CatalogCsvReader(char decimalSeparator) : impl_(std::make_unique<Impl>(nullptr, decimalSeparator)) {}
+bool CatalogCsvReader::sawRecord() const { return impl_->sawRecord(); }
+size_t CatalogCsvReader::unmatchedQuoteLine() const { return impl_->unmatchedQuoteLine(); }
 CatalogCsvReader::~CatalogCsvReader() = default;
 void CatalogCsvReader::Feed(std::string_view bytes) { impl_->Feed(bytes); }
 void CatalogCsvReader::Finish() { impl_->Finish(); }
@@ -443,7 +490,7 @@ bool ConfirmCatalogImport(Prompter& prompter) {
 Status ExportCatalogCsv(const ShopProject& project, const std::string& path, char decimalSeparator,
                         Prompter& prompter) {
   SafeFileWriter writer;
-  Status st = writer.Open(path);
+  Status st = writer.Open(path, StreamTarget::kWriteInto);
   if (st.ok())
     st = WriteCatalogCsv(project.TreeView1, decimalSeparator,
                          [&writer](std::string_view bytes) { return writer.Write(bytes); });
@@ -471,20 +518,36 @@ Status ImportCatalogCsv(ShopProject& project, const std::string& path, char deci
     close(fd);
     return failed();
   }
-  CatalogCsvReader reader(project, decimalSeparator);
   std::vector<char> buffer(1 << 16);
-  bool readError = false;
-  while (!reader.ended()) {
-    const ssize_t n = read(fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readError = true;
-    if (n <= 0) break;
-    reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+  // Feeds the file from its start until `done`; false on a read error.
+  auto feed = [&](CatalogCsvReader& reader, const std::function<bool()>& done) {
+    if (lseek(fd, 0, SEEK_SET) != 0) return false;
+    while (!reader.ended() && !done()) {
+      const ssize_t n = read(fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    }
+    reader.Finish();
+    return true;
+  };
+  // A file without a single record (another kind of file, or an empty one)
+  // would only empty the catalogue: it is refused before anything changes.
+  CatalogCsvReader probe(decimalSeparator);
+  if (!feed(probe, [&] { return probe.sawRecord(); }) || !probe.sawRecord()) {
+    close(fd);
+    return failed();
   }
+  CatalogCsvReader reader(project, decimalSeparator);
+  const bool read = feed(reader, [] { return false; });
   close(fd);
-  reader.Finish();
   // The catalogue then holds what could be read; the failure is still told.
-  if (readError) return failed();
+  if (!read) return failed();
+  if (const size_t line = reader.unmatchedQuoteLine(); line > 0)
+    prompter.Show("Line " + std::to_string(line) +
+                      " holds a double quote without its partner: the file was read line by line from there.",
+                  kCsvImportCaption, MessageIcon::Warning);
   return Status::Ok();
 }
 

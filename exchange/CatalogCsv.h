@@ -50,9 +50,16 @@ std::string CatalogToCsv(const Catalog& catalog, char decimalSeparator);
 // Builds a catalogue from bytes handed over in pieces of any size. Creating
 // the reader replaces the project's catalogue by a single root "Products";
 // records are added as they are complete, every product active.
+//
+// A quoted field that is still open at the end of the file was no field: its
+// record is dropped and the file is read again from the line where the field
+// opened, now line by line (a quote without a partner on its line is
+// dropped with the rest of that line's field), and unmatchedQuoteLine() names that line.
 class CatalogCsvReader {
  public:
   CatalogCsvReader(ShopProject& project, char decimalSeparator);
+  // A reader that builds nothing and only tells whether a record is there.
+  explicit CatalogCsvReader(char decimalSeparator);
   ~CatalogCsvReader();
   CatalogCsvReader(const CatalogCsvReader&) = delete;
   CatalogCsvReader& operator=(const CatalogCsvReader&) = delete;
@@ -63,6 +70,10 @@ class CatalogCsvReader {
   void Finish();
   // Whether a byte 0x1A has ended the file.
   bool ended() const;
+  // Whether a line so far began with "Group", "Product" or "GroupUP".
+  bool sawRecord() const;
+  // The line (from 1) of a quote left open at the end of the file, else 0.
+  size_t unmatchedQuoteLine() const;
 
  private:
   class Impl;
@@ -76,14 +87,19 @@ void ReadCatalogCsv(ShopProject& project, std::string_view bytes, char decimalSe
 bool ConfirmCatalogImport(Prompter& prompter);
 
 // Writes the project's catalogue to `path` (through a temporary file, so an
-// older file stays whole on failure). A file that cannot be created or
-// written gets kCsvCreateError through the prompter and an error status.
+// older file stays whole on failure; through a symbolic link to its target).
+// A pipe, a character device or a named descriptor such as /dev/stdout is
+// written into directly: the user named it. A file that cannot be created or
+// written, a read-only file, a socket or a folder gets kCsvCreateError
+// through the prompter and an error status.
 Status ExportCatalogCsv(const ShopProject& project, const std::string& path, char decimalSeparator,
                         Prompter& prompter);
 
 // Replaces the project's catalogue from the file at `path` and selects the
-// root; the window then expands the tree. A file that cannot be opened
-// gets kCsvOpenError and leaves the catalogue as it was.
+// root; the window then expands the tree. A file that cannot be opened, or
+// in which no line is a record, gets kCsvOpenError and leaves the catalogue
+// as it was. A quote left open to the end of the file gets one warning
+// (kCsvImportCaption) naming its line; the import itself is done.
 Status ImportCatalogCsv(ShopProject& project, const std::string& path, char decimalSeparator,
                         Prompter& prompter);
 

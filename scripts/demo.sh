@@ -11,6 +11,6 @@ if [ -x scripts/build-demo.sh ]; then
   bash scripts/build-demo.sh "$out"
 else
   mkdir -p "$out"
-  build/marlevo --new "$out/demo.shp"
+  build/marlevo --new "$out/demo.shp" --force
   echo "Demo project written to $out/demo.shp"
 fi

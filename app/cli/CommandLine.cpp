@@ -9,7 +9,8 @@ namespace marlevo::cli {
 std::string UsageText() {
   return "Usage:\n"
          "  marlevo [PROJECT.shp]                       open the window; a project file is opened once shown\n"
-         "  marlevo --new PROJECT.shp                   write a new shop with the defaults of File/New\n"
+         "  marlevo --new PROJECT.shp [--force]         write a new shop with the defaults of File/New\n"
+         "                                              (--force: replace an existing file)\n"
          "  marlevo --create-shop PROJECT.shp [--output DIR] [--changed-files DIR] [--show]\n"
          "                                              create the shop of a project without a window\n"
          "  marlevo --export-csv PROJECT.shp FILE.csv   write the catalogue to a CSV file\n"
@@ -43,12 +44,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // A folder option needs a folder: an empty text would quietly mean
+    // "the one stored in the project" or "the default".
     auto value = [&](std::string& into) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
         return false;
       }
       into = args[++i];
+      if (into.empty()) {
+        error = a + " needs a folder, not an empty text";
+        return false;
+      }
       return true;
     };
     if (a == "--help" || a == "-h") {
@@ -79,6 +86,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       if (!value(o.templates)) return false;
     } else if (a == "--show") {
       o.show = true;
+    } else if (a == "--force") {
+      o.force = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       error = "unknown option " + a;
       return false;
@@ -96,6 +105,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
   }
   if ((!o.to.empty() || o.dryRun || !o.acceptHostKey.empty()) && o.mode != Mode::Publish) {
     error = "--to, --dry-run and --accept-host-key belong to --publish";
+    return false;
+  }
+  if (o.force && o.mode != Mode::New) {
+    error = "--force belongs to --new";
     return false;
   }
   switch (o.mode) {

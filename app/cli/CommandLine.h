@@ -16,6 +16,7 @@ struct Options {
   std::string output;        // --output DIR (--create-shop, --publish)
   std::string changedFiles;  // --changed-files DIR
   bool show = false;         // --show
+  bool force = false;        // --force: --new may replace an existing file
   std::string templates;     // --templates DIR
   std::string to;            // --to URL
   bool dryRun = false;       // --dry-run

@@ -3,6 +3,8 @@
 // window's Export and Import buttons, without a window. The import replaces
 // the catalogue and saves the project with the safe save; a CSV file that
 // cannot be opened leaves the project file as it was.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "app/cli/CommandLine.h"
@@ -25,6 +27,13 @@ bool LoadProject(ShopProject& project, const Options& options, ConsolePrompter& 
   return false;
 }
 
+// Whether `path` names the file or stream that standard output is.
+bool IsStandardOutput(const std::string& path) {
+  struct stat out {}, named {};
+  return ::fstat(1, &out) == 0 && ::stat(path.c_str(), &named) == 0 && out.st_dev == named.st_dev &&
+         out.st_ino == named.st_ino;
+}
+
 // "3 categories and 12 products"
 std::string CountText(const Catalog& catalog) {
   size_t categories = 0, products = 0;
@@ -40,7 +49,9 @@ int RunExportCsvCommand(const Options& options) {
   ShopProject project;
   if (!LoadProject(project, options, console)) return kExitUsage;
   if (!ExportCatalogCsv(project, options.csv, DecimalSeparatorFromEnvironment(), console).ok()) return kExitError;
-  std::printf("Exported %s to %s\n", CountText(project.TreeView1).c_str(), options.csv.c_str());
+  // Standard output may be the CSV file itself; the summary then stays away.
+  if (!IsStandardOutput(options.csv))
+    std::printf("Exported %s to %s\n", CountText(project.TreeView1).c_str(), options.csv.c_str());
   return console.errorShown() ? kExitError : kExitOk;
 }
 

@@ -113,10 +113,15 @@ TEST_F(NewCommandTest, TemplatesOptionChoosesTheFolder) {
   EXPECT_EQ(p.LogoPicture.Height(), 33);
 }
 
-TEST_F(NewCommandTest, ReplacesAnExistingFileWhole) {
+TEST_F(NewCommandTest, ReplacesAnExistingFileWholeOnlyWithForce) {
   const fs::path path = dir_ / "shop.shp";
-  std::ofstream(path, std::ios::binary) << std::string(2'000'000, 'x');
-  ASSERT_EQ(Marlevo({"--new", path.string()}).status, 0);
+  const std::string old(2'000'000, 'x');
+  std::ofstream(path, std::ios::binary) << old;
+  const RunResult refused = Marlevo({"--new", path.string()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "marlevo: Error: The file " + path.string() + " exists already; --force replaces it.\n");
+  EXPECT_EQ(Slurp(path), old);
+  ASSERT_EQ(Marlevo({"--new", path.string(), "--force"}).status, 0);
   ShopProject p;
   ASSERT_TRUE(openfile(p, path.string(), nullptr).ok());
   EXPECT_EQ(SerializeProject(p, nullptr), Slurp(path));  // nothing of the old bytes is left behind
@@ -135,7 +140,7 @@ TEST_F(NewCommandTest, SaveFailingPartWayKeepsTheOldFile) {
   struct rlimit limited = saved;
   limited.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const RunResult run = Marlevo({"--new", path.string()});
+  const RunResult run = Marlevo({"--new", path.string(), "--force"});
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
 

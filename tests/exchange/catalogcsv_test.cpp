@@ -1,6 +1,7 @@
 #include "exchange/CatalogCsv.h"
 
 #include "platform/Files.h"
+#include "project/ProjectFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -261,6 +262,14 @@ TEST(CatalogCsvRead, RecordsAsTheRulesSay) {
       {"an unterminated quote at the end drops its field only",
        "\"Group\";\"A\"\r\n\"Product\";\"p\";\"desc\r\nmore", "Products{A{p()}}"},
       {"an unterminated name leaves a short record", "\"Product\";\"p", "Products{}"},
+      // A quote without a partner pairs every later quote wrongly: from the
+      // line of the record's first field across a line end, the rest is read
+      // line by line instead of as one long name.
+      {"an unpartnered quote does not swallow the rest of the file",
+       "\"Group\";\"Shirts\r\n\"Product\";\"A\"\r\n\"Product\";\"B\"\r\n\"Group\";\"Hats\"\r\n", "Products{A() B() Hats{}}"},
+      {"fields across lines before the unpartnered quote stay whole",
+       "\"Product\";\"p\";\"multi\r\nline\"\r\n\"Product\";\"q\";\"bad\r\n\"Group\";\"G\"\r\n",
+       "Products{p(D=multi\r\nline) q() G{}}"},
       {"0x1A ends the file", "\"Group\";\"A\"\r\n\"Product\";\"p\x1A\";\"x\"\r\n\"Group\";\"B\"", "Products{A{}}"},
       {"0x1A ends a plain line as the file's end", "Group;A\x1A;\r\nGroup;B", "Products{A{}}"},
       {"NUL bytes are ordinary bytes", "\"Group\";\"A\0B\"\r\n"s, "Products{A\0B{}}"s},
@@ -277,6 +286,38 @@ TEST(CatalogCsvRead, RecordsAsTheRulesSay) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ReadDump(c.input, c.separator), c.expected);
     EXPECT_EQ(ReadDumpBytewise(c.input, c.separator), c.expected);
+  }
+}
+
+TEST(CatalogCsvRead, TheLineOfAnUnpartneredQuoteAndWhetherARecordIsThere) {
+  struct Case {
+    std::string input;
+    size_t line;
+    bool record;
+  };
+  const Case cases[] = {
+      {"\"Group\";\"Shirts\r\n\"Product\";\"A\"\r\n\"Group\";\"Hats\"\r\n", 1, true},
+      {"\"Product\";\"p\";\"multi\r\nline\"\r\n\"Product\";\"q\";\"bad\r\n\"Group\";\"G\"\r\n", 3, true},
+      {"\"Group\";\"A\"\n\n\"Product\";\"p", 3, true},
+      {"\"Group\";\"A\"\r\n\"Product\";\"p\";\"two\r\nlines\"\r\n", 0, true},
+      {"GroupUP", 0, true},
+      {"", 0, false},
+      {"nothing of use\r\n\"Products\";\"x\"\r\n", 0, false},
+      {"\"abc\r\nGroup;A\r\n", 1, true},  // the record is found when the lines are read again
+      {std::string("\0\0\0\x05Shirt\x01\x63", 11), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ShopProject project;
+    CatalogCsvReader reader(project, '.');
+    reader.Feed(c.input);
+    reader.Finish();
+    EXPECT_EQ(reader.unmatchedQuoteLine(), c.line);
+    EXPECT_EQ(reader.sawRecord(), c.record);
+    CatalogCsvReader probe('.');
+    probe.Feed(c.input);
+    probe.Finish();
+    EXPECT_EQ(probe.sawRecord(), c.record);
   }
 }
 
@@ -441,6 +482,35 @@ TEST_F(CatalogCsvFileTest, ImportThatCannotOpenTheFileSaysSoAndKeepsTheCatalogue
     EXPECT_EQ(prompter_.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(Dump(project.TreeView1), before);
   }
+}
+
+// A file without a single record is no catalogue file (a project file, an
+// empty file): the catalogue stays. A quote left open gets one warning.
+TEST_F(CatalogCsvFileTest, ImportRefusesAFileWithoutRecordsAndWarnsOfAnOpenQuote) {
+  ShopProject project;
+  FillSample(project);
+  const std::string before = Dump(project.TreeView1);
+  ASSERT_TRUE(savefile(project, dir_ + "/shop.shp", nullptr).ok());
+  std::ofstream(dir_ + "/empty.csv");
+  std::ofstream(dir_ + "/text.csv") << "just some text\r\n";
+  for (const char* name : {"/shop.shp", "/empty.csv", "/text.csv"}) {
+    SCOPED_TRACE(name);
+    prompter_.messages.clear();
+    EXPECT_FALSE(ImportCatalogCsv(project, dir_ + name, '.', prompter_).ok());
+    ASSERT_EQ(prompter_.messages.size(), 1u);
+    EXPECT_EQ(prompter_.messages[0].text, "Error: could not open file!");
+    EXPECT_EQ(Dump(project.TreeView1), before);
+  }
+  std::ofstream(dir_ + "/open.csv", std::ios::binary)
+      << "\"Group\";\"Shirts\r\n\"Product\";\"A\"\r\n\"Product\";\"B\"\r\n\"Group\";\"Hats\"\r\n";
+  prompter_.messages.clear();
+  EXPECT_TRUE(ImportCatalogCsv(project, dir_ + "/open.csv", '.', prompter_).ok());
+  EXPECT_EQ(Dump(project.TreeView1), "Products{A() B() Hats{}}");
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_EQ(prompter_.messages[0].text,
+            "Line 1 holds a double quote without its partner: the file was read line by line from there.");
+  EXPECT_EQ(prompter_.messages[0].caption, "File/import");
+  EXPECT_EQ(prompter_.messages[0].icon, MessageIcon::Warning);
 }
 
 TEST_F(CatalogCsvFileTest, ImportReadsAFileLargerThanOneReadBuffer) {
