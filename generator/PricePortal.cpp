@@ -1,10 +1,12 @@
 #include "generator/PricePortal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "generator/FileCopy.h"
 #include "generator/TextConversions.h"
 #include "platform/Files.h"
 #include "project/ShopProject.h"
@@ -38,7 +40,15 @@ Status PriceFile::Create(const std::string& path) {
   if (fd_ >= 0) Close();
   path_ = path;
   buffer_.clear();
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // As every output: a link at the name is replaced, a pipe or device refused.
+  struct stat before {};
+  fd_ = OpenForReplacing(path, before);
+  if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) {
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    errno = err;
+  }
   if (fd_ < 0) return Status::Error("Cannot create file " + path + ": " + SystemErrorText(errno));
   return Status::Ok();
 }
