@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 
 #include "generator/PricePortal.h"
@@ -178,15 +181,28 @@ TEST_F(CataloguePagesTest, PriceFileLinesFollowTheWalk) {
             "\"http://shop.example/home_2.htm\",\"top\",\"\",\"\",\"\",\"999999999,00\",\"0,00\"\r\n");
 }
 
+// A disk that fills up (a file size limit here): the failed write is told
+// when the file is closed.
 TEST(PriceFileTest, AWriteErrorIsReported) {
   ShopProject p;
   CatalogNode* n = p.TreeView1.Root()->AddChild("n", kActiveProduct);
   n->Product = p.NewProductRecord();
+  TempFolder dir;
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   PriceFile file;
-  ASSERT_TRUE(file.Create("/dev/full"));
-  ASSERT_TRUE(file.WriteLine(*n, "home_1.htm", "", '.'));  // still buffered
+  const bool created = file.Create(dir / "info.csv").ok();
+  const bool buffered = created && file.WriteLine(*n, "home_1.htm", "", '.').ok();
   const Status closed = file.Close();
-  EXPECT_EQ(closed.message(), "Cannot write file /dev/full: No space left on device");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(created);
+  EXPECT_TRUE(buffered);
+  EXPECT_EQ(closed.message(), "Cannot write file " + (dir / "info.csv") + ": File too large");
 }
 
 TEST(PriceLineTest, EmptyWebAddressGivesTheBarePageName) {
