@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "generator/FileCopy.h"
+#include "generator/SearchData.h"
 #include "generator/TextConversions.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
@@ -20,21 +21,6 @@ std::string PhpText(const std::string& cp1252) {
     out += c;
   }
   return out + "'";
-}
-
-// A value for a double-quoted HTML attribute.
-std::string AttributeText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 // Whether the order address is one address that mail() can be given.
@@ -156,9 +142,10 @@ OrderSetup CheckOrderSetup(const ShopProject& p, OutputContext& out) {
 
 void AddOrderPairs(ReplacementList& list, const OrderSetup& setup) {
   list.Add("%%RECEIVER%%", setup.receiver ? "order.php" : "");
-  list.Add("%%PAYLINK%%", AttributeText(setup.payLink));
+  // Attribute text in ASCII: the page stays as the template's code page has it.
+  list.Add("%%PAYLINK%%", HtmlAttribute(Cp1252ToUtf8(setup.payLink)));
   list.Add("%%PAYOPTION%%", setup.payOption >= 0 ? std::to_string(setup.payOption) : "");
-  list.Add("%%ORDERSUBJECT%%", AttributeText(setup.subject));
+  list.Add("%%ORDERSUBJECT%%", HtmlAttribute(Cp1252ToUtf8(setup.subject)));
 }
 
 std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const std::string& frame, char sep) {

@@ -92,12 +92,12 @@ TEST(OrderSetup, SubjectDefaultsToTheShopTitle) {
   ReplacementList list;
   OrderSetup s;
   s.receiver = true;
-  s.subject = "\"A\" & <B>";
+  s.subject = "\"A\" & <B> f\xFCr";
   s.payLink = "https://p.example/?a={amount}&c={currency}";
   s.payOption = 2;
   AddOrderPairs(list, s);
   EXPECT_EQ(FillText("%%RECEIVER%%|%%PAYLINK%%|%%PAYOPTION%%|%%ORDERSUBJECT%%", list),
-            "order.php|https://p.example/?a={amount}&amp;c={currency}|2|&quot;A&quot; &amp; &lt;B&gt;");
+            "order.php|https://p.example/?a={amount}&amp;c={currency}|2|&quot;A&quot; &amp; &lt;B&gt; f&#252;r");
 }
 
 // The price list as order.php reads it: page names as the catalogue walk
