@@ -38,6 +38,18 @@ std::string PropertyLinkText(const ProductRecord& product, int form) {
   return link;
 }
 
+std::vector<std::string> PropertyValues(const std::string& values) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= values.size()) {
+    size_t comma = values.find(',', from);
+    if (comma == std::string::npos) comma = values.size();
+    if (comma > from) out.push_back(values.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return out;
+}
+
 std::string PropertyTable(const ProductRecord& product, int form) {
   if (product.Properties.Count() == 0) return "";
   static constexpr const char* kEnd = "\n\r";
@@ -58,18 +70,11 @@ std::string PropertyTable(const ProductRecord& product, int form) {
     t += "            <select name=\"propnr" + std::to_string(k) + "\">";
     t += kEnd;
     bool first = true;
-    size_t from = 0;
-    const std::string& values = prop.Values;
-    while (from <= values.size()) {
-      size_t comma = values.find(',', from);
-      if (comma == std::string::npos) comma = values.size();
-      if (comma > from) {
-        t += first ? "<option selected>" : "<option>";
-        t.append(values, from, comma - from);
-        t += "</option>";
-        first = false;
-      }
-      from = comma + 1;
+    for (const std::string& value : PropertyValues(prop.Values)) {
+      t += first ? "<option selected>" : "<option>";
+      t += value;
+      t += "</option>";
+      first = false;
     }
     t += "            </select>";
     t += kEnd;

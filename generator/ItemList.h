@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "generator/BuildState.h"
 #include "generator/TemplateEngine.h"
@@ -18,6 +19,8 @@ struct ProductRecord;
 void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRecord* product,
                     const std::string& base, int number, ReplacementList& items);
 
+// The choices of a property's Values: the texts between commas, empty ones left out.
+std::vector<std::string> PropertyValues(const std::string& values);
 // The property table of a product (lines end in LF CR); empty without properties.
 std::string PropertyTable(const ProductRecord& product, int form);
 // The JavaScript fragment that carries the chosen property values into the basket.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "generator/FileCopy.h"
+#include "generator/ItemList.h"
 #include "generator/SearchData.h"
 #include "generator/TextConversions.h"
 #include "platform/Cp1252.h"
@@ -53,14 +54,7 @@ std::string PhpProduct(const std::string& page, const CatalogNode& node, char se
                     ", 'vat' => " + PhpText(CommaToPoint(TwoDecimals(p.Vat, sep))) + ", 'props' => array(";
   for (const ProductProperty& prop : p.Properties) {
     out += "array(" + PhpText(prop.Name) + ", array(";
-    size_t from = 0;
-    const std::string& values = prop.Values;
-    while (from <= values.size()) {
-      size_t comma = values.find(',', from);
-      if (comma == std::string::npos) comma = values.size();
-      if (comma > from) out += PhpText(values.substr(from, comma - from)) + ", ";
-      from = comma + 1;
-    }
+    for (const std::string& value : PropertyValues(prop.Values)) out += PhpText(value) + ", ";
     out += ")), ";
   }
   return out + ")),\n";
