@@ -60,7 +60,42 @@ size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& cp) {
   return len;
 }
 
+// The code point of a reference "&#NNN;" at text[i] as Utf8ToCp1252 writes
+// one: decimal digits without a leading zero, a character Windows-1252
+// cannot hold. Returns the reference's length, 0 when it is none such.
+size_t OwnReferenceAt(std::string_view text, size_t i, uint32_t& cp) {
+  if (text.compare(i, 2, "&#") != 0) return 0;
+  size_t k = i + 2;
+  uint32_t value = 0;
+  while (k < text.size() && k - i < 10 && text[k] >= '0' && text[k] <= '9') {
+    value = value * 10 + static_cast<uint32_t>(text[k] - '0');
+    ++k;
+  }
+  if (k == i + 2 || text[i + 2] == '0' || k >= text.size() || text[k] != ';') return 0;
+  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) || ByteOf(value) >= 0) return 0;
+  cp = value;
+  return k + 1 - i;
+}
+
 }  // namespace
+
+std::string Cp1252ToDisplayUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = 0;
+    if (text[i] == '&') {
+      if (const size_t len = OwnReferenceAt(text, i, cp)) {
+        AppendUtf8(out, cp);
+        i += len;
+        continue;
+      }
+    }
+    const auto c = static_cast<uint8_t>(text[i++]);
+    AppendUtf8(out, Cp1252CodePoint(c));
+  }
+  return out;
+}
 
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;

@@ -20,6 +20,13 @@ std::string Cp1252ToUtf8(std::string_view text);
 // surrogates among them, are taken as Windows-1252 bytes as they stand.
 std::string Utf8ToCp1252(std::string_view text);
 
+// Windows-1252 bytes to UTF-8 as the user sees the text in a widget: a
+// reference exactly as Utf8ToCp1252 writes it ("&#937;", for a character
+// that Windows-1252 cannot hold) becomes its character again. Any other
+// reference ("&#169;", "&#0937;", "&#x3A9;") stays as typed, so
+// Utf8ToCp1252 of the result gives back the same bytes.
+std::string Cp1252ToDisplayUtf8(std::string_view text);
+
 // The Unicode code point of one Windows-1252 byte (undefined bytes as above).
 uint32_t Cp1252CodePoint(unsigned char byte);
 

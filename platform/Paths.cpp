@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <climits>
@@ -74,6 +76,15 @@ std::string JoinPath(std::string_view a, std::string_view b) {
 std::string FolderOf(std::string_view path) {
   const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string PathBelowOrAbsolute(std::string_view folder, std::string_view path) {
+  const std::filesystem::path f = std::filesystem::path(folder).lexically_normal();
+  const std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+  if (folder.empty() || !f.is_absolute() || !p.is_absolute()) return std::string(path);
+  const std::filesystem::path rel = p.lexically_relative(f);
+  if (rel.empty() || *rel.begin() == ".." || rel == ".") return p.string();
+  return rel.string();
 }
 
 std::string WithTrailingSlash(std::string path) {

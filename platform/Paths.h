@@ -36,6 +36,11 @@ std::string JoinPath(std::string_view a, std::string_view b);
 // Everything up to and including the last '/', or "" when there is none.
 std::string FolderOf(std::string_view path);
 
+// `path` relative to `folder` when it lies below it ("pics/red.jpg"), else
+// `path` as it is. Both absolute; "." and ".." parts are resolved by name,
+// without asking the file system.
+std::string PathBelowOrAbsolute(std::string_view folder, std::string_view path);
+
 // Ensures a trailing '/' (an empty path stays empty).
 std::string WithTrailingSlash(std::string path);
 

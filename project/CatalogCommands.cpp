@@ -44,6 +44,7 @@ CatalogNode* AddProduct(ShopProject& project, const ProductForm& form) {
   project.CurrentProduct = node->Product.get();
   FillRecord(project, *node->Product, form);
   project.TreeView1.Select(node);
+  project.MarkModified();
   return node;
 }
 
@@ -52,6 +53,7 @@ CatalogNode* AddCategory(ShopProject& project) {
   if (!target) return nullptr;
   CatalogNode* node = target->AddChild("New category", kCategory);
   project.TreeView1.Select(node);
+  project.MarkModified();
   return node;
 }
 
@@ -60,7 +62,7 @@ bool DeleteSelected(ShopProject& project, Prompter& prompter) {
   if (!node || node->IsRoot()) return false;
   const bool product = node->IsProduct();
   // Prompter texts are UTF-8, node names Windows-1252.
-  const std::string name = Cp1252ToUtf8(node->Text);
+  const std::string name = Cp1252ToDisplayUtf8(node->Text);
   const std::string text = product ? "You delete the entry \"" + name + "\"!"
                                    : "You are going to delete the folder \"" + name +
                                          "\" with all subfolders and entries!";
@@ -73,6 +75,7 @@ bool DeleteSelected(ShopProject& project, Prompter& prompter) {
   if (node->Product.get() == project.CurrentProduct || inside) project.CurrentProduct = nullptr;
   project.CurrentProperty = nullptr;
   project.TreeView1.Remove(node);
+  project.MarkModified();
   return true;
 }
 
@@ -98,39 +101,73 @@ ProductForm FormFromProduct(const CatalogNode& node) {
 
 void ApplyFormToProduct(ShopProject& project, CatalogNode& node, const ProductForm& form) {
   if (!node.Product) return;
+  if (!(FormFromProduct(node) == form)) project.MarkModified();
   node.Text = form.Name;
   project.CurrentProduct = node.Product.get();
   FillRecord(project, *node.Product, form);
   project.TreeView1.Select(&node);
 }
 
-bool MoveSelectedUp(Catalog& tree) {
-  CatalogNode* node = tree.Selected();
+bool RenameNode(ShopProject& project, CatalogNode& node, const std::string& text) {
+  if (node.Text == text) return false;
+  node.Text = text;
+  project.MarkModified();
+  return true;
+}
+
+bool MoveSelectedUp(ShopProject& project) {
+  CatalogNode* node = project.TreeView1.Selected();
   if (!node || node->IsRoot() || !node->PrevSibling()) return false;
   SwapWithNext(node->PrevSibling());
+  project.MarkModified();
   return true;
 }
 
-bool MoveSelectedDown(Catalog& tree) {
-  CatalogNode* node = tree.Selected();
+bool MoveSelectedDown(ShopProject& project) {
+  CatalogNode* node = project.TreeView1.Selected();
   if (!node || node->IsRoot() || !node->NextSibling()) return false;
   SwapWithNext(node);
+  project.MarkModified();
   return true;
 }
 
-bool ActivateSelected(Catalog& tree) {
-  CatalogNode* node = tree.Selected();
-  if (!node || !node->IsProduct()) return false;
-  node->Kind = kActiveProduct;
+bool CanMoveNodeInto(const CatalogNode* node, const CatalogNode* target) {
+  if (!node || !target || node->IsRoot() || target->IsProduct() || node->Parent == target) return false;
+  // The target may not lie in the branch that moves.
+  for (const CatalogNode* n = target; n; n = n->Parent)
+    if (n == node) return false;
   return true;
 }
 
-bool DeactivateSelected(Catalog& tree) {
-  CatalogNode* node = tree.Selected();
-  if (!node || !node->IsProduct()) return false;
-  node->Kind = kInactiveProduct;
+bool MoveNodeInto(ShopProject& project, CatalogNode* node, CatalogNode* target) {
+  if (!CanMoveNodeInto(node, target)) return false;
+  auto& siblings = node->Parent->Children;
+  auto it = siblings.begin() + static_cast<std::ptrdiff_t>(node->Index());
+  std::unique_ptr<CatalogNode> moving = std::move(*it);
+  siblings.erase(it);
+  moving->Parent = target;
+  target->Children.push_back(std::move(moving));
+  project.TreeView1.Select(node);
+  project.MarkModified();
   return true;
 }
+
+namespace {
+
+bool SetSelectedKind(ShopProject& project, uint8_t kind) {
+  CatalogNode* node = project.TreeView1.Selected();
+  if (!node || !node->IsProduct()) return false;
+  if (node->Kind != kind) {
+    node->Kind = kind;
+    project.MarkModified();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ActivateSelected(ShopProject& project) { return SetSelectedKind(project, kActiveProduct); }
+bool DeactivateSelected(ShopProject& project) { return SetSelectedKind(project, kInactiveProduct); }
 
 CatalogButtons TreeView1Change(const Catalog& tree) {
   CatalogButtons b;

@@ -1,7 +1,9 @@
 // The commands of the Products page: new product, new category, delete,
 // edit, rename, move among siblings, activate and deactivate, and which
-// buttons they leave enabled. They work on the tree's selected node; the
-// window only shows the tree and the dialogs.
+// buttons they leave enabled, and moving a node into another category. They
+// work on the tree's selected node; the window only shows the tree and the
+// dialogs. Every command that changes the catalogue marks the project
+// modified; one that finds nothing to change leaves the mark alone.
 #pragma once
 
 #include <string>
@@ -23,6 +25,7 @@ struct ProductForm {
   double Price = 0;
   double Vat = 0;
   std::vector<ProductProperty> Properties;  // the rows of the properties list
+  bool operator==(const ProductForm&) const = default;
 };
 
 // The dialog's OK is enabled exactly when the name is not empty (spaces count).
@@ -47,20 +50,32 @@ bool DeleteSelected(ShopProject& project, Prompter& prompter);
 ProductForm FormFromProduct(const CatalogNode& node);
 
 // Takes the dialog over into the product after OK: name, texts, price, VAT,
-// and the properties list in row order.
+// and the properties list in row order. An OK that changed nothing marks nothing.
 void ApplyFormToProduct(ShopProject& project, CatalogNode& node, const ProductForm& form);
 
 // The selected product's properties as rows, for the properties list.
 std::vector<ProductProperty> PropertyRows(const ProductRecord& record);
 
+// A label edited in place becomes the node's name (the root's too). True when it changed.
+bool RenameNode(ShopProject& project, CatalogNode& node, const std::string& text);
+
 // Moves the selected node before its previous sibling / its next sibling
 // before it. False when there is nothing to move.
-bool MoveSelectedUp(Catalog& tree);
-bool MoveSelectedDown(Catalog& tree);
+bool MoveSelectedUp(ShopProject& project);
+bool MoveSelectedDown(ShopProject& project);
 
-// Makes the selected product active / inactive. False when no product is selected.
-bool ActivateSelected(Catalog& tree);
-bool DeactivateSelected(Catalog& tree);
+// Whether `node` may move into `target` as its last child: `node` is not the
+// root, `target` is a category or the root, lies outside `node`'s own branch
+// and is not already its parent.
+bool CanMoveNodeInto(const CatalogNode* node, const CatalogNode* target);
+// Moves `node` with everything below it, records included, to the end of
+// `target`'s children and selects it. False (nothing changes) when it may not.
+bool MoveNodeInto(ShopProject& project, CatalogNode* node, CatalogNode* target);
+
+// Makes the selected product active / inactive. False when no product is
+// selected; true for a product that already was so (nothing is marked then).
+bool ActivateSelected(ShopProject& project);
+bool DeactivateSelected(ShopProject& project);
 
 // The enabled states of the Products page's buttons for the selection.
 struct CatalogButtons {

@@ -50,7 +50,7 @@ Status ParseCost(const std::string& text, char separator, double& value) {
     if (std::isdigit(static_cast<unsigned char>(ch))) {
       c_form += ch;
       ++digits;
-    } else if (ch == separator && !seenSeparator) {
+    } else if ((ch == separator || ch == '.' || ch == ',') && !seenSeparator) {
       c_form += '.';
       seenSeparator = true;
     } else {

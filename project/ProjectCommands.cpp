@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/Paths.h"
+
 namespace marlevo {
 
 namespace {
@@ -19,11 +21,21 @@ bool Confirmed(Prompter& prompter, const char* text, const char* caption) {
   return prompter.Ask(text, caption, MessageIcon::Information, MessageButtons::OkCancel) == MessageAnswer::Ok;
 }
 
+// The question before unsaved changes are lost; true at once when there are none.
+bool MayLoseChanges(const ShopProject& project, Prompter& prompter, const char* text, const char* caption) {
+  return !project.Modified() || Confirmed(prompter, text, caption);
+}
+
 }  // namespace
 
-std::string WindowTitleFor(const std::string& savedFileName) {
+std::string WindowTitleFor(const std::string& savedFileName, bool modified) {
   const std::string name = savedFileName.empty() ? std::string("Unbenannt.shp") : FileNameOf(savedFileName);
-  return std::string(kTitlePrefix) + " - [" + name + "]";
+  return std::string(modified ? "*" : "") + kTitlePrefix + " - [" + name + "]";
+}
+
+std::string ProjectFolderOf(const ShopProject& project) {
+  if (project.SavedFileName.empty()) return DocumentsFolder();
+  return FolderOf(NativePath(project.SavedFileName));
 }
 
 ProjectCommands::ProjectCommands(ShopProject& project, Prompter& prompter, ProgramPaths paths,
@@ -32,12 +44,16 @@ ProjectCommands::ProjectCommands(ShopProject& project, Prompter& prompter, Progr
 
 void ProjectCommands::Setsavedfilename(const std::string& path) {
   project_.SavedFileName = path;
-  if (host_.setTitle) host_.setTitle(WindowTitleFor(path));
+  UpdateTitle();
+}
+
+void ProjectCommands::UpdateTitle() {
+  if (host_.setTitle) host_.setTitle(WindowTitleFor(project_.SavedFileName, project_.Modified()));
 }
 
 bool ProjectCommands::NewMenuBtnClick() {
   project_.Loading = true;
-  if (!Confirmed(prompter_, kLoseDataQuestion, "File/New")) {
+  if (!MayLoseChanges(project_, prompter_, kLoseDataQuestion, "File/New")) {
     project_.Loading = false;
     return false;
   }
@@ -45,13 +61,14 @@ bool ProjectCommands::NewMenuBtnClick() {
   // follows from the untitled state it leaves behind.
   ApplyFileNew(project_, paths_, host_.renderLogo);
   project_.Loading = false;
+  project_.SetModified(false);
   Setsavedfilename("");
   if (host_.projectReplaced) host_.projectReplaced();
   return true;
 }
 
 bool ProjectCommands::OpenBtnClick() {
-  if (!Confirmed(prompter_, kLoseDataQuestion, "File/Open")) return false;
+  if (!MayLoseChanges(project_, prompter_, kLoseDataQuestion, "File/Open")) return false;
   if (!host_.chooseOpenPath) return false;
   const std::string path = host_.chooseOpenPath();
   if (path.empty()) return false;
@@ -76,11 +93,13 @@ bool ProjectCommands::OpenFileNamed(const std::string& path) {
 }
 
 bool ProjectCommands::FormCloseQuery() {
-  return Confirmed(prompter_, "If you quit the program now all data not saved will be lost!", "Quit program");
+  return MayLoseChanges(project_, prompter_, "If you quit the program now all data not saved will be lost!",
+                        "Quit program");
 }
 
 bool ProjectCommands::Load(const std::string& path) {
   if (!host_.openFile || !host_.openFile(project_, path)) return false;
+  project_.SetModified(false);
   Setsavedfilename(path);
   if (host_.projectReplaced) host_.projectReplaced();
   return true;
@@ -88,6 +107,7 @@ bool ProjectCommands::Load(const std::string& path) {
 
 bool ProjectCommands::Save(const std::string& path) {
   if (!host_.saveFile || !host_.saveFile(project_, path)) return false;
+  project_.SetModified(false);
   Setsavedfilename(path);
   return true;
 }

@@ -1,6 +1,7 @@
 // The project file commands of the main window: New, Open, Save, Save as,
-// the window title that names the project file, and the question before
-// the program closes. The decisions live here; the window supplies the file
+// the window title that names the project file and marks unsaved changes,
+// and the question before the program closes. The questions before data
+// would be lost come only when the project has unsaved changes. The decisions live here; the window supplies the file
 // dialogs, the reader and writer of the project file and the title bar
 // through ProjectCommandHost, and every question goes through the Prompter.
 #pragma once
@@ -33,8 +34,14 @@ struct ProjectCommandHost {
 };
 
 // The title for a project file path: the program's name, then " - [" with
-// the file name (or "Unbenannt.shp" when untitled) and "]".
-std::string WindowTitleFor(const std::string& savedFileName);
+// the file name (or "Unbenannt.shp" when untitled) and "]"; a leading "*"
+// while the project has unsaved changes.
+std::string WindowTitleFor(const std::string& savedFileName, bool modified = false);
+
+// The project's folder: the project file's folder, or the documents folder
+// while it is untitled. Relative picture paths start there, and the file
+// dialogs open there. Ends with '/'.
+std::string ProjectFolderOf(const ShopProject& project);
 
 class ProjectCommands {
  public:
@@ -42,9 +49,11 @@ class ProjectCommands {
 
   // Stores the path as the project's file and sets the title.
   void Setsavedfilename(const std::string& path);
-  // Asks, then resets the project to a new shop. True when it was reset.
+  // Shows the title anew (after the unsaved-changes mark changed).
+  void UpdateTitle();
+  // Asks when there are unsaved changes, then resets the project to a new shop. True when it was reset.
   bool NewMenuBtnClick();
-  // Asks, then loads a file the user picks. True when a file was loaded.
+  // Asks when there are unsaved changes, then loads a file the user picks. True when a file was loaded.
   bool OpenBtnClick();
   // Writes to the project's file, or runs Save as when it is untitled. True when written.
   bool SaveBtnClick();
@@ -52,7 +61,7 @@ class ProjectCommands {
   bool SaveAsBtnClick();
   // Loads `path` without asking (the first command-line argument). True when loaded.
   bool OpenFileNamed(const std::string& path);
-  // Asks before the window closes, every time; true lets it close.
+  // Asks before the window closes when there are unsaved changes; true lets it close.
   bool FormCloseQuery();
 
   const ProgramPaths& paths() const { return paths_; }

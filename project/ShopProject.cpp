@@ -97,4 +97,10 @@ ShopProject::ShopProject()
       LogoShadowColor(ColourSetting::FromValue(8421504)),
       LogoBackColor(ColourSetting::FromValue(16754350)) {}
 
+void ShopProject::SetModified(bool modified) {
+  if (modified_ == modified) return;
+  modified_ = modified;
+  if (ModifiedChanged) ModifiedChanged();
+}
+
 }  // namespace marlevo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace marlevo {
 struct ProductProperty {
   std::string Name;    // such as "Size"
   std::string Values;  // the choices separated by commas: "S,M,L"
+  bool operator==(const ProductProperty&) const = default;
 };
 
 using PropertyArray = TDynaArray<ProductProperty>;
@@ -194,9 +196,20 @@ class ShopProject {
   bool Loading = false;
   std::string SavedFileName;  // empty: untitled
 
+  // Unsaved changes: every command and every edit of a setting marks the
+  // project; a save, a load and File/New clear the mark.
+  bool Modified() const { return modified_; }
+  void MarkModified() { SetModified(true); }
+  void SetModified(bool modified);
+  // Told whenever the mark changes (the window's title shows it).
+  std::function<void()> ModifiedChanged;
+
   // Working slots shared by editing, reading and freeing code.
   ProductRecord* CurrentProduct = nullptr;
   ProductProperty* CurrentProperty = nullptr;
+
+ private:
+  bool modified_ = false;
 };
 
 }  // namespace marlevo

@@ -54,13 +54,13 @@ TAboutBox::TAboutBox(QWidget* parent, std::function<void()> openWebSite) : QDial
       panel);
   body->setWordWrap(true);
   texts->addWidget(body);
-  copyright_ = new QLabel(WithYear("Copyright \u00A9 XXXX Example Software Ltd. All rights reserved.",
-                                   QDate::currentDate().year()),
-                          panel);
+  copyright_ = new QLabel(
+      WithYear(QString("Copyright \u00A9 XXXX %1. All rights reserved.").arg(kMakerName), QDate::currentDate().year()),
+      panel);
   copyright_->setObjectName("Copyright");
   copyright_->setWordWrap(true);
   texts->addWidget(copyright_);
-  auto* contact = new QLabel("Example Software Ltd.\n1 Example Street, 12345 Sampletown\ninfo@example.com", panel);
+  auto* contact = new QLabel(QString("%1\n1 Example Street, 12345 Sampletown\ninfo@example.com").arg(kMakerName), panel);
   contact->setWordWrap(true);
   texts->addWidget(contact);
   texts->addStretch(1);

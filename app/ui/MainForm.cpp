@@ -107,6 +107,26 @@ QWidget* FolderPicker(QWidget* parent, QLineEdit* edit, const QString& title) {
   return box;
 }
 
+// The reason given when the help pages are not where the program looks.
+constexpr const char* kHelpMissing = "The help file is not installed beside the program.";
+
+// The window's opener: the desktop's, and a message with the reason when it
+// fails, so that no help page, shop or web site fails to open unseen.
+class ReportingOpener : public ShellOpener {
+ public:
+  ReportingOpener(std::shared_ptr<ShellOpener> inner, Prompter& prompter)
+      : inner_(std::move(inner)), prompter_(prompter) {}
+  Status Open(const std::string& target) override {
+    Status opened = inner_->Open(target);
+    if (!opened.ok()) prompter_.Show(opened.message(), kApplicationTitle, MessageIcon::Error);
+    return opened;
+  }
+
+ private:
+  std::shared_ptr<ShellOpener> inner_;
+  Prompter& prompter_;
+};
+
 }  // namespace
 
 const char* TMainForm::WebAddress() { return "https://www.example.com/"; }
@@ -118,7 +138,8 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
       startFile_(std::move(startFile)),
       project_(std::make_unique<ShopProject>()),
       prompter_(this),
-      opener_(services_.opener ? services_.opener : std::make_shared<QtShellOpener>()) {
+      opener_(std::make_shared<ReportingOpener>(
+          services_.opener ? services_.opener : std::make_shared<QtShellOpener>(), prompter_)) {
   InitArtwork();
   setObjectName("MainForm");
   setWindowIcon(Art("marlevo"));
@@ -133,18 +154,22 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   host.openFile = [this](ShopProject& p, const std::string& path) {
     if (!services_.openFile) return false;
     const ProjectFileResult r = services_.openFile(p, path, fileProgress_.get());
+    // A file that cannot be opened is named with the reason, as a damaged one is.
+    if (!r.ok()) prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
     if (r.outcome == ProjectFileOutcome::Failed) {
-      // Part of a damaged file may have been read: show what there is, untitled.
-      prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
+      // Part of a damaged file may have been read: show what there is,
+      // untitled and unsaved, since no file holds it.
       ShowProject();
-      setWindowTitle(QString::fromStdString(WindowTitleFor(p.SavedFileName)));
+      p.MarkModified();
+      commands_->UpdateTitle();
     }
     return r.ok();
   };
   host.saveFile = [this](ShopProject& p, const std::string& path) {
     if (!services_.saveFile) return false;
     const ProjectFileResult r = services_.saveFile(p, path, fileProgress_.get());
-    if (r.outcome == ProjectFileOutcome::Failed) prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
+    // Also a file that cannot be created: the trader must not believe it saved.
+    if (!r.ok()) prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
     return r.ok();
   };
   host.setTitle = [this](const std::string& title) { setWindowTitle(QString::fromStdString(title)); };
@@ -155,6 +180,8 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   // Start-up: folders, the three texts and the logo from the template
   // folder, one rendering, the root selected, untitled.
   ApplyStartupState(*project_, paths_, services_.renderLogo);
+  project_->SetModified(false);
+  project_->ModifiedChanged = [this] { commands_->UpdateTitle(); };
   commands_->Setsavedfilename("");
   ShowProject();
 
@@ -196,7 +223,8 @@ void TMainForm::BuildToolbar() {
     const char* glyph;
     void (TMainForm::*handler)();
   } buttons[] = {
-      {"NewMenuBtn", "&New", "Create new shop", "tb_new", &TMainForm::NewMenuBtnClick},
+      // "Ne&w": Alt+N belongs to the Products page's "&New product".
+      {"NewMenuBtn", "Ne&w", "Create new shop", "tb_new", &TMainForm::NewMenuBtnClick},
       {"OpenBtn", "Open...", "Open shop system...", "tb_open", &TMainForm::OpenBtnClick},
       {"SaveBtn", "Save", "Save shop system", "tb_save", &TMainForm::SaveBtnClick},
       {"SaveAsBtn", "Save as...", "Save shop system as...", "tb_saveas", &TMainForm::SaveAsBtnClick},
@@ -499,9 +527,9 @@ void TMainForm::BuildOrderPage(QWidget* area) {
 
   auto* inner = Named(new QTabWidget(area), "PageControl1");
   inner->setIconSize(QSize(16, 16));
-  auto makeListPage = [&](const char* tab, int icon, const char* list, const char* add, const char* addName,
-                          const char* editName, const char* delName, void (TMainForm::*onAdd)(),
-                          void (TMainForm::*onEdit)(), void (TMainForm::*onDel)()) {
+  auto makeListPage = [&](const char* tab, int icon, const char* list, std::pair<const char*, const char*> columns,
+                          const char* add, const char* addName, const char* editName, const char* delName,
+                          void (TMainForm::*onAdd)(), void (TMainForm::*onEdit)(), void (TMainForm::*onDel)()) {
     auto* page = new QWidget;
     page->setObjectName(tab);
     auto* pv = new QVBoxLayout(page);
@@ -516,7 +544,7 @@ void TMainForm::BuildOrderPage(QWidget* area) {
     }
     buttons->addStretch(1);
     pv->addLayout(buttons);
-    auto* view = NewOptionListView(list, "Shipping", "Shipping costs", page);
+    auto* view = NewOptionListView(list, columns.first, columns.second, page);
     pv->addWidget(view, 1);
     connect(a, &QPushButton::clicked, this, onAdd);
     connect(e, &QPushButton::clicked, this, onEdit);
@@ -525,14 +553,14 @@ void TMainForm::BuildOrderPage(QWidget* area) {
     inner->addTab(page, Art(QString("tab%1").arg(icon)), tab);
     return std::make_pair(page, view);
   };
-  shipList_ = makeListPage("Shipping kinds and payment options", 8, "ordership", "Add shipping kind", "AddShipBtn",
-                           "EditShipBtn", "DelShipBtn", &TMainForm::AddShipBtnClick, &TMainForm::EditShipBtnClick,
-                           &TMainForm::DelShipBtnClick)
+  shipList_ = makeListPage("Shipping kinds and payment options", 8, "ordership", {"Shipping", "Shipping costs"},
+                           "Add shipping kind", "AddShipBtn", "EditShipBtn", "DelShipBtn", &TMainForm::AddShipBtnClick,
+                           &TMainForm::EditShipBtnClick, &TMainForm::DelShipBtnClick)
                   .second;
-  auto [payPage, payList] = makeListPage("Payment options and payment costs", 9, "orderpay", "Add payment option",
-                                         "addorderbtn", "editorderbtn", "deleteorderbtn",
-                                         &TMainForm::addorderbtnClick, &TMainForm::editorderbtnClick,
-                                         &TMainForm::deleteorderbtnClick);
+  auto [payPage, payList] = makeListPage("Payment options and payment costs", 9, "orderpay",
+                                         {"Payment option", "Payment costs"}, "Add payment option", "addorderbtn",
+                                         "editorderbtn", "deleteorderbtn", &TMainForm::addorderbtnClick,
+                                         &TMainForm::editorderbtnClick, &TMainForm::deleteorderbtnClick);
   payList_ = payList;
   auto* pv = static_cast<QVBoxLayout*>(payPage->layout());
   auto* checks = new QHBoxLayout;
@@ -677,7 +705,9 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
     sg->addWidget(r, i, 0);
   }
   connect(sizeGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-    if (on && !showing_) project_->GraphicSizeChoice = static_cast<GraphicSize>(id);
+    if (!on || showing_) return;
+    project_->GraphicSizeChoice = static_cast<GraphicSize>(id);
+    project_->MarkModified();
   });
   showers_.push_back([this, sizeGroup] {
     if (auto* b = sizeGroup->button(project_->GraphicSizeChoice)) b->setChecked(true);
@@ -708,7 +738,9 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
 QLineEdit* TMainForm::BindText(QLineEdit* edit, std::string ShopProject::*member) {
   // Typing and texts set by the program (a folder picker) both count.
   connect(edit, &QLineEdit::textChanged, this, [this, member](const QString& t) {
-    if (!showing_) (*project_).*member = FromQ(t);
+    if (showing_) return;
+    (*project_).*member = FromQ(t);
+    project_->MarkModified();
   });
   showers_.push_back([this, edit, member] { edit->setText(ToQ((*project_).*member)); });
   return edit;
@@ -716,7 +748,9 @@ QLineEdit* TMainForm::BindText(QLineEdit* edit, std::string ShopProject::*member
 
 QPlainTextEdit* TMainForm::BindMemo(QPlainTextEdit* memo, std::string ShopProject::*member) {
   connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, member] {
-    if (!showing_) (*project_).*member = MemoFromQ(memo->toPlainText());
+    if (showing_) return;
+    (*project_).*member = MemoFromQ(memo->toPlainText());
+    project_->MarkModified();
   });
   showers_.push_back([this, memo, member] { memo->setPlainText(MemoToQ((*project_).*member)); });
   return memo;
@@ -724,7 +758,9 @@ QPlainTextEdit* TMainForm::BindMemo(QPlainTextEdit* memo, std::string ShopProjec
 
 void TMainForm::BindCheck(QAbstractButton* box, bool ShopProject::*member) {
   connect(box, &QAbstractButton::toggled, this, [this, member](bool on) {
-    if (!showing_) (*project_).*member = on;
+    if (showing_) return;
+    (*project_).*member = on;
+    project_->MarkModified();
   });
   showers_.push_back([this, box, member] { box->setChecked((*project_).*member); });
 }
@@ -746,14 +782,18 @@ QLineEdit* TMainForm::BindExtensionText(QLineEdit* edit, const char* key) {
 
 void TMainForm::BindSpin(QSpinBox* spin, int32_t ShopProject::*member) {
   connect(spin, &QSpinBox::valueChanged, this, [this, member](int v) {
-    if (!showing_) (*project_).*member = v;
+    if (showing_) return;
+    (*project_).*member = v;
+    project_->MarkModified();
   });
   showers_.push_back([this, spin, member] { spin->setValue((*project_).*member); });
 }
 
 void TMainForm::BindColour(THtmlColorComboBox* box, ColourSetting ShopProject::*member) {
   connect(box, &THtmlColorComboBox::OnChange, this, [this, box, member] {
-    if (!showing_) ((*project_).*member) = ColourSetting{box->ColorValue(), box->HTMLcolor()};
+    if (showing_) return;
+    ((*project_).*member) = ColourSetting{box->ColorValue(), box->HTMLcolor()};
+    project_->MarkModified();
   });
   showers_.push_back([this, box, member] {
     box->setColorValue(((*project_).*member).value);
@@ -771,9 +811,14 @@ void TMainForm::ShowProject() {
 }
 
 void TMainForm::ShowOptionLists() {
+  // Costs as money in the locale's notation, whichever mark they were stored with.
   auto rows = [](const std::vector<OptionEntry>& list) {
     std::vector<std::pair<std::string, std::string>> r;
-    for (const auto& e : list) r.emplace_back(e.Name, e.Cost);
+    for (const auto& e : list) {
+      double cost = 0;
+      const bool readable = ParseCost(e.Cost, DecimalSeparator(), cost).ok();
+      r.emplace_back(e.Name, readable ? FormatCost(cost, DecimalSeparator()) : e.Cost);
+    }
     return r;
   };
   FillOptionListView(shipList_, rows(project_->ordership));
@@ -799,6 +844,7 @@ std::string TMainForm::ChooseProjectFile(bool save) {
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (save) dialog.setOption(QFileDialog::ReadOnly, false);
   dialog.setSizeGripEnabled(true);
+  dialog.setDirectory(QString::fromStdString(ProjectFolderOf(*project_)));
   dialog.selectFile("");
   ActiveFileDialog = &dialog;
   const bool picked = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
@@ -847,7 +893,11 @@ void TMainForm::ImageBtn1Click() {
     if (query.waitForFinished(2000)) viewer = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
   }
   lastHelp_ = viewer.isEmpty() ? firstExisting("help/index.html") : chm;
-  opener_->Open(lastHelp_);  // the result is not reported
+  if (!FileExists(lastHelp_)) {
+    prompter_.Show(OpenFailedText(lastHelp_, kHelpMissing), kApplicationTitle, MessageIcon::Error);
+    return;
+  }
+  opener_->Open(lastHelp_);  // a failure is shown by the opener
 }
 
 void TMainForm::ueberbtnClick() {
@@ -862,26 +912,31 @@ void TMainForm::EndeBtnClick() { close(); }
 // ---- option lists ----
 
 void TMainForm::AddShipBtnClick() {
-  if (AddOption(project_->ordership, *versandForm_, DecimalSeparator())) ShowOptionLists();
+  if (AddOption(project_->ordership, *versandForm_, DecimalSeparator())) OptionListChanged();
 }
 void TMainForm::EditShipBtnClick() {
   if (EditOption(project_->ordership, SelectedRow(shipList_), *versandForm_, prompter_, DecimalSeparator()))
-    ShowOptionLists();
+    OptionListChanged();
 }
 void TMainForm::DelShipBtnClick() {
   if (DeleteOption(project_->ordership, SelectedRow(shipList_), prompter_, kDeleteShippingQuestion))
-    ShowOptionLists();
+    OptionListChanged();
 }
 void TMainForm::addorderbtnClick() {
-  if (AddOption(project_->orderpay, *versandForm_, DecimalSeparator())) ShowOptionLists();
+  if (AddOption(project_->orderpay, *versandForm_, DecimalSeparator())) OptionListChanged();
 }
 void TMainForm::editorderbtnClick() {
   if (EditOption(project_->orderpay, SelectedRow(payList_), *versandForm_, prompter_, DecimalSeparator()))
-    ShowOptionLists();
+    OptionListChanged();
 }
+void TMainForm::OptionListChanged() {
+  project_->MarkModified();
+  ShowOptionLists();
+}
+
 void TMainForm::deleteorderbtnClick() {
   if (DeleteOption(project_->orderpay, SelectedRow(payList_), prompter_, kDeletePaymentQuestion))
-    ShowOptionLists();
+    OptionListChanged();
 }
 
 // ---- create shop ----
@@ -893,9 +948,11 @@ void TMainForm::CreateShopBtnClick() {
   ctx.opener = opener_.get();
   ctx.templateFolder = paths_.templateFolder;
   ctx.decimalSeparator = DecimalSeparator();
-  ctx.projectFolder = FolderOf(NativePath(project_->SavedFileName));
+  ctx.projectFolder = ProjectFolderOf(*project_);
+  const std::string address = project_->PathEd;
   services_.createShop(*project_, ctx);
   SetProStatus(0);
+  if (project_->PathEd != address) project_->MarkModified();
   // The build may have completed the web address.
   showing_ = true;
   pathEd_->setText(ToQ(project_->PathEd));

@@ -149,6 +149,8 @@ class TMainForm : public QMainWindow {
   void ShowCatalog();
   void ShowLogo();
   void ShowOptionLists();
+  // A list command changed a list: mark the project and show the lists.
+  void OptionListChanged();
   std::string ChooseProjectFile(bool save);
 
   // Two-way bindings between a control and a project member.

@@ -13,6 +13,8 @@ int RunWindow(int argc, char** argv, const cli::Options& options) {
   // The program's title is "Marlevo 1.5"; it is not set as Qt's display
   // name, which the window system would append to every window title.
   QApplication::setApplicationName(kProgramName);
+  // The settings (the print percentages) go to ~/.config/Brisko/Marlevo.conf.
+  QApplication::setOrganizationName(kMakerName);
   QApplication::setApplicationVersion(kVersionText);
   QApplication::setDesktopFileName("marlevo");
   InstallTranslations("marlevo");

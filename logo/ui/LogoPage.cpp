@@ -3,7 +3,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,8 @@
 #include "pictures/ui/ViewPicForm.h"
 #include "platform/Cp1252.h"
 #include "platform/ui/FileFilters.h"
+#include "project/ProjectCommands.h"
+#include "project/ui/QtText.h"
 
 namespace marlevo::ui {
 
@@ -84,6 +89,7 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
     QFileDialog dialog(window(), "Open");
     dialog.setObjectName("OpenDialog2");
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(QString::fromStdString(ProjectFolderOf(project_)));
     dialog.setNameFilters(OpenDialog2Filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
@@ -125,10 +131,15 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
   shadowcheck = Named(new QCheckBox("Shadow", settings), "shadowcheck");
   FontBtn = Named(new QPushButton("Font...", settings), "FontBtn");
   FontBtn->setMinimumSize(113, 25);
+  // The text colour is part of the logo font; its box stands beside "Font...".
+  LogoFontColor = Named(new THtmlColorComboBox(settings), "LogoFontColor");
+  LogoFontColor->setToolTip(kFontColorHint);
+  LogoFontColor->setAccessibleName(kFontColorHint);
   LogoBorderColor = Named(new THtmlColorComboBox(settings), "LogoBorderColor");
   LogoShadowColor = Named(new THtmlColorComboBox(settings), "LogoShadowColor");
   LogoBackColor = Named(new THtmlColorComboBox(settings), "LogoBackColor");
-  for (THtmlColorComboBox* c : {LogoBorderColor, LogoShadowColor, LogoBackColor}) c->setMinimumWidth(113);
+  for (THtmlColorComboBox* c : {LogoBorderColor, LogoShadowColor, LogoBackColor, LogoFontColor})
+    c->setMinimumWidth(113);
   StartX = Named(new QSpinBox(settings), "StartX");
   StartX->setRange(0, 600);
   StartY = Named(new QSpinBox(settings), "StartY");
@@ -156,7 +167,11 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
   g->addWidget(transverlCheck, 5, 2, 1, 3);
   g->addWidget(label("Text:", LogoText), 6, 0);
   g->addWidget(LogoText, 6, 1);
-  g->addWidget(FontBtn, 6, 2, Qt::AlignLeft);
+  auto* font = new QHBoxLayout;
+  font->setSpacing(6);
+  font->addWidget(FontBtn);
+  font->addWidget(LogoFontColor);
+  g->addLayout(font, 6, 2, Qt::AlignLeft);
   g->addWidget(label("Start X:", StartX), 6, 3);
   g->addWidget(StartX, 6, 4);
   g->addWidget(bordercheck, 7, 0, 1, 2);
@@ -190,7 +205,7 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
     connect(b, &QAbstractButton::clicked, this, &TLogoPage::SettingChanged);
   for (QSpinBox* s : {RandEd, RandREd, StartX, StartY})
     connect(s, &QSpinBox::valueChanged, this, &TLogoPage::SettingChanged);
-  for (THtmlColorComboBox* c : {LogoBorderColor, LogoShadowColor, LogoBackColor})
+  for (THtmlColorComboBox* c : {LogoBorderColor, LogoShadowColor, LogoBackColor, LogoFontColor})
     connect(c, &THtmlColorComboBox::OnChange, this, &TLogoPage::SettingChanged);
   connect(LogoText, &QLineEdit::textChanged, this, &TLogoPage::LogoTextChange);
   connect(Timer1, &QTimer::timeout, this, &TLogoPage::Timer1Timer);
@@ -214,7 +229,7 @@ void TLogoPage::Reload() {
   RandREd->setValue(p.RandREd);
   TransCheck->setChecked(p.TransCheck);
   transverlCheck->setChecked(p.transverlCheck);
-  LogoText->setText(QString::fromStdString(Cp1252ToUtf8(p.LogoText)));
+  LogoText->setText(ToQ(p.LogoText));
   bordercheck->setChecked(p.bordercheck);
   shadowcheck->setChecked(p.shadowcheck);
   const std::pair<THtmlColorComboBox*, const ColourSetting*> colours[] = {
@@ -223,6 +238,7 @@ void TLogoPage::Reload() {
     box->setColorValue(colour->value);
     box->setHTMLcolor(colour->html);
   }
+  LogoFontColor->setColorValue(p.Font.Color);
   StartX->setValue(p.StartX);
   StartY->setValue(p.StartY);
   filling_ = false;
@@ -244,6 +260,7 @@ void TLogoPage::StoreSettings() {
   p.LogoBorderColor = ColourSetting{LogoBorderColor->ColorValue(), LogoBorderColor->HTMLcolor()};
   p.LogoShadowColor = ColourSetting{LogoShadowColor->ColorValue(), LogoShadowColor->HTMLcolor()};
   p.LogoBackColor = ColourSetting{LogoBackColor->ColorValue(), LogoBackColor->HTMLcolor()};
+  p.Font.Color = LogoFontColor->ColorValue();
   p.StartX = StartX->value();
   p.StartY = StartY->value();
 }
@@ -251,6 +268,7 @@ void TLogoPage::StoreSettings() {
 void TLogoPage::SettingChanged() {
   if (filling_) return;
   StoreSettings();
+  project_.MarkModified();
   LogoReCreate();
 }
 
@@ -261,8 +279,9 @@ void TLogoPage::LogoReCreate() {
 
 void TLogoPage::LogoTextChange() {
   if (filling_) return;
-  project_.LogoText = Utf8ToCp1252(LogoText->text().toStdString());
+  project_.LogoText = FromQ(LogoText->text());
   if (project_.Loading) return;
+  project_.MarkModified();
   Timer1->stop();
   Timer1->start();
 }
@@ -273,8 +292,15 @@ void TLogoPage::Timer1Timer() {
 }
 
 void TLogoPage::FontBtnClick() {
-  QFont font = ToQFont(project_.Font);
-  if (ChooseFont(font)) ApplyQFont(project_.Font, font);
+  QFont shown = ToQFont(project_.Font);
+  // A family that is not installed opens as the one drawn in its place.
+  if (!QFontDatabase::hasFamily(shown.family())) shown.setFamily(QFontInfo(shown).family());
+  QFont font = shown;
+  // Confirmed unchanged, the font keeps its stored name.
+  if (ChooseFont(font) && font != shown) {
+    ApplyQFont(project_.Font, font);
+    project_.MarkModified();
+  }
   // Rendered also after a cancel, with the font as it was.
   LogoReCreate();
 }
@@ -287,6 +313,7 @@ void TLogoPage::OpenLogoBtnClick() {
   if (picture.Valid()) {
     deldib(project_.LogoPicture);
     project_.LogoPicture = picture;
+    project_.MarkModified();
     LogoReCreate();
     return;
   }

@@ -26,6 +26,9 @@ namespace marlevo::ui {
 class THtmlColorComboBox;
 class TViewPicForm;
 
+// The hint of the text colour box beside "Font...".
+inline constexpr const char* kFontColorHint = "Text color";
+
 // The logo font as a Qt font and back: family, size in points and the
 // bold, italic, underline and strike-out bits. The colour and the other
 // members of the logo font stay as they are.
@@ -89,6 +92,7 @@ class TLogoPage : public QWidget {
   QCheckBox* shadowcheck;
   THtmlColorComboBox* LogoShadowColor;
   QPushButton* FontBtn;
+  THtmlColorComboBox* LogoFontColor;  // the colour of the logo font
   THtmlColorComboBox* LogoBackColor;
   QSpinBox* StartX;
   QSpinBox* StartY;

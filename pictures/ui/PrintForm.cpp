@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -178,6 +179,9 @@ void TPrintForm::HeightRule() { Run(false); }
 void TPrintForm::PrintSetupBtnClick() {
   QPrintDialog dialog(&printer_, this);
   dialog.setWindowTitle("Setup printer...");
+  // Its confirm button only chooses the printer; the print comes after OK here.
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(kUseThisPrinter);
   dialog.exec();
   PrintPaintBox->update();  // whatever the user chose
 }
@@ -222,11 +226,30 @@ bool PrintPictureOnPrinter(QPrinter& printer, const ImageRecord& picture, const 
   return painter.end();
 }
 
-bool PrintPictureWithDialog(QWidget* parent, const ImageRecord& picture) {
-  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);  // the current printer for the run
-  TPrintForm form(*printer, picture, parent);
+QPrinter& CurrentPrinter() {
+  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);  // lives for the run
+  return *printer;
+}
+
+std::string PrintFailureText(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat)
+    return QString(kPrintIntoFileFailed).arg(printer.outputFileName()).toStdString();
+  if (printer.printerName().isEmpty()) return kNoPrinterSetUp;
+  return QString(kPrinterCannotStart).arg(printer.printerName()).toStdString();
+}
+
+bool PrintPictureWithDialog(QWidget* parent, const ImageRecord& picture, Prompter& prompter) {
+  QPrinter& printer = CurrentPrinter();
+  TPrintForm form(printer, picture, parent);
   if (form.exec() != QDialog::Accepted) return false;
-  return PrintPictureOnPrinter(*printer, picture, form.Options());
+  const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+  if (!file.isEmpty() && QFileInfo::exists(file) &&
+      prompter.Ask(QString(kReplacePdfQuestion).arg(file).toStdString(), kPrintCaption, MessageIcon::Warning,
+                   MessageButtons::OkCancel) != MessageAnswer::Ok)
+    return false;
+  if (PrintPictureOnPrinter(printer, picture, form.Options())) return true;
+  prompter.Show(PrintFailureText(printer), kPrintCaption, MessageIcon::Error);
+  return false;
 }
 
 }  // namespace marlevo::ui

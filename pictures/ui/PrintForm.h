@@ -9,6 +9,7 @@
 
 #include "imagelib/ImageRecord.h"
 #include "pictures/PictureMath.h"
+#include "platform/Prompter.h"
 
 class QCheckBox;
 class QPrinter;
@@ -63,9 +64,27 @@ class TPrintForm : public QDialog {
   QCheckBox* ZentrCheck;
 };
 
-// The viewer's print command: the dialog, then one page on the printer.
-// Returns true when a page was printed.
-bool PrintPictureWithDialog(QWidget* parent, const ImageRecord& picture);
+// The texts of printing: the setup dialog's confirm button, the question
+// before a PDF file is replaced, the reasons a print fails.
+inline constexpr const char* kPrintCaption = "Print picture...";
+inline constexpr const char* kUseThisPrinter = "&Use this printer";
+inline constexpr const char* kReplacePdfQuestion = "The file \"%1\" already exists.\nDo you want to replace it?";
+inline constexpr const char* kPrintIntoFileFailed =
+    "The picture could not be printed into the file \"%1\".\nCheck that its folder exists and may be written.";
+inline constexpr const char* kNoPrinterSetUp =
+    "The picture could not be printed: no printer is set up.\n"
+    "Choose a printer, or printing into a PDF file, with \"Setup printer...\".";
+inline constexpr const char* kPrinterCannotStart = "The picture could not be printed: the printer \"%1\" cannot start.";
+
+// The printer of the run: "Setup printer..." chooses it, every print uses it.
+QPrinter& CurrentPrinter();
+
+// The viewer's print command: the dialog, then one page on the current
+// printer. Asks before a PDF file is replaced and says why when nothing
+// could be printed. Returns true when a page was printed.
+bool PrintPictureWithDialog(QWidget* parent, const ImageRecord& picture, Prompter& prompter);
+// Why `printer` could not begin a page, as the message says it.
+std::string PrintFailureText(const QPrinter& printer);
 // Prints one page with the given placement options (used by the dialog and by tests).
 bool PrintPictureOnPrinter(QPrinter& printer, const ImageRecord& picture, const PrintOptions& options);
 

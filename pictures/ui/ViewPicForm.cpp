@@ -165,12 +165,18 @@ void TViewPicForm::PaintBox1MouseMove(int x, int y) {
 
 void TViewPicForm::PaintBox1MouseUp() { Dragging = false; }
 
-void TViewPicForm::PrintBtnClick() { PrintPictureWithDialog(this, ViewerPicture); }
+void TViewPicForm::PrintBtnClick() {
+  QtPrompter prompter(this);
+  PrintPictureWithDialog(this, ViewerPicture, prompter);
+}
 
 void TViewPicForm::OpenBtnClick() {
   if (ViewerFileName.empty()) return;
   QtShellOpener opener;
-  opener.Open(ViewerFileName);
+  if (const Status opened = opener.Open(ViewerFileName); !opened.ok()) {
+    QtPrompter prompter(this);
+    prompter.Show(opened.message(), windowTitle().toStdString(), MessageIcon::Error);  // names file and reason
+  }
 }
 
 }  // namespace marlevo::ui

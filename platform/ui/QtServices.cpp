@@ -36,10 +36,14 @@ MessageAnswer QtPrompter::Ask(const std::string& text, const std::string& captio
   }
 }
 
+std::string OpenFailedText(const std::string& target, const std::string& reason) {
+  return "\"" + target + "\" could not be opened.\n" + reason;
+}
+
 Status QtShellOpener::Open(const std::string& target) {
   const QString t = QString::fromStdString(target);
   const QUrl url = t.contains("://") || t.startsWith("mailto:") ? QUrl(t) : QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath());
-  if (!QDesktopServices::openUrl(url)) return Status::Error("Cannot open " + target);
+  if (!QDesktopServices::openUrl(url)) return Status::Error(OpenFailedText(target, kNoOpener));
   return Status::Ok();
 }
 

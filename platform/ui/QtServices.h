@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 #include "platform/Prompter.h"
 #include "platform/ShellOpen.h"
@@ -21,7 +22,14 @@ class QtPrompter : public Prompter {
   QWidget* parent_;
 };
 
-// Opens files and addresses with the desktop's preferred program.
+// The message when a document or address could not be opened, and the
+// reason when the desktop could start no program for it.
+std::string OpenFailedText(const std::string& target, const std::string& reason);
+inline constexpr const char* kNoOpener =
+    "No program to show it could be started (the desktop's opener, xdg-open, may be missing).";
+
+// Opens files and addresses with the desktop's preferred program; the
+// failure's message names the target and the reason.
 class QtShellOpener : public ShellOpener {
  public:
   Status Open(const std::string& target) override;

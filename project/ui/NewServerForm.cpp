@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "generator/BuildState.h"
 #include "imagelib/ImageRecord.h"
 #include "pictures/ui/ViewPicForm.h"
 #include "platform/Paths.h"
@@ -51,7 +52,7 @@ TNewServerForm::TNewServerForm(TPropertiesForm& properties, TViewPicForm& viewer
   FilenameEdit1 = Named(new QLineEdit(this), "FilenameEdit1");
   BitBtn1 = Named(new QPushButton("View...", this), "BitBtn1");
   BitBtn2 = Named(new QPushButton("View...", this), "BitBtn2");
-  PriceED = Named(new TFloatSpinEdit(this), "PriceED");
+  PriceED = Named(new TFloatSpinEdit(this, true), "PriceED");
   PriceED->setRange(0, 999999999);
   PriceED->setSingleStep(0.1);
   VATED = Named(new TFloatSpinEdit(this), "VATED");
@@ -176,8 +177,7 @@ void TNewServerForm::ViewGraphic(const QLineEdit* path) {
     prompter_.Show("You have not selected any graphic file!", kNoCaption, MessageIcon::Error);
     return;
   }
-  // A stored path may use '\' between folders, as the shop build reads it.
-  const std::string file = NativePath(path->text().toStdString());
+  const std::string file = PictureFile(path);
   ImageRecord picture;
   OpenDib(picture, file);
   if (!picture.Valid()) {
@@ -190,15 +190,22 @@ void TNewServerForm::ViewGraphic(const QLineEdit* path) {
 
 void TNewServerForm::PropertiesBtnClick() { properties_.exec(); }
 
+std::string TNewServerForm::PictureFile(const QLineEdit* path) const {
+  // The same reading as the shop build's: '\' as a separator, a relative
+  // path from the project's folder.
+  return PicturePath(FromQ(path->text()), pictureFolder_);
+}
+
 void TNewServerForm::Browse(QLineEdit* path, const std::string& pipeFilter) {
   QFileDialog dialog(this, "Open");
   dialog.setObjectName(path->objectName() + "Dialog");
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!pipeFilter.empty()) dialog.setNameFilters(QtNameFilters(pipeFilter));
-  const QString current = QString::fromStdString(NativePath(path->text().toStdString()));
-  if (!current.isEmpty()) dialog.selectFile(current);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    path->setText(dialog.selectedFiles().first());
+  dialog.setDirectory(QString::fromStdString(pictureFolder_));
+  if (!path->text().isEmpty()) dialog.selectFile(QString::fromStdString(PictureFile(path)));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  path->setText(QString::fromStdString(
+      PathBelowOrAbsolute(pictureFolder_, dialog.selectedFiles().first().toStdString())));
 }
 
 }  // namespace marlevo::ui

@@ -33,6 +33,12 @@ class TNewServerForm : public QDialog {
   ProductForm Form() const;
   // The filter of the preview path's browse dialog ("description|patterns|...").
   void SetPreviewFilter(const std::string& pipeFilter) { previewFilter_ = pipeFilter; }
+  // The project's folder (UTF-8, with a trailing '/'): relative picture paths
+  // start there, the browse dialogs open there, and a picture chosen below it
+  // is stored relative to it.
+  void SetPictureFolder(const std::string& folder) { pictureFolder_ = folder; }
+  // The file a path field names, as View... and the shop build read it.
+  std::string PictureFile(const QLineEdit* path) const;
   // Shows the dialog modally; true when it was closed with OK.
   bool Run();
 
@@ -70,6 +76,7 @@ class TNewServerForm : public QDialog {
   TViewPicForm& viewer_;
   Prompter& prompter_;
   std::string previewFilter_;
+  std::string pictureFolder_;
 };
 
 }  // namespace marlevo::ui

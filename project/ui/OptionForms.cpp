@@ -15,31 +15,37 @@
 
 namespace marlevo::ui {
 
-TFloatSpinEdit::TFloatSpinEdit(QWidget* parent) : QDoubleSpinBox(parent) {
-  setDecimals(12);
+TFloatSpinEdit::TFloatSpinEdit(QWidget* parent, bool money) : QDoubleSpinBox(parent), money_(money) {
+  setDecimals(money ? 2 : 12);
   setRange(-1e15, 1e15);
   setSingleStep(1);
   setAccelerated(true);
 }
 
-QString TFloatSpinEdit::textFromValue(double value) const { return locale().toString(value, 'g', 15); }
+char TFloatSpinEdit::Mark() const {
+  const QString point = locale().decimalPoint();
+  return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+QString TFloatSpinEdit::textFromValue(double value) const {
+  if (money_) return QString::fromStdString(FormatCost(value, Mark()));
+  return locale().toString(value, 'g', 15);
+}
 
 double TFloatSpinEdit::valueFromText(const QString& text) const {
-  bool ok = false;
-  const double v = locale().toDouble(text.trimmed(), &ok);
-  return ok ? v : value();
+  double v = 0;
+  return ParseCost(FromQ(text.trimmed()), Mark(), v).ok() ? v : value();
 }
+
+double TFloatSpinEdit::TypedValue() const { return valueFromText(cleanText()); }
 
 QValidator::State TFloatSpinEdit::validate(QString& input, int&) const {
   const QString t = input.trimmed();
-  if (t.isEmpty() || t == "-" || t == "+" || t == locale().decimalPoint()) return QValidator::Intermediate;
-  bool ok = false;
-  locale().toDouble(t, &ok);
-  if (ok) return QValidator::Acceptable;
-  // A number being typed: a trailing separator or exponent mark.
-  const QString head = t.left(t.size() - 1);
-  locale().toDouble(head, &ok);
-  return ok ? QValidator::Intermediate : QValidator::Invalid;
+  if (t.isEmpty() || t == "-" || t == "+" || t == "." || t == ",") return QValidator::Intermediate;
+  double v = 0;
+  if (ParseCost(FromQ(t), Mark(), v).ok()) return QValidator::Acceptable;
+  // A number being typed: a trailing decimal mark or exponent mark.
+  return ParseCost(FromQ(t.left(t.size() - 1)), Mark(), v).ok() ? QValidator::Intermediate : QValidator::Invalid;
 }
 
 QTreeWidget* NewOptionListView(const QString& objectName, const QString& first, const QString& second,
@@ -125,7 +131,8 @@ TVersandForm::TVersandForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   Edit1 = LabelledField(this, layout, "Shipping/Payment option", "Edit1", new QLineEdit(this));
   Edit1->setMinimumWidth(280);
-  RxSpinEdit1 = LabelledField(this, layout, "Shipping costs/payment costs:", "RxSpinEdit1", new TFloatSpinEdit(this));
+  RxSpinEdit1 =
+      LabelledField(this, layout, "Shipping costs/payment costs:", "RxSpinEdit1", new TFloatSpinEdit(this, true));
   AddOkCancel(this, layout, BitBtn1, BitBtn2);
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { BitBtn1->setEnabled(!t.isEmpty()); });
 }
@@ -135,9 +142,7 @@ std::string TVersandForm::Name() const { return FromQ(Edit1->text()); }
 void TVersandForm::SetCost(double cost) { RxSpinEdit1->setValue(cost); }
 double TVersandForm::Cost() const {
   // A value still being typed counts as it stands.
-  bool ok = false;
-  const double typed = RxSpinEdit1->locale().toDouble(RxSpinEdit1->cleanText().trimmed(), &ok);
-  return ok ? typed : RxSpinEdit1->value();
+  return RxSpinEdit1->TypedValue();
 }
 void TVersandForm::SetOkEnabled(bool enabled) { BitBtn1->setEnabled(enabled); }
 bool TVersandForm::Run() { return exec() == QDialog::Accepted; }

@@ -17,14 +17,22 @@ class QPushButton;
 namespace marlevo::ui {
 
 // A floating-point spin edit without limits that shows its value in the
-// locale's notation with no more decimals than it needs ("5", "4,5").
+// locale's notation with no more decimals than it needs ("5", "4,5"), or,
+// for an amount of money, with two ("5,00", "14,50"). What is typed may use
+// either decimal mark ("4.90" and "4,90" both read as 4.9).
 class TFloatSpinEdit : public QDoubleSpinBox {
   Q_OBJECT
  public:
-  explicit TFloatSpinEdit(QWidget* parent = nullptr);
+  explicit TFloatSpinEdit(QWidget* parent = nullptr, bool money = false);
   QString textFromValue(double value) const override;
   double valueFromText(const QString& text) const override;
   QValidator::State validate(QString& input, int& pos) const override;
+  // The number being typed, or value() while the text is none.
+  double TypedValue() const;
+
+ private:
+  char Mark() const;
+  bool money_;
 };
 
 // A two-column list view in report style: whole rows selected, selection

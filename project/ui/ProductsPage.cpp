@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -15,6 +19,7 @@
 #include "exchange/CatalogCsv.h"
 #include "imagelib/ImageRecord.h"
 #include "project/CatalogCommands.h"
+#include "project/ProjectCommands.h"
 #include "project/ui/NewServerForm.h"
 #include "project/ui/QtText.h"
 
@@ -23,13 +28,58 @@ namespace marlevo::ui {
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
+// A dragged node: its address as a number, taken only when it names a node
+// the page shows.
+constexpr const char* kNodeMime = "application/x-marlevo-catalog-node";
 
 // The tree view, telling whether a label is being edited: the editor's
 // unused keys (Ctrl+Up, say) travel on to the tree and must not move nodes.
+// A dragged node is moved by the page (Drop), never by the view itself.
 class CatalogTree : public QTreeWidget {
  public:
   using QTreeWidget::QTreeWidget;
   bool Editing() const { return state() == EditingState; }
+  // Whether the dragged node may go onto `target` and, when `drop` is set, moves it there.
+  std::function<bool(const QMimeData*, QTreeWidgetItem* target, bool drop)> Drop;
+
+ protected:
+  QStringList mimeTypes() const override { return {QString::fromLatin1(kNodeMime)}; }
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    if (items.size() != 1) return nullptr;
+    auto* data = new QMimeData;
+    data->setData(kNodeMime, QByteArray::number(items[0]->data(0, kNodeRole).value<quintptr>()));
+    return data;
+  }
+  Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+  void startDrag(Qt::DropActions) override {
+    // The view's own drag would remove the moved item from the model afterwards.
+    QTreeWidgetItem* item = currentItem();
+    if (!item || !item->parent()) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData({item}));
+    drag->setPixmap(item->icon(0).pixmap(iconSize()));
+    drag->exec(Qt::MoveAction);
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (event->mimeData()->hasFormat(kNodeMime))
+      event->acceptProposedAction();
+    else
+      event->ignore();
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    if (Drop && Drop(event->mimeData(), itemAt(event->position().toPoint()), false))
+      event->acceptProposedAction();
+    else
+      event->ignore();
+  }
+  void dropEvent(QDropEvent* event) override {
+    if (Drop && Drop(event->mimeData(), itemAt(event->position().toPoint()), true)) {
+      event->setDropAction(Qt::MoveAction);
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
 };
 
 template <typename W>
@@ -119,6 +169,7 @@ QIcon Glyph(QWidget* w, const char* art, QStyle::StandardPixmap fallback) {
 QString RunFileDialog(QWidget* parent, const FileRequest& request) {
   QFileDialog dialog(parent, request.title);
   dialog.setObjectName(request.objectName);
+  if (!request.folder.isEmpty()) dialog.setDirectory(request.folder);
   dialog.setNameFilters(request.nameFilters);
   dialog.setDefaultSuffix(request.defaultSuffix);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -127,8 +178,9 @@ QString RunFileDialog(QWidget* parent, const FileRequest& request) {
   return dialog.selectedFiles().first();
 }
 
-FileRequest CsvRequest(bool save) {
+FileRequest CsvRequest(bool save, const std::string& folder) {
   FileRequest r;
+  r.folder = QString::fromStdString(folder);
   r.objectName = save ? "ExportDialog" : "ImportDialog";
   r.title = save ? "Export" : "Import";
   r.defaultSuffix = "csv";
@@ -160,6 +212,17 @@ TProductsPage::TProductsPage(ShopProject& project, Prompter& prompter, TNewServe
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
   TreeView1->setPalette(pal);
   TreeView1->installEventFilter(this);
+  // Products and categories are dragged onto the category they go into.
+  TreeView1->setDragEnabled(true);
+  TreeView1->setAcceptDrops(true);
+  TreeView1->setDropIndicatorShown(true);
+  TreeView1->setDragDropMode(QAbstractItemView::DragDrop);
+  static_cast<CatalogTree*>(TreeView1)->Drop = [this](const QMimeData* data, QTreeWidgetItem* onto, bool drop) {
+    CatalogNode* node = DraggedNode(data);
+    CatalogNode* target = DropTarget(onto);
+    if (!drop) return CanMoveNodeInto(node, target);
+    return MoveInto(node, target);
+  };
 
   struct Button {
     QPushButton*& button;
@@ -254,6 +317,7 @@ void TProductsPage::SetIcon(QTreeWidgetItem* item, const CatalogNode* node) {
 }
 
 void TProductsPage::Reload() {
+  cut_ = nullptr;
   syncing_ = true;
   TreeView1->setUpdatesEnabled(false);
   TreeView1->clear();
@@ -300,7 +364,7 @@ void TProductsPage::CurrentItemChanged(QTreeWidgetItem* current) {
 void TProductsPage::ItemChanged(QTreeWidgetItem* item, int column) {
   if (syncing_ || column != 0) return;
   // A label edited in place becomes the node's name, the root's too.
-  if (CatalogNode* node = NodeOf(item)) node->Text = FromQ(item->text(0));
+  if (CatalogNode* node = NodeOf(item)) RenameNode(project_, *node, FromQ(item->text(0)));
 }
 
 void TProductsPage::TreeView1Change() {
@@ -317,6 +381,7 @@ void TProductsPage::TreeView1Change() {
 
 bool TProductsPage::RunProductForm() {
   productForm_.SetPreviewFilter(GetDIBOpenFilter());
+  productForm_.SetPictureFolder(ProjectFolderOf(project_));
   return productForm_.Run();
 }
 
@@ -360,7 +425,10 @@ void TProductsPage::DelBtnClick() {
   QTreeWidgetItem* item = ItemOf(node);
   if (!DeleteSelected(project_, prompter_)) return;
   syncing_ = true;
-  for (const CatalogNode* n : going) items_.remove(n);
+  for (const CatalogNode* n : going) {
+    items_.remove(n);
+    if (n == cut_) cut_ = nullptr;
+  }
   delete item;
   syncing_ = false;
   ShowSelection();
@@ -380,6 +448,15 @@ void TProductsPage::EditBtnClick() {
   TreeView1Change();
 }
 
+std::vector<QTreeWidgetItem*> TProductsPage::ExpandedItems(const CatalogNode* node) const {
+  std::vector<QTreeWidgetItem*> expanded;
+  if (QTreeWidgetItem* it = ItemOf(node); it && it->isExpanded()) expanded.push_back(it);
+  ForEachPreOrder(const_cast<CatalogNode*>(node), [&](CatalogNode* n) {
+    if (QTreeWidgetItem* it = ItemOf(n); it && it->isExpanded()) expanded.push_back(it);
+  });
+  return expanded;
+}
+
 void TProductsPage::ReorderChildren(const CatalogNode* parent) {
   QTreeWidgetItem* parentItem = ItemOf(parent);
   syncing_ = true;
@@ -387,19 +464,75 @@ void TProductsPage::ReorderChildren(const CatalogNode* parent) {
     QTreeWidgetItem* want = ItemOf(parent->Children[i].get());
     if (parentItem->child(i) == want) continue;
     // Taking an item out forgets which of its items were expanded.
-    std::vector<QTreeWidgetItem*> expanded;
-    if (want->isExpanded()) expanded.push_back(want);
-    ForEachPreOrder(parent->Children[i].get(), [&](CatalogNode* n) {
-      if (QTreeWidgetItem* it = ItemOf(n); it && it->isExpanded()) expanded.push_back(it);
-    });
+    const std::vector<QTreeWidgetItem*> expanded = ExpandedItems(parent->Children[i].get());
     parentItem->insertChild(i, parentItem->takeChild(parentItem->indexOfChild(want)));
     for (QTreeWidgetItem* it : expanded) it->setExpanded(true);
   }
   syncing_ = false;
 }
 
+CatalogNode* TProductsPage::DraggedNode(const QMimeData* data) const {
+  if (!data || !data->hasFormat(kNodeMime)) return nullptr;
+  bool ok = false;
+  const quintptr address = data->data(kNodeMime).toULongLong(&ok);
+  if (!ok) return nullptr;
+  // Only an address the page shows is a node; any other is never followed.
+  const auto* node = reinterpret_cast<const CatalogNode*>(address);
+  return items_.contains(node) ? const_cast<CatalogNode*>(node) : nullptr;
+}
+
+CatalogNode* TProductsPage::DropTarget(const QTreeWidgetItem* onto) const {
+  CatalogNode* node = NodeOf(onto);
+  // Dropped onto a product, a node goes beside it, as a new node would.
+  return node && node->IsProduct() ? node->Parent : node;
+}
+
+bool TProductsPage::MoveInto(CatalogNode* node, CatalogNode* target) {
+  if (!CanMoveNodeInto(node, target)) return false;
+  QTreeWidgetItem* item = ItemOf(node);
+  QTreeWidgetItem* from = ItemOf(node->Parent);
+  const std::vector<QTreeWidgetItem*> expanded = ExpandedItems(node);
+  if (!MoveNodeInto(project_, node, target)) return false;
+  syncing_ = true;
+  from->removeChild(item);
+  ItemOf(target)->addChild(item);
+  ItemOf(target)->setExpanded(true);
+  for (QTreeWidgetItem* it : expanded) it->setExpanded(true);
+  syncing_ = false;
+  if (node == cut_) MarkCut(nullptr);
+  ShowSelection();
+  TreeView1Change();
+  return true;
+}
+
+void TProductsPage::MarkCut(CatalogNode* node) {
+  // The node waiting to be pasted is shown greyed, as file managers show a cut file.
+  syncing_ = true;
+  if (QTreeWidgetItem* old = cut_ ? ItemOf(cut_) : nullptr) old->setData(0, Qt::ForegroundRole, QVariant());
+  cut_ = node;
+  if (QTreeWidgetItem* item = cut_ ? ItemOf(cut_) : nullptr)
+    item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+  syncing_ = false;
+}
+
+void TProductsPage::CutClick() {
+  CatalogNode* node = project_.TreeView1.Selected();
+  MarkCut(node && !node->IsRoot() ? node : nullptr);
+}
+
+void TProductsPage::PasteClick() {
+  if (!cut_) return;
+  CatalogNode* target = NewNodeTarget(project_.TreeView1);
+  if (MoveInto(cut_, target)) return;
+  for (const CatalogNode* n = target; n; n = n->Parent)
+    if (n == cut_) {
+      prompter_.Show(kMoveIntoOwnBranch, kMoveCaption, MessageIcon::Information);
+      return;
+    }
+}
+
 void TProductsPage::MoveUpClick() {
-  if (MoveSelectedUp(project_.TreeView1)) {
+  if (MoveSelectedUp(project_)) {
     ReorderChildren(project_.TreeView1.Selected()->Parent);
     ShowSelection();
   }
@@ -407,7 +540,7 @@ void TProductsPage::MoveUpClick() {
 }
 
 void TProductsPage::MoveDownClick() {
-  if (MoveSelectedDown(project_.TreeView1)) {
+  if (MoveSelectedDown(project_)) {
     ReorderChildren(project_.TreeView1.Selected()->Parent);
     ShowSelection();
   }
@@ -415,7 +548,7 @@ void TProductsPage::MoveDownClick() {
 }
 
 void TProductsPage::AktivateBtnClick() {
-  if (ActivateSelected(project_.TreeView1)) {
+  if (ActivateSelected(project_)) {
     syncing_ = true;
     SetIcon(ItemOf(project_.TreeView1.Selected()), project_.TreeView1.Selected());
     syncing_ = false;
@@ -424,7 +557,7 @@ void TProductsPage::AktivateBtnClick() {
 }
 
 void TProductsPage::DeAktivateBtnClick() {
-  if (DeactivateSelected(project_.TreeView1)) {
+  if (DeactivateSelected(project_)) {
     syncing_ = true;
     SetIcon(ItemOf(project_.TreeView1.Selected()), project_.TreeView1.Selected());
     syncing_ = false;
@@ -440,15 +573,17 @@ void TProductsPage::TreeView1DblClick() {
 
 void TProductsPage::ImportTBtnClick() {
   if (!ConfirmCatalogImport(prompter_)) return;
-  const QString path = ChooseFile(CsvRequest(false));
+  const QString path = ChooseFile(CsvRequest(false, ProjectFolderOf(project_)));
   if (path.isEmpty()) return;
   // Shown anew whatever the outcome: once the file is open the old tree is gone.
   ImportCatalogCsv(project_, path.toStdString(), DecimalSeparator(), prompter_);
+  // Even a failed import may have replaced the catalogue once the file was open.
+  project_.MarkModified();
   Reload();
 }
 
 void TProductsPage::ExportTBtnClick() {
-  const QString path = ChooseFile(CsvRequest(true));
+  const QString path = ChooseFile(CsvRequest(true, ProjectFolderOf(project_)));
   if (path.isEmpty()) return;
   ExportCatalogCsv(project_, path.toStdString(), DecimalSeparator(), prompter_);
 }
@@ -468,6 +603,14 @@ bool TProductsPage::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       EditBtnClick();
+      return true;
+    case Qt::Key_X:
+      if (!key->matches(QKeySequence::Cut)) break;
+      CutClick();
+      return true;
+    case Qt::Key_V:
+      if (!key->matches(QKeySequence::Paste)) break;
+      PasteClick();
       return true;
     case Qt::Key_Up:
       if (!ctrl) break;

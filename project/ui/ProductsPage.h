@@ -10,10 +10,12 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Prompter.h"
 #include "project/ShopProject.h"
 
+class QMimeData;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,8 +30,14 @@ struct FileRequest {
   QString title;
   QString defaultSuffix;
   QStringList nameFilters;
+  QString folder;     // where the dialog opens: the project's folder
   bool save = false;  // a save dialog, which asks before overwriting
 };
+
+// The message when a paste would put a category into its own branch.
+inline constexpr const char* kMoveIntoOwnBranch =
+    "A category cannot be moved into itself or into a category below it.";
+inline constexpr const char* kMoveCaption = "Move";
 
 class TProductsPage : public QWidget {
   Q_OBJECT
@@ -51,6 +59,14 @@ class TProductsPage : public QWidget {
   void DeAktivateBtnClick();
   void ImportTBtnClick();
   void ExportTBtnClick();
+  // Ctrl+X remembers the selected node; Ctrl+V moves it into the selected
+  // category (or beside the selected product), as a drop there would.
+  void CutClick();
+  void PasteClick();
+  const CatalogNode* CutNode() const { return cut_; }
+  // Moves `node` into `target` and shows it there, its branch as open as
+  // before; false when the move is not allowed. Drops and pastes end here.
+  bool MoveInto(CatalogNode* node, CatalogNode* target);
   // Tree events.
   void TreeView1Change();
   void TreeView1DblClick();
@@ -85,6 +101,13 @@ class TProductsPage : public QWidget {
   void ShowSelection();
   // Puts the items of `parent`'s children back into the model's order.
   void ReorderChildren(const CatalogNode* parent);
+  // The items of `node`'s branch that are expanded, `node`'s own included.
+  std::vector<QTreeWidgetItem*> ExpandedItems(const CatalogNode* node) const;
+  // The node a drag carries (null unless it is one of this tree's nodes),
+  // and the category a drop onto `onto` puts it into.
+  CatalogNode* DraggedNode(const QMimeData* data) const;
+  CatalogNode* DropTarget(const QTreeWidgetItem* onto) const;
+  void MarkCut(CatalogNode* node);
   void ItemChanged(QTreeWidgetItem* item, int column);
   void CurrentItemChanged(QTreeWidgetItem* current);
   // Shows the product dialog; true on OK.
@@ -95,6 +118,7 @@ class TProductsPage : public QWidget {
   TNewServerForm& productForm_;
   QHash<const CatalogNode*, QTreeWidgetItem*> items_;
   bool syncing_ = false;  // the page itself is changing items
+  CatalogNode* cut_ = nullptr;  // waiting for Ctrl+V
 };
 
 }  // namespace marlevo::ui

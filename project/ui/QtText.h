@@ -1,6 +1,7 @@
 // Text at the widgets: the model keeps Windows-1252 bytes with CR LF between
 // lines, Qt keeps Unicode with LF. A character Windows-1252 cannot hold
-// becomes a numeric character reference such as "&#322;".
+// becomes a numeric character reference such as "&#322;" in the model and
+// is shown as its character again.
 #pragma once
 
 #include <QLocale>
@@ -11,7 +12,7 @@
 
 namespace marlevo::ui {
 
-inline QString ToQ(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+inline QString ToQ(const std::string& cp1252) { return QString::fromStdString(Cp1252ToDisplayUtf8(cp1252)); }
 inline std::string FromQ(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 // A multi-line text: CR LF in the model, LF in the widget.

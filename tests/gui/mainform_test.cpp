@@ -282,18 +282,25 @@ TEST_F(MainFormTest, StartFileIsOpenedOnceAndAFailedLoadChangesNothing) {
   }
   opens_ = 0;
   auto w = Window(folder_.File("missing.shp"));
+  std::vector<ShownBox> shown;
+  AnswerNextBox(QMessageBox::Ok, &shown);
   w->show();
   QTRY_COMPARE(opens_, 1);
   EXPECT_EQ(w->Project().CaptionEd, "Online-Shop");
   EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  // The reason is shown; the start-up project stays.
+  QTRY_COMPARE(shown.size(), size_t{1});
+  EXPECT_EQ(shown[0].text, "cannot open");
+  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
   w->hide();
 }
 
 TEST_F(MainFormTest, CancelOnEveryQuestionChangesNothing) {
   auto w = Window();
   w->show();
-  w->Project().CaptionEd = "Mine";
-  w->ShowProject();
+  auto* caption = Find<QLineEdit>(w.get(), "CaptionEd");
+  caption->clear();
+  QTest::keyClicks(caption, "Mine");
   std::vector<ShownBox> shown;
   AnswerNextBox(QMessageBox::Cancel, &shown);
   QTest::mouseClick(Find<QWidget>(w.get(), "NewMenuBtn"), Qt::LeftButton);
@@ -319,7 +326,7 @@ TEST_F(MainFormTest, CancelOnEveryQuestionChangesNothing) {
   EXPECT_EQ(renders_, 1);  // only the start-up rendering
   EXPECT_EQ(opens_, 0);
 
-  // OK on the quit question closes the window, even right after a save.
+  // OK on the quit question closes the window.
   AnswerNextBox(QMessageBox::Ok, &shown);
   QTest::mouseClick(Find<TImageBtn>(w.get(), "endebtn"), Qt::LeftButton);
   EXPECT_FALSE(w->isVisible());
@@ -377,8 +384,7 @@ TEST_F(MainFormTest, OptionListsAddEditDeleteWithTheLocaleSeparator) {
     QLocale::setDefault(c.locale);
     auto w = Window();
     w->show();
-    AnswerNextBox(QMessageBox::Ok, nullptr);
-    w->NewMenuBtnClick();
+    w->NewMenuBtnClick();  // nothing to lose yet: no question
     auto* ship = Find<QTreeWidget>(w.get(), "ordership");
     auto* pay = Find<QTreeWidget>(w.get(), "orderpay");
 
@@ -388,7 +394,7 @@ TEST_F(MainFormTest, OptionListsAddEditDeleteWithTheLocaleSeparator) {
     PlayVersandForm(QString(), QString(), true, &shownName, &shownCost);
     QTest::mouseClick(Find<QPushButton>(w.get(), "EditShipBtn"), Qt::LeftButton);
     EXPECT_EQ(shownName, "With postal mail");
-    EXPECT_EQ(shownCost, "5");
+    EXPECT_EQ(shownCost, c.five);
     EXPECT_EQ(ship->topLevelItem(0)->text(1), c.five);
     EXPECT_EQ(w->Project().ordership[0].Cost, c.five);
 
@@ -427,23 +433,40 @@ TEST_F(MainFormTest, OptionListsAddEditDeleteWithTheLocaleSeparator) {
   }
 }
 
-TEST_F(MainFormTest, CostInAnotherNotationShowsTheConversionErrorAndLeavesTheRow) {
+TEST_F(MainFormTest, CostStoredWithAPointIsEditedUnderACommaLocale) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   auto w = Window();
   w->show();
-  w->Project().ordership = {{"Express", "4.50"}};
+  w->Project().ordership = {{"Express", "4.90"}, {"Odd", "4.90 EUR"}};
   w->ShowProject();
   auto* ship = Find<QTreeWidget>(w.get(), "ordership");
+  // Shown as money in the locale's notation; an unreadable cost as it stands.
+  EXPECT_EQ(ship->topLevelItem(0)->text(1), "4,90");
+  EXPECT_EQ(ship->topLevelItem(1)->text(1), "4.90 EUR");
+
   ship->topLevelItem(0)->setSelected(true);
+  QString shownCost;
+  PlayVersandForm(QString(), QString(), true, nullptr, &shownCost);
+  QTest::mouseClick(Find<QPushButton>(w.get(), "EditShipBtn"), Qt::LeftButton);
+  EXPECT_EQ(shownCost, "4,90");
+  EXPECT_EQ(w->Project().ordership[0].Cost, "4,90");
+  EXPECT_TRUE(w->Project().Modified());
+
+  // A cost typed with the other mark counts as well.
+  PlayVersandForm("Courier", "7.25", true);
+  QTest::mouseClick(Find<QPushButton>(w.get(), "AddShipBtn"), Qt::LeftButton);
+  ASSERT_EQ(w->Project().ordership.size(), 3u);
+  EXPECT_EQ(w->Project().ordership[2].Cost, "7,25");
+
+  // What cannot be read at all still says so and leaves the row.
+  ship->clearSelection();
+  ship->topLevelItem(1)->setSelected(true);
   std::vector<ShownBox> shown;
   AnswerNextBox(QMessageBox::Ok, &shown);
   QTest::mouseClick(Find<QPushButton>(w.get(), "EditShipBtn"), Qt::LeftButton);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, "'4.50' is not a valid floating point value");
-  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(ship->topLevelItem(0)->text(1), "4.50");
-  EXPECT_EQ(w->Project().ordership[0].Cost, "4.50");
-  EXPECT_FALSE(w->VersandForm()->isVisible());
+  EXPECT_EQ(shown[0].text, "'4.90 EUR' is not a valid floating point value");
+  EXPECT_EQ(w->Project().ordership[1].Cost, "4.90 EUR");
   w->hide();
 }
 
@@ -535,7 +558,8 @@ TEST_F(MainFormTest, DamagedFileShowsTheMessageAndWhatWasReadUntitled) {
   EXPECT_EQ(shown[0].text, kReadBeyondEnd);
   EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
   EXPECT_EQ(Find<QLineEdit>(w.get(), "CaptionEd")->text(), "Half read");
-  EXPECT_EQ(w->windowTitle(), "Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  // No file holds what is shown now: untitled and marked unsaved.
+  EXPECT_EQ(w->windowTitle(), "*Brisko Marlevo 1.5 - [Unbenannt.shp]");
   w->hide();
 }
 
@@ -545,7 +569,10 @@ TEST_F(MainFormTest, CreateShopRunsTheBuildWithRealMessageBoxesAndLiveProgress) 
   s.createShop = [&](ShopProject& p, const ShopBuildContext& ctx) {
     EXPECT_EQ(ctx.templateFolder, paths_.templateFolder);
     EXPECT_EQ(ctx.decimalSeparator, '.');
-    EXPECT_EQ(ctx.opener, opener_.get());
+    // The window's opener goes to the desktop's (and shows its failures).
+    ASSERT_NE(ctx.opener, nullptr);
+    ctx.opener->Open("probe");
+    EXPECT_EQ(opener_->opened, std::vector<std::string>{"probe"});
     auto* form = qobject_cast<TMainForm*>(QApplication::activeWindow());
     for (int percent : {20, 60, 100}) {
       Report(ctx.progress, percent);
@@ -595,8 +622,7 @@ TEST_F(MainFormTest, RealProjectFileRoundTripThroughTheWindow) {
   w.SaveAsBtnClick();
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(w.windowTitle(), "Brisko Marlevo 1.5 - [round.shp]");
-  AnswerNextBox(QMessageBox::Ok, nullptr);
-  w.NewMenuBtnClick();
+  w.NewMenuBtnClick();  // right after the save nothing can be lost: no question
   EXPECT_EQ(Find<QLineEdit>(&w, "CaptionEd")->text(), "Online-Shop");
   ASSERT_TRUE(w.Commands().OpenFileNamed(file));
   EXPECT_EQ(Find<QLineEdit>(&w, "CaptionEd")->text(), "Round trip");
@@ -614,7 +640,6 @@ TEST_F(MainFormTest, RealBuildWritesTheShopAndShowsIt) {
   paths_.templateFolder = MARLEVO_SOURCE_DIR "/template/";
   TMainForm w(paths_, s);
   w.show();
-  AnswerNextBox(QMessageBox::Ok, nullptr);
   w.NewMenuBtnClick();
   const std::string out = folder_.File("shop");
   Find<QLineEdit>(&w, "DirectoryEdit1")->setText(QString::fromStdString(out));

@@ -61,16 +61,25 @@ TEST(VersandForm, OkNeedsANameAndTheFocusStartsThere) {
   EXPECT_EQ(form.Cost(), 0);
 }
 
-TEST(VersandForm, SpinEditShowsTheLocaleNotation) {
+TEST(VersandForm, CostShowsTwoDecimalsAndReadsEitherMark) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   {
     TVersandForm form;
     form.SetCost(4.5);
-    EXPECT_EQ(form.RxSpinEdit1->text(), "4,5");
+    EXPECT_EQ(form.RxSpinEdit1->text(), "4,50");
     form.SetCost(5);
-    EXPECT_EQ(form.RxSpinEdit1->text(), "5");
+    EXPECT_EQ(form.RxSpinEdit1->text(), "5,00");
     form.SetCost(-12.25);
     EXPECT_EQ(form.Cost(), -12.25);
+    for (const char* typed : {"4.90", "4,90"}) {
+      form.RxSpinEdit1->findChild<QLineEdit*>()->selectAll();
+      QTest::keyClicks(form.RxSpinEdit1, typed);
+      EXPECT_DOUBLE_EQ(form.Cost(), 4.9) << typed;
+    }
+    // Two marks are no number: the last value stands.
+    form.SetCost(3);
+    form.RxSpinEdit1->findChild<QLineEdit*>()->setText("1.234,5");
+    EXPECT_EQ(form.Cost(), 3);
   }
   QLocale::setDefault(QLocale::c());
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,9 +234,20 @@ TEST(LogoPage, FontDialogRendersAlsoWhenCancelled) {
   };
   t.page.FontBtnClick();
   EXPECT_EQ(t.renders, 1);
-  EXPECT_EQ(offered.family(), "Arial Black");
+  // The dialog opens on the logo font: its size, and its family or, when
+  // that is not installed, the family drawn in its place.
+  EXPECT_TRUE(QFontDatabase::hasFamily(offered.family())) << offered.family().toStdString();
+  if (QFontDatabase::hasFamily("Arial Black")) EXPECT_EQ(offered.family(), "Arial Black");
   EXPECT_EQ(offered.pointSize(), 20);
   EXPECT_EQ(t.project.Font.Name, "Arial Black");
+  EXPECT_FALSE(t.project.Modified());
+
+  // Confirmed as offered, the stored name stays and nothing is marked.
+  t.page.ChooseFont = [](QFont&) { return true; };
+  t.page.FontBtnClick();
+  EXPECT_EQ(t.project.Font.Name, "Arial Black");
+  EXPECT_FALSE(t.project.Modified());
+  t.renders = 1;
 
   t.page.ChooseFont = [](QFont& f) {
     f = QFont("DejaVu Serif", 31);
@@ -249,16 +261,23 @@ TEST(LogoPage, FontDialogRendersAlsoWhenCancelled) {
   EXPECT_EQ(t.project.Font.Size, 31);
   EXPECT_EQ(t.project.Font.Style, LogoFont::kItalic | LogoFont::kUnderline);
   EXPECT_EQ(t.project.Font.Color, 0x123456u);  // the colour is not the dialog's
+  EXPECT_TRUE(t.project.Modified());
 
-  // The real dialog, cancelled.
-  WhenModal([](QWidget* modal) {
-    EXPECT_NE(qobject_cast<QFontDialog*>(modal), nullptr);
+  // The real dialog opens on the current font, and is cancelled.
+  QFont current;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFontDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    current = dialog->currentFont();
     static_cast<QDialog*>(modal)->reject();
   });
   TLogoPage fresh(t.project, t.prompter, [&](ShopProject&) { ++t.renders; }, t.viewer);
   fresh.FontBtnClick();
   EXPECT_EQ(t.renders, 3);
   EXPECT_EQ(t.project.Font.Name, "DejaVu Serif");
+  EXPECT_EQ(current.pointSize(), 31);
+  EXPECT_TRUE(current.italic());
+  if (QFontDatabase::hasFamily("DejaVu Serif")) EXPECT_EQ(current.family(), "DejaVu Serif");
 }
 
 TEST(LogoPage, QtFontAndLogoFontMapBothWays) {

@@ -56,5 +56,27 @@ TEST(Cp1252, MalformedUtf8KeepsItsBytes) {
   EXPECT_EQ(Utf8ToCp1252("\xED\x9F\xBF\xEE\x80\x80"), "&#55295;&#57344;");  // their neighbours are characters
 }
 
+TEST(Cp1252, DisplayTurnsOwnReferencesBackAndKeepsTheBytesOnTheWayBack) {
+  struct Case {
+    std::string stored, shown;
+  } cases[] = {
+      {"Tee &#937; &#26085;&#26412;", "Tee \xCE\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},  // Tee Ω 日本
+      {"&#128512;!", "\xF0\x9F\x98\x80!"},
+      {"Gr\xF6\xDF" "e \x80", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"},
+      // References our encoder never writes stay as the trader typed them.
+      {"&#169; &#65; &#0937; &#x3A9; &#937 &#; &#55296; &#1114112; &#99999999999;",
+       "&#169; &#65; &#0937; &#x3A9; &#937 &#; &#55296; &#1114112; &#99999999999;"},
+      {"&&#937;", "&\xCE\xA9"},
+      {"&#", "&#"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp1252ToDisplayUtf8(c.stored), c.shown) << c.stored;
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToDisplayUtf8(c.stored)), c.stored) << c.stored;
+  }
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToDisplayUtf8(everyByte)), everyByte);
+}
+
 }  // namespace
 }  // namespace marlevo

@@ -345,6 +345,21 @@ TEST(Paths, StoredPathsAndJoins) {
   EXPECT_EQ(WithTrailingSlash(""), "");
 }
 
+TEST(Paths, PicturesBelowTheProjectFolderAreStoredRelative) {
+  struct Case {
+    const char *folder, *path, *stored;
+  } cases[] = {
+      {"/shops/tea/", "/shops/tea/pics/green.jpg", "pics/green.jpg"},
+      {"/shops/tea", "/shops/tea/green.jpg", "green.jpg"},
+      {"/shops/tea/", "/shops/tea/../coffee/a.jpg", "/shops/coffee/a.jpg"},
+      {"/shops/tea/", "/shops/teapots/a.jpg", "/shops/teapots/a.jpg"},  // a longer name is no child
+      {"/shops/tea/", "/elsewhere/a.jpg", "/elsewhere/a.jpg"},
+      {"/shops/tea/", "/shops/tea/./x/../b.jpg", "b.jpg"},
+      {"", "/a/b.jpg", "/a/b.jpg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathBelowOrAbsolute(c.folder, c.path), c.stored) << c.folder << " " << c.path;
+}
+
 TEST(Paths, ProgramFolderIsTheFolderOfThisExecutable) {
   const std::string folder = ProgramFolder();
   ASSERT_FALSE(folder.empty());

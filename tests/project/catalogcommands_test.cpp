@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace marlevo {
 namespace {
 
@@ -104,9 +106,9 @@ TEST(CatalogCommands, TheRootCannotBeDeletedMovedEditedOrActivated) {
   ScriptedPrompter ok(MessageAnswer::Ok);
   EXPECT_FALSE(DeleteSelected(s.p, ok));
   EXPECT_TRUE(ok.asked.empty());
-  EXPECT_FALSE(MoveSelectedUp(s.p.TreeView1));
-  EXPECT_FALSE(MoveSelectedDown(s.p.TreeView1));
-  EXPECT_FALSE(ActivateSelected(s.p.TreeView1));
+  EXPECT_FALSE(MoveSelectedUp(s.p));
+  EXPECT_FALSE(MoveSelectedDown(s.p));
+  EXPECT_FALSE(ActivateSelected(s.p));
   const CatalogButtons b = TreeView1Change(s.p.TreeView1);
   EXPECT_FALSE(b.EditBtn || b.DelBtn || b.MoveUp || b.MoveDown || b.AktivateBtn || b.DeAktivateBtn);
   EXPECT_TRUE(b.NewBtn && b.NewFolderBtn);
@@ -122,13 +124,13 @@ TEST(CatalogCommands, MovesStayAmongSiblingsAndStopAtTheEnds) {
   CatalogButtons b = TreeView1Change(s.p.TreeView1);
   EXPECT_FALSE(b.MoveUp);
   EXPECT_TRUE(b.MoveDown);
-  EXPECT_FALSE(MoveSelectedUp(s.p.TreeView1));
-  EXPECT_TRUE(MoveSelectedDown(s.p.TreeView1));
+  EXPECT_FALSE(MoveSelectedUp(s.p));
+  EXPECT_TRUE(MoveSelectedDown(s.p));
   EXPECT_EQ(s.tea->Children[0].get(), black);
   EXPECT_EQ(s.tea->Children[1].get(), s.green);
   s.p.TreeView1.Select(white);
-  EXPECT_FALSE(MoveSelectedDown(s.p.TreeView1));
-  EXPECT_TRUE(MoveSelectedUp(s.p.TreeView1));
+  EXPECT_FALSE(MoveSelectedDown(s.p));
+  EXPECT_TRUE(MoveSelectedUp(s.p));
   EXPECT_EQ(s.tea->Children[1].get(), white);
   EXPECT_EQ(s.tea->Children[2].get(), s.green);
   EXPECT_EQ(white->Parent, s.tea);
@@ -141,16 +143,16 @@ TEST(CatalogCommands, ActivationAndTheButtonTable) {
   EXPECT_TRUE(b.EditBtn);
   EXPECT_TRUE(b.DeAktivateBtn);
   EXPECT_FALSE(b.AktivateBtn);
-  EXPECT_TRUE(ActivateSelected(s.p.TreeView1));  // already active: stays so
+  EXPECT_TRUE(ActivateSelected(s.p));  // already active: stays so
   EXPECT_EQ(s.green->Kind, kActiveProduct);
-  EXPECT_TRUE(DeactivateSelected(s.p.TreeView1));
+  EXPECT_TRUE(DeactivateSelected(s.p));
   EXPECT_EQ(s.green->Kind, kInactiveProduct);
   EXPECT_EQ(s.green->SelectedIndex(), 5);
   b = TreeView1Change(s.p.TreeView1);
   EXPECT_TRUE(b.AktivateBtn);
   EXPECT_FALSE(b.DeAktivateBtn);
   s.p.TreeView1.Select(s.tea);
-  EXPECT_FALSE(ActivateSelected(s.p.TreeView1));
+  EXPECT_FALSE(ActivateSelected(s.p));
   b = TreeView1Change(s.p.TreeView1);
   EXPECT_FALSE(b.EditBtn);
   EXPECT_TRUE(b.DelBtn);
@@ -177,6 +179,102 @@ TEST(CatalogCommands, EditingTakesTheFormOverOnlyWhenApplied) {
   EXPECT_EQ(s.green->Product->Vat, 7);
   ASSERT_EQ(s.green->Product->Properties.Count(), 1u);
   EXPECT_EQ(s.green->Product->Properties[0].Name, "Size");
+}
+
+// Products > Tea (Green, Herbal > Mint), Coffee.
+struct Branches {
+  ShopProject p;
+  CatalogNode* root = p.TreeView1.Root();
+  CatalogNode* tea = root->AddChild("Tea", kCategory);
+  CatalogNode* green = tea->AddChild("Green", kActiveProduct);
+  CatalogNode* herbal = tea->AddChild("Herbal", kCategory);
+  CatalogNode* mint = herbal->AddChild("Mint", kActiveProduct);
+  CatalogNode* coffee = root->AddChild("Coffee", kCategory);
+  Branches() {
+    green->Product = p.NewProductRecord();
+    green->Product->Price = 4.5;
+  }
+};
+
+TEST(CatalogCommands, MovingIntoAnotherCategoryRefusesItsOwnBranch) {
+  Branches b;
+  struct Case {
+    CatalogNode* node;
+    CatalogNode* target;
+    bool allowed;
+  } cases[] = {
+      {b.green, b.coffee, true},   {b.herbal, b.coffee, true}, {b.mint, b.root, true},
+      {b.tea, b.tea, false},       {b.tea, b.herbal, false},   {b.herbal, b.tea, false},  // already there
+      {b.root, b.coffee, false},   {b.coffee, b.green, false},  // onto a product
+      {b.green, nullptr, false},   {nullptr, b.coffee, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CanMoveNodeInto(c.node, c.target), c.allowed)
+        << (c.node ? c.node->Text : "null") << " into " << (c.target ? c.target->Text : "null");
+
+  // A refused move changes nothing and marks nothing.
+  EXPECT_FALSE(MoveNodeInto(b.p, b.tea, b.mint->Parent));
+  EXPECT_EQ(b.tea->Parent, b.root);
+  EXPECT_FALSE(b.p.Modified());
+
+  // The branch moves whole, its records with it, and ends up selected.
+  ProductRecord* record = b.green->Product.get();
+  EXPECT_TRUE(MoveNodeInto(b.p, b.herbal, b.coffee));
+  EXPECT_TRUE(MoveNodeInto(b.p, b.green, b.coffee));
+  ASSERT_EQ(b.coffee->Children.size(), 2u);
+  EXPECT_EQ(b.coffee->Children[0].get(), b.herbal);
+  EXPECT_EQ(b.coffee->Children[1].get(), b.green);
+  EXPECT_EQ(b.green->Parent, b.coffee);
+  EXPECT_EQ(b.green->Product.get(), record);
+  EXPECT_EQ(b.mint->Parent, b.herbal);
+  EXPECT_TRUE(b.tea->Children.empty());
+  EXPECT_EQ(b.p.TreeView1.Selected(), b.green);
+  EXPECT_TRUE(b.p.Modified());
+}
+
+TEST(CatalogCommands, CommandsThatChangeTheCatalogueMarkTheProject) {
+  // Each command on a fresh, unmarked catalogue: whether it marks.
+  using Command = std::function<bool(Branches&)>;
+  ScriptedPrompter ok(MessageAnswer::Ok);
+  struct Case {
+    const char* what;
+    Command run;
+    bool marks;
+  } cases[] = {
+      {"new product", [](Branches& b) { return AddProduct(b.p, Form("New")) != nullptr; }, true},
+      {"new category", [](Branches& b) { return AddCategory(b.p) != nullptr; }, true},
+      {"delete", [&ok](Branches& b) { b.p.TreeView1.Select(b.coffee); return DeleteSelected(b.p, ok); }, true},
+      {"move up", [](Branches& b) { b.p.TreeView1.Select(b.coffee); return MoveSelectedUp(b.p); }, true},
+      {"move down at the end", [](Branches& b) { b.p.TreeView1.Select(b.coffee); return !MoveSelectedDown(b.p); },
+       false},
+      {"deactivate", [](Branches& b) { b.p.TreeView1.Select(b.green); return DeactivateSelected(b.p); }, true},
+      {"activate an active one", [](Branches& b) { b.p.TreeView1.Select(b.green); return ActivateSelected(b.p); },
+       false},
+      {"rename", [](Branches& b) { return RenameNode(b.p, *b.tea, "Teas"); }, true},
+      {"rename to the same", [](Branches& b) { return !RenameNode(b.p, *b.tea, "Tea"); }, false},
+      {"edit with changes",
+       [](Branches& b) {
+         ProductForm f = FormFromProduct(*b.green);
+         f.Price = 4.9;
+         ApplyFormToProduct(b.p, *b.green, f);
+         return b.green->Product->Price == 4.9;
+       },
+       true},
+      {"OK without changes",
+       [](Branches& b) {
+         ApplyFormToProduct(b.p, *b.green, FormFromProduct(*b.green));
+         return true;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    Branches b;
+    int told = 0;
+    b.p.ModifiedChanged = [&told] { ++told; };
+    EXPECT_TRUE(c.run(b)) << c.what;
+    EXPECT_EQ(b.p.Modified(), c.marks) << c.what;
+    EXPECT_EQ(told, c.marks ? 1 : 0) << c.what;
+  }
 }
 
 }  // namespace

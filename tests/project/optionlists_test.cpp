@@ -83,7 +83,7 @@ TEST(FormatCost, TwoDecimalsWithTheLocaleSeparator) {
   for (const Case& c : cases) EXPECT_EQ(FormatCost(c.value, c.sep), c.text) << c.value << " " << c.sep;
 }
 
-TEST(ParseCost, ReadsTheLocaleNotationOnly) {
+TEST(ParseCost, ReadsEitherDecimalMark) {
   struct Case {
     const char* text;
     char sep;
@@ -92,7 +92,8 @@ TEST(ParseCost, ReadsTheLocaleNotationOnly) {
   } cases[] = {
       {"5", '.', true, 5},         {"5", ',', true, 5},       {"4,50", ',', true, 4.5},
       {"4.50", '.', true, 4.5},    {" -3 ", '.', true, -3},   {"1.5E2", '.', true, 150},
-      {".5", '.', true, 0.5},      {"4,50", '.', false, 0},   {"4.50", ',', false, 0},
+      {".5", '.', true, 0.5},      {"4,50", '.', true, 4.5},  {"4.90", ',', true, 4.9},
+      {"1.234,56", ',', false, 0}, {"1,5.0", '.', false, 0},  {"4;50", ';', true, 4.5},
       {"", '.', false, 0},         {"abc", '.', false, 0},    {"1.2.3", '.', false, 0},
       {"5 EUR", '.', false, 0},    {"1e", '.', false, 0},     {"1e999", '.', false, 0},
   };
@@ -162,16 +163,26 @@ TEST(OptionList, EditCancelledKeepsTheRow) {
   EXPECT_EQ(list[0].Cost, "5");
 }
 
-TEST(OptionList, CostInAnotherNotationShowsTheConversionErrorAndLeavesTheRow) {
-  std::vector<OptionEntry> list = {{"With postal mail", "4.50"}};
+TEST(OptionList, CostStoredWithTheOtherMarkIsEditedInTheLocaleNotation) {
+  std::vector<OptionEntry> list = {{"With postal mail", "4.90"}};
+  FakeOptionDialog dialog;
+  AnsweringPrompter prompter;
+  EXPECT_TRUE(EditOption(list, 0, dialog, prompter, ','));
+  EXPECT_DOUBLE_EQ(dialog.shownCost, 4.9);
+  EXPECT_TRUE(prompter.texts.empty());
+  EXPECT_EQ(list[0].Cost, "4,90");
+}
+
+TEST(OptionList, UnreadableCostShowsTheConversionErrorAndLeavesTheRow) {
+  std::vector<OptionEntry> list = {{"With postal mail", "4.50 EUR"}};
   FakeOptionDialog dialog;
   AnsweringPrompter prompter;
   EXPECT_FALSE(EditOption(list, 0, dialog, prompter, ','));
   EXPECT_EQ(dialog.runs, 0);
   ASSERT_EQ(prompter.texts.size(), 1u);
-  EXPECT_EQ(prompter.texts[0], "'4.50' is not a valid floating point value");
+  EXPECT_EQ(prompter.texts[0], "'4.50 EUR' is not a valid floating point value");
   EXPECT_EQ(prompter.icons[0], MessageIcon::Error);
-  EXPECT_EQ(list[0].Cost, "4.50");
+  EXPECT_EQ(list[0].Cost, "4.50 EUR");
 }
 
 TEST(OptionList, EditAndDeleteNeedASelectedRow) {

@@ -5,6 +5,8 @@
 #include <deque>
 #include <map>
 
+#include "platform/Paths.h"
+
 namespace marlevo {
 namespace {
 
@@ -74,6 +76,15 @@ TEST(WindowTitle, NamesTheFileWithoutItsFolder) {
   EXPECT_EQ(WindowTitleFor(""), "Brisko Marlevo 1.5 - [Unbenannt.shp]");
   EXPECT_EQ(WindowTitleFor("/home/trader/shops/shop.shp"), "Brisko Marlevo 1.5 - [shop.shp]");
   EXPECT_EQ(WindowTitleFor("C:\\shops\\old.shp"), "Brisko Marlevo 1.5 - [old.shp]");
+  EXPECT_EQ(WindowTitleFor("/shops/shop.shp", true), "*Brisko Marlevo 1.5 - [shop.shp]");
+  EXPECT_EQ(WindowTitleFor("", true), "*Brisko Marlevo 1.5 - [Unbenannt.shp]");
+}
+
+TEST(ProjectFolder, TheProjectFilesFolderOrTheDocumentsWhileUntitled) {
+  ShopProject p;
+  EXPECT_EQ(ProjectFolderOf(p), DocumentsFolder());
+  p.SavedFileName = "/home/trader/shops/shop.shp";
+  EXPECT_EQ(ProjectFolderOf(p), "/home/trader/shops/");
 }
 
 TEST_F(CommandsTest, NewAsksAndResetsKeepingWebAddressAndConditionsChoice) {
@@ -81,6 +92,7 @@ TEST_F(CommandsTest, NewAsksAndResetsKeepingWebAddressAndConditionsChoice) {
   project_.PathEd = "www.example.com/shop";
   project_.UseAGBSCheck = true;
   project_.SavedFileName = "/x/a.shp";
+  project_.MarkModified();
   prompter_.answers = {MessageAnswer::Ok};
   EXPECT_TRUE(commands_->NewMenuBtnClick());
   ASSERT_EQ(prompter_.asked.size(), 1u);
@@ -97,6 +109,7 @@ TEST_F(CommandsTest, NewAsksAndResetsKeepingWebAddressAndConditionsChoice) {
   // One rendering, after Loading went off.
   EXPECT_EQ(renders_, std::vector<bool>{false});
   EXPECT_FALSE(project_.Loading);
+  EXPECT_FALSE(project_.Modified());
   EXPECT_EQ(replaced_, 1);
 }
 
@@ -105,6 +118,7 @@ TEST_F(CommandsTest, CancelOnEveryQuestionChangesNothing) {
   project_.SavedFileName = "/x/a.shp";
   files_["/x/b.shp"] = "Other";
   nextOpen_ = "/x/b.shp";
+  project_.MarkModified();
   prompter_.answers = {MessageAnswer::Cancel, MessageAnswer::Cancel, MessageAnswer::Cancel};
   EXPECT_FALSE(commands_->NewMenuBtnClick());
   EXPECT_FALSE(project_.Loading);
@@ -119,9 +133,11 @@ TEST_F(CommandsTest, CancelOnEveryQuestionChangesNothing) {
   EXPECT_EQ(title_, "untouched");
   EXPECT_TRUE(renders_.empty());
   EXPECT_EQ(replaced_, 0);
+  EXPECT_TRUE(project_.Modified());
 }
 
 TEST_F(CommandsTest, CancelInTheFileDialogsChangesNothing) {
+  project_.MarkModified();
   prompter_.answers = {MessageAnswer::Ok};
   nextOpen_ = "";
   nextSave_ = "";
@@ -131,6 +147,7 @@ TEST_F(CommandsTest, CancelInTheFileDialogsChangesNothing) {
   EXPECT_EQ(saveDialogs_, 2);
   EXPECT_TRUE(files_.empty());
   EXPECT_EQ(title_, "untouched");
+  EXPECT_TRUE(project_.Modified());
 }
 
 TEST_F(CommandsTest, SaveAsNamesTheProjectAndSaveThenWritesThereWithoutADialog) {
@@ -150,6 +167,8 @@ TEST_F(CommandsTest, SaveAsNamesTheProjectAndSaveThenWritesThereWithoutADialog) 
 
 TEST_F(CommandsTest, FailedLoadOrSaveKeepsFileNameAndTitle) {
   commands_->Setsavedfilename("/x/a.shp");
+  project_.MarkModified();
+  commands_->UpdateTitle();
   prompter_.answers = {MessageAnswer::Ok};
   nextOpen_ = "/missing.shp";
   EXPECT_FALSE(commands_->OpenBtnClick());
@@ -157,9 +176,10 @@ TEST_F(CommandsTest, FailedLoadOrSaveKeepsFileNameAndTitle) {
   EXPECT_FALSE(commands_->SaveAsBtnClick());
   EXPECT_FALSE(commands_->OpenFileNamed("/missing.shp"));
   EXPECT_EQ(project_.SavedFileName, "/x/a.shp");
-  EXPECT_EQ(title_, "Brisko Marlevo 1.5 - [a.shp]");
+  EXPECT_EQ(title_, "*Brisko Marlevo 1.5 - [a.shp]");
+  EXPECT_TRUE(project_.Modified());
   EXPECT_EQ(replaced_, 0);
-  // Only the Open question was shown: failures are passed over silently.
+  // Only the Open question was asked; the window shows the failures' reasons.
   EXPECT_EQ(prompter_.asked.size(), 1u);
 }
 
@@ -172,13 +192,37 @@ TEST_F(CommandsTest, LoadsWithoutAQuestionFromTheCommandLine) {
   EXPECT_TRUE(prompter_.asked.empty());
 }
 
-TEST_F(CommandsTest, CloseAsksEveryTimeEvenRightAfterASave) {
+TEST_F(CommandsTest, QuestionsAndTheTitleMarkFollowUnsavedChanges) {
+  // Untouched: nothing can be lost, so nothing is asked.
+  files_["/shops/other.shp"] = "Other";
+  nextOpen_ = "/shops/other.shp";
+  EXPECT_TRUE(commands_->OpenBtnClick());
+  EXPECT_TRUE(commands_->NewMenuBtnClick());
+  EXPECT_TRUE(commands_->FormCloseQuery());
+  EXPECT_TRUE(prompter_.asked.empty());
+
+  // An edit marks the title; Close asks, Cancel keeps the window.
+  project_.CaptionEd = "Mine";
+  project_.MarkModified();
+  commands_->UpdateTitle();
+  EXPECT_EQ(title_, "*Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  EXPECT_FALSE(commands_->FormCloseQuery());
+  EXPECT_EQ(prompter_.asked.size(), 1u);
+
+  // A save clears the mark: Close, New and Open ask nothing right after it.
   nextSave_ = "/shops/shop.shp";
   ASSERT_TRUE(commands_->SaveAsBtnClick());
-  prompter_.answers = {MessageAnswer::Ok, MessageAnswer::Ok};
+  EXPECT_EQ(title_, "Brisko Marlevo 1.5 - [shop.shp]");
   EXPECT_TRUE(commands_->FormCloseQuery());
-  EXPECT_TRUE(commands_->FormCloseQuery());
+  EXPECT_EQ(prompter_.asked.size(), 1u);
+
+  // The next edit asks again; a load clears the mark as well.
+  project_.MarkModified();
+  prompter_.answers = {MessageAnswer::Ok};
+  EXPECT_TRUE(commands_->OpenBtnClick());
   EXPECT_EQ(prompter_.asked.size(), 2u);
+  EXPECT_FALSE(project_.Modified());
+  EXPECT_EQ(title_, "Brisko Marlevo 1.5 - [other.shp]");
 }
 
 }  // namespace
