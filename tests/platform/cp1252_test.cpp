@@ -73,9 +73,13 @@ TEST(Cp1252, DisplayTurnsOwnReferencesBackAndKeepsTheBytesOnTheWayBack) {
     EXPECT_EQ(Cp1252ToDisplayUtf8(c.stored), c.shown) << c.stored;
     EXPECT_EQ(Utf8ToCp1252(Cp1252ToDisplayUtf8(c.stored)), c.stored) << c.stored;
   }
+  // Every defined byte comes back as itself (the five undefined ones come
+  // back as references of their C1 controls, as typed controls do).
   std::string everyByte;
-  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  for (int b = 1; b < 256; ++b)
+    if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) everyByte += static_cast<char>(b);
   EXPECT_EQ(Utf8ToCp1252(Cp1252ToDisplayUtf8(everyByte)), everyByte);
+  EXPECT_EQ(Cp1252ToDisplayUtf8("&#129;"), "\xC2\x81");
 }
 
 }  // namespace
