@@ -767,14 +767,18 @@ void TMainForm::BindCheck(QAbstractButton* box, bool ShopProject::*member) {
 
 void TMainForm::BindExtensionCheck(QAbstractButton* box, const char* key) {
   connect(box, &QAbstractButton::toggled, this, [this, key](bool on) {
-    if (!showing_) project_->Extensions.SetBool(key, on);
+    if (showing_) return;
+    project_->Extensions.SetBool(key, on);
+    project_->MarkModified();
   });
   showers_.push_back([this, box, key] { box->setChecked(project_->Extensions.GetBool(key)); });
 }
 
 QLineEdit* TMainForm::BindExtensionText(QLineEdit* edit, const char* key) {
   connect(edit, &QLineEdit::textChanged, this, [this, key](const QString& t) {
-    if (!showing_) project_->Extensions.Set(key, FromQ(t));
+    if (showing_) return;
+    project_->Extensions.Set(key, FromQ(t));
+    project_->MarkModified();
   });
   showers_.push_back([this, edit, key] { edit->setText(ToQ(project_->Extensions.Get(key))); });
   return edit;
