@@ -8,6 +8,7 @@
 
 #include "generator/OutputContext.h"
 #include "generator/SearchData.h"
+#include "generator/PriceList.h"
 
 namespace marlevo {
 
@@ -32,6 +33,7 @@ struct BuildState {
   std::vector<std::string> VisitorPages;
   std::vector<ProductFacts> Products;
   WebPictures* webPictures = nullptr;  // set when pictures are made web-ready instead of copied
+  std::vector<PriceListEntry> prices;  // every listed product, for prices.js
 };
 
 // The file-system path of a stored picture path: '\' read as a separator,

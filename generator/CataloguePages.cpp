@@ -11,6 +11,7 @@
 #include "generator/SearchData.h"
 #include "generator/TemplateEngine.h"
 #include "platform/Cp1252.h"
+#include "generator/TextConversions.h"
 #include "project/ShopProject.h"
 
 namespace marlevo {
@@ -160,6 +161,7 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
         if (f.writable && f.summary.size() < 160 && child.Product)
           f.summary += (f.summary.empty() ? "" : " ") + child.Product->ShortDescription;
         items.Add("%%ITEMLINK%%", childPage);
+        build.prices.push_back(PriceListEntryOf(childPage, items));
         if (build.priceFile && build.priceFile->IsOpen()) {
           Status st = build.priceFile->WriteLine(child, childPage, project.PathEd, build.decimalSeparator);
           if (!st) return st;
@@ -195,6 +197,7 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
       if (!f.menu.empty()) f.menu += "</td></tr><tr height=1></tr><tr><td bgcolor=" + project.MenuColor.html + ">";
       page.Clear();
       AddCommonPairs(page, project, false);
+      AddPageNamePairs(page, project, HtmlUmlauts(f.node->Text));
       page.Add("%%PATH%%", "");
       page.Add("%%CONTENT%%", std::move(f.content));
       page.Add("%%MENU%%", std::move(f.menu));

@@ -10,6 +10,7 @@
 
 #include "imagelib/ImageRecord.h"
 #include "platform/FileTimes.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace marlevo {
@@ -192,7 +193,7 @@ bool FinishReplacing(int fd, uint64_t length, const struct stat& before) {
 }
 
 bool HoldsExactly(const std::string& path, std::string_view bytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   struct stat st {};
   if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (static_cast<uint64_t>(st.st_size) != bytes.size()) return false;
@@ -219,6 +220,34 @@ void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat
   own.access = before.st_atim;
   own.modification = before.st_mtim;
   SetFileTimes(fd, own);
+}
+
+WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::string_view bytes,
+                           const FileTimes* source) {
+  WriteOutcome r;
+  TargetSnapshot before;
+  if (ctx.TrackChanges) before = TakeSnapshot(path);
+  // A link or a file with other names is replaced by a new file (see
+  // OpenForReplacing), so only a plain file of ours counts as existing.
+  struct stat pre {};
+  const bool existed = ::lstat(path.c_str(), &pre) == 0 && S_ISREG(pre.st_mode) && pre.st_nlink == 1;
+  const bool unchanged = existed && HoldsExactly(path, bytes);
+  struct stat old {};
+  Fd fd(OpenForReplacing(path, old));
+  if (!fd.ok()) return r;
+  r.created = true;
+  r.written = WriteAll(fd.get(), bytes.data(), bytes.size()) == bytes.size() &&
+              FinishReplacing(fd.get(), bytes.size(), old);
+  SetWrittenFileTimes(fd.get(), existed, unchanged, old, source);
+  r.closed = fd.Close();
+  if (r.written && r.closed) ctx.written.push_back(path);
+  if (ctx.TrackChanges) {
+    if (r.written && r.closed)
+      CheckChanged(ctx, path, before, bytes.size(), ByteSumOf(bytes));
+    else
+      CheckChanged(ctx, path, before);
+  }
+  return r;
 }
 
 uint32_t ByteSumOf(std::string_view bytes, uint32_t sum) {
@@ -313,26 +342,12 @@ bool CopyPicture(OutputContext& ctx, const std::string& source, const std::strin
 }
 
 bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::string_view bytes) {
-  TargetSnapshot before;
-  if (ctx.TrackChanges) before = TakeSnapshot(target);
-  struct stat old {};
-  const int fd = OpenForReplacing(target, old);
-  bool ok = fd >= 0;
-  for (std::string_view rest = bytes; ok && !rest.empty();) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) rest.remove_prefix(static_cast<size_t>(n));
-  }
-  ok = ok && FinishReplacing(fd, bytes.size(), old);
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (ok) {
+  const WriteOutcome w = WriteShopFile(ctx, target, bytes, nullptr);
+  const bool ok = w.written && w.closed;
+  if (ok)
     ++ctx.counts.files;
-    ctx.written.push_back(target);
-    CheckChanged(ctx, target, before, bytes.size(), ByteSumOf(bytes));
-  } else {
+  else
     ctx.ReportFailure("The file " + target + " could not be written!");
-  }
   return ok;
 }
 

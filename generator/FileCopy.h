@@ -37,6 +37,18 @@ bool HoldsExactly(const std::string& path, std::string_view bytes);
 void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat& before,
                          const FileTimes* source);
 
+// How writing a file of the shop went.
+struct WriteOutcome {
+  bool created = false;  // the file could be opened for writing
+  bool written = false;  // every byte is in it
+  bool closed = false;   // and it was closed without an error
+};
+// Writes `bytes` as the shop file `path`: times as SetWrittenFileTimes gives
+// them (`source` for a new file), then, with TrackChanges, the change check.
+// Reports nothing; the caller words the failure.
+WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::string_view bytes,
+                           const FileTimes* source);
+
 // The sum of all bytes of a file, each 0..255, in a wrapping 32-bit
 // accumulator; 0 for a file that cannot be opened or is no regular file.
 uint32_t ByteSum(const std::string& path);
@@ -68,8 +80,8 @@ bool CopyTracked(OutputContext& ctx, const std::string& source, const std::strin
 // BMP file by its first bytes is a failed copy.
 bool CopyPicture(OutputContext& ctx, const std::string& source, const std::string& target);
 
-// Writes `bytes` as the generated file `target` (replacing it), with the
-// change check under TrackChanges. A failure shows "The file NAME could not
+// Writes `bytes` as the generated file `target` (replacing it) with
+// WriteShopFile: its times and the change check under TrackChanges. A failure shows "The file NAME could not
 // be written!". Returns success.
 bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::string_view bytes);
 

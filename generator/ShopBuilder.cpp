@@ -74,6 +74,7 @@ class Build {
   bool OrderPages();
   void ContentPages();
   void SearchFiles();
+  void WritePriceList();
 
   ShopProject& project_;
   const ShopBuildContext& ctx_;
@@ -192,6 +193,8 @@ ShopBuildResult Build::Run() {
     pictures->Finish();
     state_.webPictures = nullptr;
   }
+  // The prices the pages publish, for the basket's check.
+  if (walk.ok()) WritePriceList();
   // 16.
   Status closed = priceFile_.Close();
   if (walk.ok() && !closed.ok()) walk = closed;
@@ -222,6 +225,7 @@ bool Build::OrderPages() {
   const char sep = ctx_.decimalSeparator;
   ReplacementList list;
   AddCommonPairs(list, p, true);
+  AddPageNamePairs(list, p, "Order");
   std::string hints;
   for (const std::string& line : MemoLines(p.orderhint)) hints += line + "<BR>";
   list.Add("%%HINTS%%", hints);
@@ -278,19 +282,25 @@ bool Build::OrderPages() {
   return true;
 }
 
+void Build::WritePriceList() {
+  WriteGeneratedFile(out_, state_.OutputFolder + "prices.js", PriceListScript(state_.prices));
+}
+
 void Build::ContentPages() {
   const ShopProject& p = project_;
   const std::string& t = state_.TemplateFolder;
   const std::string& o = state_.OutputFolder;
   ReplacementList list;
   AddCommonPairs(list, p, false);
+  AddPageNamePairs(list, p, "About this shop");
   list.Add("%%SLOGAN%%", p.SloganEd);
   FillTemplate(out_, t + "caption.htm", o + "caption.htm", list);
   state_.VisitorPages.push_back("caption.htm");
 
-  auto contentPage = [&](const std::string& content, const char* file) {
+  auto contentPage = [&](const std::string& content, const char* file, const char* name) {
     list.Clear();
     AddCommonPairs(list, p, false);
+    AddPageNamePairs(list, p, name);
     list.Add("%%CONTENT%%", content);
     list.Add("%%MENU%%", "");
     list.Add("%%PATH%%", "");
@@ -298,8 +308,8 @@ void Build::ContentPages() {
     state_.VisitorPages.push_back(file);
     FillTemplate(out_, t + "home.htm", o + file, list);
   };
-  if (p.UseAGBSCheck) contentPage(p.Memo3, "agbs.htm");
-  contentPage(p.Memo1, "willkommen.htm");
+  if (p.UseAGBSCheck) contentPage(p.Memo3, "agbs.htm", "General trading conditions");
+  contentPage(p.Memo1, "willkommen.htm", "Welcome");
 
   ReplacementList contact;
   contact.Add("%%EMAIL%%", p.mailed);
@@ -310,7 +320,7 @@ void Build::ContentPages() {
   contact.Add("%%STRASSE%%", p.stred);
   contact.Add("%%PLZORT%%", p.plzorted);
   contact.Add("%%UID%%", p.VatId);
-  contentPage(FillText(p.Memo2, contact), "kontakt.htm");
+  contentPage(FillText(p.Memo2, contact), "kontakt.htm", "Contact");
 }
 
 void Build::SearchFiles() {
@@ -360,6 +370,7 @@ void ShowBtnClick(const ShopProject& project, ShellOpener& opener) {
 std::string WrapInHome(const ShopProject& project, const std::string& homeText, const std::string& content) {
   ReplacementList list;
   AddCommonPairs(list, project, false);
+  AddPageNamePairs(list, project, "Order");
   list.Add("%%CONTENT%%", content);
   list.Add("%%MENU%%", "");
   list.Add("%%PATH%%", project.PathEd);

@@ -14,19 +14,6 @@
 namespace marlevo {
 namespace {
 
-bool WriteAllBytes(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // False when no placeholder of the list can occur in `text`: none of their
 // first bytes is there. Most lines of a page hold no placeholder at all.
 bool MayHoldPlaceholder(std::string_view text, const ReplacementList& list) {
@@ -186,31 +173,15 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   }
   page = Cp1252ToUtf8(page);
 
-  TargetSnapshot before;
-  if (ctx.TrackChanges) before = TakeSnapshot(outputPath);
-  const bool existed = FileExists(outputPath);
-  const bool unchanged = existed && HoldsExactly(outputPath, page);
-  struct stat old {};
-  const int fd = OpenForReplacing(outputPath, old);
-  if (fd < 0) {
+  const WriteOutcome w = WriteShopFile(ctx, outputPath, page, tmpl.hasTimes ? &tmpl.times : nullptr);
+  if (!w.created) {
     ctx.ReportFailure("The file " + templatePath + " could not be copied, because the destination file " +
                       outputPath + " could not be created!");
     Report(ctx.progress, 0);
     return;
   }
-
-  const bool written = WriteAllBytes(fd, page) && FinishReplacing(fd, page.size(), old);
-  SetWrittenFileTimes(fd, existed, unchanged, old, tmpl.hasTimes ? &tmpl.times : nullptr);
-  const bool closed = ::close(fd) == 0;
-  if (written) ++ctx.counts.pages;
-  if (written && closed) ctx.written.push_back(outputPath);
-  if (ctx.TrackChanges) {
-    if (written && closed)
-      CheckChanged(ctx, outputPath, before, page.size(), ByteSumOf(page));
-    else
-      CheckChanged(ctx, outputPath, before);
-  }
-  if (!written || !closed) ctx.ReportFailure("The file " + templatePath + " could not be copied!");
+  if (w.written) ++ctx.counts.pages;
+  if (!w.written || !w.closed) ctx.ReportFailure("The file " + templatePath + " could not be copied!");
   Report(ctx.progress, 0);
 }
 
@@ -226,6 +197,11 @@ void AddCommonPairs(ReplacementList& list, const ShopProject& p, bool relativeLi
     link = relativeLink ? "<a href=\"agbs.htm\" class=\"MENU\">General trading conditions</a><br>"
                         : "<a href=\"%%PATH%%agbs.htm\" class=\"MENU\">General trading conditions</a><br>";
   list.Add("%%AGBSLINK%%", std::move(link));
+}
+
+void AddPageNamePairs(ReplacementList& list, const ShopProject& p, std::string pageName) {
+  list.Add("%%TITLE%%", p.CaptionEd);
+  list.Add("%%PAGENAME%%", std::move(pageName));
 }
 
 std::vector<std::string> MemoLines(std::string_view text) {

@@ -65,6 +65,13 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
 // conditions link "agbs.htm" instead of "%%PATH%%agbs.htm".
 void AddCommonPairs(ReplacementList& list, const ShopProject& project, bool relativeLink);
 
+// Appends the two pairs that name a page: "%%TITLE%%", the shop's title
+// (CaptionEd), and "%%PAGENAME%%", the page's own name as HTML. A page opened
+// directly (a bookmark, a search engine) so shows both without script.
+// They stand right behind the design pairs, before any content pair, so
+// that no trader's text is searched by them.
+void AddPageNamePairs(ReplacementList& list, const ShopProject& project, std::string pageName);
+
 // The lines of a memo text as a list of lines holds them: CR LF, lone CR or
 // lone LF separate lines; a break after the last line adds no empty line.
 std::vector<std::string> MemoLines(std::string_view text);

@@ -5,7 +5,8 @@
 #   FOLDER/            the generated shop: open FOLDER/index.htm
 #   FOLDER/demo-project/   the project demo.shp with its pictures
 # MARLEVO names the program (default: build/marlevo), SHOP_SETTINGS the
-# settings tool (default: build/shop_settings).
+# settings tool (default: build/shop_settings); DEMO_CATALOGUE and
+# DEMO_SETTINGS replace the catalogue and the settings file.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$here/build/demo}
@@ -23,9 +24,9 @@ mkdir -p "$project"
 # Picture paths in the catalogue are relative to the project's folder.
 cp -R "$here/examples/pictures" "$project/pictures"
 "$marlevo" --new "$project/demo.shp"
-"$marlevo" --import-csv "$here/examples/demo-catalogue.csv" "$project/demo.shp"
+"$marlevo" --import-csv "${DEMO_CATALOGUE:-$here/examples/demo-catalogue.csv}" "$project/demo.shp"
 # The shop's own texts and its inactive product, one NAME=VALUE a line.
-mapfile -t settings_lines < <(grep -v -e '^#' -e '^$' "$here/examples/demo-settings.txt")
+mapfile -t settings_lines < <(grep -v -e '^#' -e '^$' "${DEMO_SETTINGS:-$here/examples/demo-settings.txt}")
 "$settings" "$project/demo.shp" "${settings_lines[@]}"
 "$marlevo" --create-shop "$project/demo.shp" --output "$out" --templates "$here/template"
 echo "Demo shop: $out/index.htm"

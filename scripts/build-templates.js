@@ -31,7 +31,7 @@ const head = (title, meta = '') => `<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>${title}</title>
+<title>${title} - %%TITLE%%</title>
 ${meta}<style>
 :root{--mv-window:%%GRAU%%;--mv-left:%%BLAU%%;--mv-menu:%%GELB%%;--mv-border:%%RAND%%;--mv-content:%%BKGND%%;--mv-window-ink:#1a1a1a;--mv-left-ink:#1a1a1a;--mv-menu-ink:#1a1a1a;--mv-border-ink:#ffffff;--mv-content-ink:#1a1a1a}
 ${css}
@@ -56,11 +56,13 @@ ${colours}
 </header>
 `;
 
-const foot = (agbs) => `<footer class="mv-footer">
+// Pages that show the basket's lines also load the price list that the
+// build writes beside the pages.
+const foot = (agbs, prices) => `<footer class="mv-footer">
 ${agbs ? '%%AGBSLINK%%\n' : ''}<a href="kontakt.htm">Contact and imprint</a>
 <a href="caption.htm">About this shop</a>
 </footer>
-<script>
+${prices ? '<script src="prices.js"></script>\n' : ''}<script>
 ${script}
 </script>
 </body>
@@ -78,16 +80,24 @@ const field = (id, label, attrs, full) =>
   `<div class="mv-field${full ? ' mv-full' : ''}"><label for="mv-${id}">${label}</label><input id="mv-${id}" name="${id}" ${attrs}></div>`;
 
 const pages = {
-  'home.htm': head('Shop', '%%PAGEMETA%%\n') + `<div class="mv-page">
+  // The content and the menu stand in the page as the catalogue writes
+  // them, so the page shows them without script. The menu's fragments close
+  // and open table cells, so it sits in a table of its own.
+  'home.htm': head('%%PAGENAME%%', '%%PAGEMETA%%\n') + `<div class="mv-page">
 <main id="mv-main" class="mv-main" tabindex="-1">
-<script type="text/html" id="mv-content-src">%%CONTENT%%</script>
-<div id="mv-content" class="mv-content"></div>
-<noscript><p>This shop needs JavaScript to show its pages and its basket.</p></noscript>
+<h1 class="mv-pagename">%%PAGENAME%%</h1>
+<div id="mv-content" class="mv-content">
+%%CONTENT%%
+</div>
+<noscript><p class="mv-note">The basket and the order form need JavaScript. Please turn it on to order.</p></noscript>
 ${status}
 </main>
 <aside class="mv-side" aria-label="Catalogue menu">
-<script type="text/html" id="mv-menu-src">%%MENU%%</script>
-<nav id="mv-menu" class="mv-menu" aria-label="Catalogue"></nav>
+<nav id="mv-menu" class="mv-menu" aria-label="Catalogue">
+<table class="mv-menutable" role="presentation"><tr><td>
+%%MENU%%
+</td></tr></table>
+</nav>
 </aside>
 </div>
 ` + foot(true),
@@ -96,6 +106,7 @@ ${status}
 <main id="mv-main" class="mv-main" tabindex="-1">
 <h1>Basket</h1>
 <div id="mv-basket"></div>
+<noscript><p class="mv-note">The basket needs JavaScript. Please turn it on to see and change what you chose.</p></noscript>
 ${choices}
 <div class="mv-actions">
 <a class="mv-button" href="home.htm">Continue shopping</a>
@@ -104,7 +115,7 @@ ${choices}
 ${status}
 </main>
 </div>
-` + foot(true),
+` + foot(true, true),
 
   'bestellen.htm': head('Order') + `<div class="mv-page mv-wide">
 <main id="mv-main" class="mv-main" tabindex="-1">
@@ -113,7 +124,9 @@ ${status}
 <div id="mv-order-items"></div>
 ${choices}
 <p><a href="warenkorb.htm">Change the basket</a></p>
+<noscript><p class="mv-note">Ordering needs JavaScript. Without it this form sends nothing: please turn JavaScript on to order.</p></noscript>
 <form id="mv-order" novalidate data-oemail="%%OEMAIL%%" data-addfields="%%ADDFIELDS%%">
+<fieldset id="mv-order-fields" class="mv-bare" disabled>
 <fieldset>
 <legend>Your address</legend>
 <p class="mv-req">Fields marked with * are required.</p>
@@ -138,6 +151,7 @@ ${field('phone', 'Phone', 'type="tel" autocomplete="tel"')}
 <button type="submit" id="mv-send">Send order</button>
 <a href="warenkorb.htm">Back to the basket</a>
 </div>
+</fieldset>
 </form>
 ${status}
 </main>
@@ -145,7 +159,7 @@ ${status}
 <textarea id="mv-page-ok" hidden>%%BESTOK%%</textarea>
 <textarea id="mv-page-notok" hidden>%%BESTNOTOK%%</textarea>
 <textarea id="mv-page-bademail" hidden>%%BESTBADEMAIL%%</textarea>
-` + foot(true),
+` + foot(true, true),
 
   'caption.htm': head('About this shop') + `<div class="mv-page mv-wide">
 <main id="mv-main" class="mv-main mv-front" tabindex="-1">
@@ -169,14 +183,7 @@ ${status}
 <meta name="description" content="%%DESC%%">
 <meta name="keywords" content="%%KEYS%%">
 <meta http-equiv="refresh" content="0; url=home.htm">
-<script>
-(function () {
-  // The shop's title, for the pages that only know their own heading.
-  var folder = location.pathname.replace(/[^\\/]*$/, '');
-  try { localStorage.setItem('marlevo:' + location.host + folder + ':title', JSON.stringify(document.title)); } catch (e) {}
-  location.replace('home.htm');
-})();
-</script>
+<script>location.replace('home.htm');</script>
 <style>body{font:1rem/1.5 system-ui,sans-serif;margin:2rem;color:#1a1a1a;background:#fff}</style>
 </head>
 <body>
@@ -195,20 +202,20 @@ ${status}
 <div class="mv-desc">%%ITEMSDESC%%</div>
 <p class="mv-price">%%ITEMPRICE%% %%CURR%%<span class="mv-vat">incl. %%ITEMVAT%% % VAT</span></p>
 <p class="mv-artline" hidden>Art. no. <span class="mv-artnr">%%ITEMARTNR%%</span></p>
-<button type="button" class="mv-add mv-buy" onclick="mvAdd(this,'%%ITEMNAMELINK%%')"><img src="basket.gif" alt="" width="20" height="20">Add to basket</button>
+<button type="button" class="mv-add mv-buy"><img src="basket.gif" alt="" width="20" height="20">Add to basket</button>
 </div>
 </article>
 `,
 
   'detail.htm': `<article class="mv-item mv-detail" data-price="%%ITEMPRICE%%" data-vat="%%ITEMVAT%%">
-<h1 class="mv-name">%%ITEMNAME%%</h1>
+<p class="mv-name" hidden>%%ITEMNAME%%</p>
 <div class="mv-detail-grid">
 <div class="mv-pic">%%ITEMIMAGE%%</div>
 <div class="mv-info">
 <p class="mv-price">%%ITEMPRICE%% %%CURR%%<span class="mv-vat">incl. %%ITEMVAT%% % VAT, plus shipping</span></p>
 <div class="mv-desc">%%ITEMDESC%%</div>
 <p class="mv-artline">Article number: <span class="mv-artnr">%%ITEMARTNR%%</span></p>
-<div><button type="button" class="mv-add" onclick="mvAdd(this,'%%ITEMNAMELINK%%')"><img src="basket.gif" alt="" width="20" height="20">Add to basket</button></div>
+<div><button type="button" class="mv-add"><img src="basket.gif" alt="" width="20" height="20">Add to basket</button></div>
 </div>
 </div>
 </article>

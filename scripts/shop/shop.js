@@ -32,7 +32,30 @@
   var curr = (d.body.getAttribute('data-curr') || '').trim();
   function amount(v) { return money(v) + (curr ? ' ' + curr : ''); }
 
-  function basket() { var b = load(local, 'basket', []); return Array.isArray(b) ? b : []; }
+  // A basket line is named by the product's page, its article number and
+  // the chosen property values, never by its name alone: two products of
+  // one name in two categories stay two lines with their own prices.
+  function lineKey(it) { return [it.page, it.art, it.props].join('\n'); }
+  function lineName(it) { return it.title + it.props; }
+  function basket() {
+    var b = load(local, 'basket', []);
+    if (!Array.isArray(b)) return [];
+    return b.filter(function (it) { return it && typeof it === 'object'; }).map(function (it) {
+      // A line kept by an older shop page: name, link and price only.
+      if (typeof it.key !== 'string') {
+        var name = String(it.name || ''), cut = name.indexOf('; ');
+        it = { page: String(it.link || ''), art: String(it.art || ''), title: cut < 0 ? name : name.slice(0, cut),
+               props: cut < 0 ? '' : name.slice(cut), price: num(it.price), vat: num(it.vat), qty: it.qty };
+        it.key = lineKey(it);
+      }
+      it.qty = Math.max(1, Math.min(9999, Math.floor(num(it.qty)) || 1));
+      return it;
+    });
+  }
+  function lineOf(b, key) {
+    for (var i = 0; i < b.length; i++) if (b[i].key === key) return i;
+    return -1;
+  }
   function setBasket(b) { save(local, 'basket', b); showCount(); }
   function showCount() {
     var n = basket().reduce(function (s, it) { return s + (it.qty || 0); }, 0);
@@ -40,16 +63,9 @@
   }
   function choices() { return load(local, 'choices', { ship: 0, pay: 0 }); }
 
-  // Page content and menu come as text and are turned into elements here;
-  // the fragments the catalogue writes are brought into accessible form.
-  function render(srcId, target) {
-    var src = d.getElementById(srcId);
-    if (!src || !target) return false;
-    var range = d.createRange();
-    range.selectNodeContents(target);
-    target.appendChild(range.createContextualFragment(src.textContent));
-    return target.textContent.trim() !== '' || target.querySelector('img,form,table') !== null;
-  }
+  // Headings of the fragments the catalogue writes, and whether an area
+  // shows anything at all.
+  function shows(el) { return el.textContent.trim() !== '' || el.querySelector('img,form,table,select') !== null; }
   function itemName(el) {
     var item = el.closest('.mv-item'), n = item && item.querySelector('.mv-name');
     return n ? n.textContent.trim() : '';
@@ -124,39 +140,24 @@
     });
   }
 
-  // Names of the catalogue pages, learnt from the listings that link to them,
-  // give a category page its heading.
-  function learnNames(root) {
-    var names = load(local, 'names', {});
-    Array.prototype.forEach.call(root.querySelectorAll('a.mv-folder, a.mv-itemlink'), function (a) {
-      var n = a.querySelector('.mv-name');
-      if (n) names[a.getAttribute('href')] = n.textContent.trim();
-    });
-    save(local, 'names', names);
-    return names;
-  }
-
   var content = d.getElementById('mv-content');
   if (content) {
-    render('mv-content-src', content);
     repair(content);
     group(content);
-    var names = learnNames(content);
-    if (!content.querySelector('h1') && /^home(_\d+)*\.htm$/.test(page)) {
-      var h1 = d.createElement('h1');
-      h1.textContent = page === 'home.htm' ? 'Products' : (names[page] || 'Products');
-      var back = content.querySelector(':scope > .mv-back');
-      content.insertBefore(h1, back ? back.nextSibling : content.firstChild);
-    }
+    // The page's own heading goes below the way back.
+    var h1 = d.querySelector('main > .mv-pagename'), back = content.querySelector(':scope > .mv-back');
+    if (h1 && back) content.insertBefore(h1, back.nextSibling);
   }
+  // The menu arrives in table cells; its links are laid out on their own.
   var menu = d.getElementById('mv-menu');
   if (menu) {
-    var hasMenu = render('mv-menu-src', menu);
+    var cells = menu.querySelector('table');
     repair(menu);
-    Array.prototype.forEach.call(menu.querySelectorAll('br'), function (br) { br.parentNode.removeChild(br); });
+    Array.prototype.forEach.call(menu.querySelectorAll('a'), function (a) { menu.appendChild(a); });
+    if (cells) menu.removeChild(cells);
     // A menu of nothing but the way back repeats the content's own back link.
     var onlyBack = menu.querySelectorAll('a').length === menu.querySelectorAll('a.mv-back').length;
-    if (!hasMenu || onlyBack) {
+    if (!shows(menu) || onlyBack) {
       menu.closest('.mv-side').classList.add('mv-none');
       menu.closest('.mv-page').classList.add('mv-wide');
     }
@@ -164,10 +165,6 @@
   Array.prototype.forEach.call(d.querySelectorAll('.mv-nav a'), function (a) {
     if (a.getAttribute('href') === page) a.setAttribute('aria-current', 'page');
   });
-  var heading = d.querySelector('main h1');
-  var shopTitle = load(local, 'title', '');
-  if (heading && heading.textContent.trim()) d.title = heading.textContent.trim() + (shopTitle ? ' - ' + shopTitle : '');
-  else if (shopTitle) d.title = shopTitle;
 
   var status = d.getElementById('mv-status');
   function say(text, withLink) {
@@ -181,38 +178,67 @@
     }
   }
 
-  // "Add to basket": the name is the item's heading followed by the chosen
-  // property values, as the button's script hands them over.
-  window.mvAdd = function (button, props) {
-    var item = button.closest('.mv-item');
-    if (!item) return;
-    button.mvAdded = true;
-    var name = itemName(button) + (props || '');
-    var art = item.querySelector('.mv-artnr');
-    var b = basket(), found = null;
-    b.forEach(function (it) { if (it.name === name) found = it; });
-    if (found) found.qty += 1;
-    else b.push({ name: name, price: num(item.getAttribute('data-price')), vat: num(item.getAttribute('data-vat')),
-                  art: art ? art.textContent.trim() : '', link: item.getAttribute('data-link') || page, qty: 1 });
-    setBasket(b);
-    say('"' + name + '" is in the basket.', true);
-  };
-
-  // The button's own script stops at a quote in a property name; then the
-  // chosen values are read from the property form as that script would.
+  // The chosen property values, read from the property form: "; Name: value"
+  // for each property, as the basket has always shown them.
   function chosenProps(item) {
     return Array.prototype.map.call(item.querySelectorAll('form.mv-props select'), function (sel) {
       var label = sel.id ? item.querySelector('label[for="' + sel.id + '"]') : null;
-      var name = label ? label.textContent.replace(/:\s*$/, '') : sel.name;
+      var name = (label ? label.textContent : sel.name).replace(/:\s*$/, '').trim();
       return '; ' + name + ': ' + (sel.selectedIndex >= 0 ? sel.options[sel.selectedIndex].text : '');
     }).join('');
   }
+  function addToBasket(button) {
+    var item = button.closest('.mv-item');
+    if (!item) return;
+    var art = item.querySelector('.mv-artnr');
+    var line = { page: item.getAttribute('data-link') || page, art: art ? art.textContent.trim() : '',
+                 title: itemName(button), props: chosenProps(item),
+                 price: num(item.getAttribute('data-price')), vat: num(item.getAttribute('data-vat')), qty: 1 };
+    line.key = lineKey(line);
+    var b = basket(), i = lineOf(b, line.key);
+    if (i >= 0) {
+      // The page a shopper looks at shows the price that holds now.
+      line.qty = Math.min(b[i].qty + 1, 9999);
+      b[i] = line;
+    } else {
+      b.push(line);
+    }
+    setBasket(b);
+    say('"' + lineName(line) + '" is in the basket.', true);
+  }
   Array.prototype.forEach.call(d.querySelectorAll('.mv-item .mv-add'), function (button) {
-    button.addEventListener('click', function () {
-      if (!button.mvAdded) window.mvAdd(button, chosenProps(button.closest('.mv-item')));
-      button.mvAdded = false;
-    });
+    button.addEventListener('click', function () { addToBasket(button); });
   });
+
+  // Every line against the prices the shop publishes now (prices.js, written
+  // with the pages): a changed price is taken over and pointed out, and a
+  // line whose page no longer offers that product leaves the basket, also
+  // pointed out.
+  function plainText(html) {
+    var t = d.createElement('template');
+    t.innerHTML = String(html || '');
+    return t.content.textContent.replace(/\s+/g, ' ').trim();
+  }
+  function checkPrices() {
+    var list = window.mvPrices, notes = [];
+    if (!list || typeof list !== 'object') return notes;
+    var b = basket(), kept = [], changed = false;
+    b.forEach(function (it) {
+      var now = Object.prototype.hasOwnProperty.call(list, it.page) ? list[it.page] : null;
+      if (!now || plainText(now.name) !== it.title.replace(/\s+/g, ' ').trim() || plainText(now.art) !== it.art) {
+        notes.push('"' + lineName(it) + '" is no longer offered and was taken out of the basket.');
+        changed = true;
+        return;
+      }
+      var price = num(now.price), vat = num(now.vat);
+      if (money(price) !== money(it.price))
+        notes.push('The price of "' + lineName(it) + '" has changed from ' + amount(it.price) + ' to ' + amount(price) + '.');
+      if (price !== it.price || vat !== it.vat) { it.price = price; it.vat = vat; changed = true; }
+      kept.push(it);
+    });
+    if (changed) setBasket(kept);
+    return notes;
+  }
 
   function costsOf(id) {
     var el = d.getElementById(id);
@@ -271,8 +297,8 @@
     b.forEach(function (it, i) {
       var r = body.insertRow(), c = cell(r, 'td', null, 'mv-itemcell');
       var a = d.createElement('a');
-      a.href = it.link;
-      a.textContent = it.name;
+      a.href = it.page;
+      a.textContent = lineName(it);
       c.appendChild(a);
       if (it.art) { c.appendChild(d.createElement('br')); c.appendChild(d.createTextNode('Art. no. ' + it.art)); }
       cell(r, 'td', amount(it.price), 'mv-num', 'Price');
@@ -285,15 +311,16 @@
         input.inputMode = 'numeric';
         input.value = it.qty;
         input.className = 'mv-qty';
-        input.setAttribute('aria-label', 'Quantity of ' + it.name);
+        input.setAttribute('aria-label', 'Quantity of ' + lineName(it));
         input.addEventListener('change', function () {
           var n = Math.floor(num(input.value));
-          var now = basket();
-          if (!now[i]) return;
-          now[i].qty = n >= 1 ? Math.min(n, 9999) : 1;
-          setBasket(now);
+          var now = basket(), at = lineOf(now, it.key);
+          if (at >= 0) {
+            now[at].qty = n >= 1 ? Math.min(n, 9999) : 1;
+            setBasket(now);
+          }
           drawAll();
-          var again = box.querySelectorAll('.mv-qty')[i];
+          var again = box.querySelectorAll('.mv-qty')[lineOf(basket(), it.key)];
           if (again) again.focus();
         });
         q.appendChild(input);
@@ -305,16 +332,15 @@
         del.className = 'mv-plain mv-del';
         var img = d.createElement('img');
         img.src = 'delitem.gif';
-        img.alt = 'Remove ' + it.name;
+        img.alt = 'Remove ' + lineName(it);
         img.width = 20;
         img.height = 20;
         del.appendChild(img);
         del.addEventListener('click', function () {
-          var now = basket();
-          now.splice(i, 1);
-          setBasket(now);
+          // By its key: in another tab the rows may be older than the basket.
+          setBasket(basket().filter(function (other) { return other.key !== it.key; }));
           drawAll();
-          say('"' + it.name + '" was removed from the basket.', false);
+          say('"' + lineName(it) + '" was removed from the basket.', false);
           var heading = d.querySelector('main h1');
           if (heading) { heading.tabIndex = -1; heading.focus(); }
         });
@@ -350,10 +376,37 @@
     var go = d.getElementById('mv-to-order');
     if (go) go.hidden = basket().length === 0;
   }
+  function syncChoice(id, field) {
+    var sel = d.getElementById(id), c = choices();
+    if (sel && sel.options[c[field]]) sel.selectedIndex = c[field];
+  }
+  // What the price check found stands above the basket until the page is left.
+  function showNotes(notes) {
+    var box = basketBox || summaryBox;
+    if (!box || notes.length === 0) return;
+    var list = d.getElementById('mv-notes');
+    if (!list) {
+      list = d.createElement('div');
+      list.id = 'mv-notes';
+      list.className = 'mv-alert';
+      list.setAttribute('role', 'alert');
+      box.parentNode.insertBefore(list, box);
+    }
+    notes.forEach(function (n) { var p = d.createElement('p'); p.textContent = n; list.appendChild(p); });
+  }
   bindChoice('mv-ship', 'ship');
   bindChoice('mv-pay', 'pay');
+  if (basketBox || summaryBox) showNotes(checkPrices());
   drawAll();
   showCount();
+  // Another tab of the shop changed the basket or the choices.
+  window.addEventListener('storage', function (e) {
+    if (e.key !== null && e.key.indexOf(KEY) !== 0) return;
+    syncChoice('mv-ship', 'ship');
+    syncChoice('mv-pay', 'pay');
+    drawAll();
+    showCount();
+  });
 
   // The order form. The three answer pages are whole pages kept as text;
   // the one that applies replaces this page.
@@ -384,7 +437,7 @@
   function orderText(f, masked) {
     var s = totals(), lines = ['Order from the online shop', '', 'Items:'];
     basket().forEach(function (it) {
-      lines.push(it.qty + ' x ' + it.name + (it.art ? ' (Art. no. ' + it.art + ')' : '') +
+      lines.push(it.qty + ' x ' + lineName(it) + (it.art ? ' (Art. no. ' + it.art + ')' : '') +
                  ' at ' + amount(it.price) + ' = ' + amount(it.price * it.qty));
     });
     lines.push('', 'Goods: ' + amount(s.goods),
@@ -407,6 +460,9 @@
     return lines.join('\r\n');
   }
   if (form) {
+    // Without script the form stays switched off and sends nothing.
+    var fields = d.getElementById('mv-order-fields');
+    if (fields) fields.disabled = false;
     // What the customer typed survives the way to an answer page and back;
     // card and bank data are never kept.
     var kept = load(session, 'customer', {});

@@ -91,7 +91,7 @@ TEST_F(CreateShopCommandTest, BuildsTheShopFileByFile) {
                        "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif", "folder.gif", "home.htm",
                        "home_1.htm", "home_1.jpg", "home_1.png", "home_1_1.htm", "home_1_1.jpg", "home_1_1_pre0.jpg",
                        "home_1_2.htm", "home_1_2.png", "home_1_2_pre0.png", "home_1_pre1.jpg", "home_1_pre2.png",
-                       "index.htm", "info.csv", "item.gif", "kontakt.htm", "logo.jpg", "robots.txt",
+                       "index.htm", "info.csv", "item.gif", "kontakt.htm", "logo.jpg", "prices.js", "robots.txt",
                        "sitemap.xml", "updir.gif", "warenkorb.htm", "willkommen.htm"}));
   // The listing copies each product's detail picture to the category's name.
   EXPECT_EQ(Read(shop / "home_1.jpg"), kOne);

@@ -107,8 +107,9 @@ class BuildFaultsTest : public ::testing::Test {
     static const std::regex known(
         "marlevo: Error: (Could not copy file!|The file .+ could not be copied!|"
         "The file .+ could not be copied, because the destination file .+ could not be created!|"
-        // The price-portal file and the list of changed files report a write that fails.
-        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+)");
+        // The price-portal file, the list of changed files and the basket's
+        // price list report a write that fails.
+        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+|The file .+/prices\\.js could not be written!)");
     for (const std::string& line : Lines(err)) EXPECT_TRUE(std::regex_match(line, known)) << line;
   }
   // No temporary file of a replaced file stays behind in the shop.

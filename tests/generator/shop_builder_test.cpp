@@ -150,7 +150,7 @@ TEST_F(ShopBuilderTest, FramePagesAndTheirPairs) {
   EXPECT_EQ(FileNames(dir_ / "out/shop"),
             (std::vector<std::string>{"agbs.htm", "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif",
                                       "folder.gif", "home.htm", "index.htm", "item.gif", "kontakt.htm", "logo.jpg",
-                                      "robots.txt", "sitemap.xml", "updir.gif", "warenkorb.htm",
+                                      "prices.js", "robots.txt", "sitemap.xml", "updir.gif", "warenkorb.htm",
                                       "willkommen.htm"}));
   EXPECT_EQ(Shop("updir.gif"), "GIF89a-updir");
   ImageRecord logo;
@@ -270,13 +270,42 @@ TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
   EXPECT_EQ(ReadFile(dir_ / "out/new/.marlevo-changed"),
             "marlevo changed files 1\nfolder.gif\nupdir.gif\nitem.gif\nbasket.gif\ndelitem.gif\nindex.htm\n"
             "bestellen.htm\nwarenkorb.htm\ncaption.htm\nwillkommen.htm\nkontakt.htm\nhome_1.jpg\nhome_1_1.jpg\n"
-            "home_1_1.htm\nhome_1_2.jpg\nhome_1_2.htm\nhome_1.htm\nhome.htm\n");
+            "home_1_1.htm\nhome_1_2.jpg\nhome_1_2.htm\nhome_1.htm\nhome.htm\nprices.js\n");
 
   const ShopBuildResult second = Run();
   ASSERT_TRUE(second.completed);
   // Only the shared detail-picture copy of the listing changes within a build.
   EXPECT_EQ(FileNames(dir_ / "out/new"), (std::vector<std::string>{".marlevo-changed", "home_1.jpg"}));
   EXPECT_EQ(second.counts.changed, 2);
+}
+
+// Every page that the frame template fills knows the shop's title and its
+// own name; the price list names each listed product's page.
+TEST_F(ShopBuilderTest, PagesKnowTheirNameAndThePriceListNamesEveryListedProduct) {
+  const std::string t = OwnTemplates();
+  WriteFile(t + "home.htm", "NAME=[%%PAGENAME%%] TITLE=[%%TITLE%%] CONTENT=[%%CONTENT%%]\r\n");
+  project_.CaptionEd = "Shop \x80";
+  project_.Memo1 = "Hello %%PAGENAME%%";
+  CatalogNode* cat = project_.TreeView1.Root()->AddChild("T\xE4 <b>", kCategory);
+  CatalogNode* p1 = AddProduct(cat, "Cup \"A\" <i>");
+  p1->Product->Price = 4.5;
+  p1->Product->Vat = 19;
+  p1->Product->ArticleNumber = "C-1";
+  AddProduct(cat, "Inactive")->Kind = kInactiveProduct;
+  AddProduct(cat, "Gr\xFC\xDF")->Product->Price = 2;
+  ctx_.decimalSeparator = ',';
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(Shop("home.htm").substr(0, 42), "NAME=[Produkte] TITLE=[Shop \xE2\x82\xAC] CONTENT=[");
+  EXPECT_EQ(Shop("home_1.htm").substr(0, 25), "NAME=[T&auml; <b>] TITLE=");
+  EXPECT_EQ(Shop("home_1_1.htm").substr(0, 18), "NAME=[Cup \"A\" <i>]");
+  // The name pairs stand before the content: a trader's text keeps its placeholder.
+  EXPECT_EQ(Shop("willkommen.htm"), "NAME=[Welcome] TITLE=[Shop \xE2\x82\xAC] CONTENT=[Hello %%PAGENAME%%]\r\n");
+  EXPECT_EQ(Shop("kontakt.htm").substr(0, 14), "NAME=[Contact]");
+  EXPECT_EQ(Shop("prices.js"),
+            "window.mvPrices = {\r\n"
+            "\"home_1_1.htm\": {\"name\": \"Cup \\u0022A\\u0022 \\u003ci>\", \"art\": \"C-1\", \"price\": \"4.50\", \"vat\": \"19.00\"},\r\n"
+            "\"home_1_2.htm\": {\"name\": \"Gr&uuml;&szlig;\", \"art\": \"\", \"price\": \"2.00\", \"vat\": \"0.00\"}\r\n"
+            "};\r\n");
 }
 
 // A web server answers "not modified" by the file time, so a page whose

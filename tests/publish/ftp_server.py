@@ -54,6 +54,14 @@ def main():
                 return True
             return super().readable()
 
+        # Bytes that TLS has already decrypted are invisible to select: they
+        # are read here, before the client's close is taken as the file's end.
+        def handle_read(self):
+            super().handle_read()
+            pending = getattr(self.socket, "pending", None)
+            while self.connected and not getattr(self, "_ssl_accepting", False) and pending and pending() > 0:
+                super().handle_read()
+
     Handler.authorizer = authorizer
     Handler.passive_ports = None
     if cert:

@@ -1,0 +1,34 @@
+// The prices the shop publishes, written beside the pages as a small script
+// ("prices.js"). The basket and the order page check every line against it,
+// so a basket filled before a rebuild shows and orders today's price, and a
+// product that is gone or was renamed is not ordered under its old page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generator/OutputContext.h"
+
+namespace marlevo {
+
+struct ReplacementList;
+
+// One listed product: its page file, and name, article number, price and VAT
+// as its item pairs give them to the pages (HTML text, Windows-1252).
+struct PriceListEntry {
+  std::string page;
+  std::string name;
+  std::string articleNumber;
+  std::string price;
+  std::string vat;
+};
+
+// The entry of the product whose item pairs `items` holds.
+PriceListEntry PriceListEntryOf(const std::string& page, const ReplacementList& items);
+
+// The script text: `window.mvPrices = {PAGE: {name, art, price, vat}, ...};`
+// in ASCII alone (other characters as \u escapes), so it reads the same
+// whatever character set a web server announces for it.
+std::string PriceListScript(const std::vector<PriceListEntry>& entries);
+
+}  // namespace marlevo
