@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
+#include "platform/Locale.h"
 #include "platform/Paths.h"
 
 namespace marlevo {
@@ -13,6 +14,7 @@ ProgramPaths CurrentProgramPaths(const std::string& templateOverride) {
   const OutputFolders out = DefaultOutputFolders(paths.programFolder);
   paths.shopFolder = out.shop;
   paths.newFilesFolder = out.newFiles;
+  paths.shopLanguage = MessageLanguageFromEnvironment();
   return paths;
 }
 
@@ -72,6 +74,15 @@ void LoadDefaultTexts(ShopProject& p, const ProgramPaths& paths) {
   p.Memo3 = LoadTemplateText(paths.templateFolder + "agbs.htm");
 }
 
+// The extension settings of a new shop; its pages speak the user's
+// language when the shop knows it, English otherwise.
+void ApplyNewShopExtensions(ShopProject& p, const ProgramPaths& paths) {
+  p.Extensions.ApplyNewShopDefaults();
+  const std::string& lang = paths.shopLanguage;
+  if ((lang == "de" || lang == "en") && lang != p.Extensions.Get("shop.language"))
+    p.Extensions.Set("shop.language", lang);
+}
+
 }  // namespace
 
 void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
@@ -79,7 +90,7 @@ void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const Lo
   LoadDefaultTexts(project, paths);
   LoadDefaultLogoPicture(project, paths);
   if (renderLogo) renderLogo(project);
-  project.Extensions.ApplyNewShopDefaults();
+  ApplyNewShopExtensions(project, paths);
   project.TreeView1.Select(project.TreeView1.Root());
   project.SavedFileName.clear();
 }
@@ -143,7 +154,7 @@ void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer&
   p.DetailEd = 250;
   p.VorschauEd = 120;
   p.WaehrED = "USD";
-  p.Extensions.ApplyNewShopDefaults();
+  ApplyNewShopExtensions(p, paths);
   p.CurrentProduct = nullptr;
   p.CurrentProperty = nullptr;
   p.TreeView1.Clear("Products");

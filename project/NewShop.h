@@ -16,9 +16,13 @@ struct ProgramPaths {
   std::string templateFolder;  // with a trailing '/'
   std::string shopFolder;      // default output folder
   std::string newFilesFolder;  // default changed-files folder
+  // The language of a new shop's pages ("de" or "en"), as the user's locale
+  // names it; the window and --new hand it to File/New through these paths.
+  std::string shopLanguage = "en";
 };
 
-// The paths of the running program; templateOverride replaces the template folder.
+// The paths of the running program and the user's shop language;
+// templateOverride replaces the template folder.
 ProgramPaths CurrentProgramPaths(const std::string& templateOverride = "");
 
 using LogoRenderer = std::function<void(ShopProject&)>;
@@ -32,12 +36,13 @@ void LoadDefaultLogoPicture(ShopProject& project, const ProgramPaths& paths);
 
 // Program start: output folders, the three template texts and the logo
 // picture from the template folder, one rendering of the logo, the root
-// selected, untitled. Every other setting keeps its layout value.
+// selected, untitled, the extension settings of a new shop in the paths'
+// shop language. Every other setting keeps its layout value.
 void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo);
 
 // File/New (after the user confirmed): every default of a new shop in its
-// order, keeping PathEd and the trading-conditions choice, then one
-// rendering of the logo.
+// order, keeping PathEd and the trading-conditions choice, the shop's
+// language from the paths, then one rendering of the logo.
 void ApplyFileNew(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo);
 
 // The default shipping kinds and payment options of a new shop.

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -456,6 +457,16 @@ void TMainForm::BuildDesignPage(QWidget* area) {
   waehr->setFixedWidth(121);
   currency->addWidget(Label("Currency:", area, waehr));
   currency->addWidget(waehr);
+  // The language of every word the shop shows its visitors; each language
+  // is named in itself, as a visitor of that language looks for it.
+  auto* language = Named(new QComboBox(area), "ShopLanguageBox");
+  language->addItem("English", "en");
+  language->addItem("Deutsch", "de");
+  language->setFixedWidth(121);
+  BindExtensionCombo(language, "shop.language");
+  currency->addSpacing(6);
+  currency->addWidget(Label("Shop language:", area, language));
+  currency->addWidget(language);
   currency->addStretch(1);
   g->addLayout(currency, row, 2);
   g->setColumnStretch(3, 1);
@@ -465,7 +476,7 @@ void TMainForm::BuildDesignPage(QWidget* area) {
                       area->findChild<QWidget*>("DescEd"),    area->findChild<QWidget*>("KeyEd"),
                       area->findChild<QWidget*>("WindowColorBox"), area->findChild<QWidget*>("MenuColorBox"),
                       area->findChild<QWidget*>("LeftFrameColorBox"), area->findChild<QWidget*>("BorderColorBox"),
-                      area->findChild<QWidget*>("ContentColorBox"), waehr};
+                      area->findChild<QWidget*>("ContentColorBox"), waehr, language};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -782,6 +793,19 @@ QLineEdit* TMainForm::BindExtensionText(QLineEdit* edit, const char* key) {
   });
   showers_.push_back([this, edit, key] { edit->setText(ToQ(project_->Extensions.Get(key))); });
   return edit;
+}
+
+QComboBox* TMainForm::BindExtensionCombo(QComboBox* box, const char* key) {
+  connect(box, &QComboBox::currentIndexChanged, this, [this, box, key](int i) {
+    if (showing_ || i < 0) return;
+    project_->Extensions.Set(key, FromQ(box->itemData(i).toString()));
+    project_->MarkModified();
+  });
+  showers_.push_back([this, box, key] {
+    const int i = box->findData(ToQ(project_->Extensions.Get(key)));
+    box->setCurrentIndex(i < 0 ? 0 : i);
+  });
+  return box;
 }
 
 void TMainForm::BindSpin(QSpinBox* spin, int32_t ShopProject::*member) {

@@ -22,6 +22,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -162,6 +163,9 @@ class TMainForm : public QMainWindow {
   // The same for a setting of the extension group, by its key.
   void BindExtensionCheck(QAbstractButton* box, const char* key);
   QLineEdit* BindExtensionText(QLineEdit* edit, const char* key);
+  // The items' data are the values; a stored value the box does not offer
+  // shows as its first item and stays stored until another one is chosen.
+  QComboBox* BindExtensionCombo(QComboBox* box, const char* key);
 
   ProgramPaths paths_;
   MainFormServices services_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +235,34 @@ TEST_F(MainFormTest, OrderReceiverAndPaymentLinkSettings) {
   EXPECT_FALSE(Find<QCheckBox>(w.get(), "OrdersReceiverCheck")->isChecked());
   for (const char* key : {"orders.receiver", "orders.subject", "payment.link", "payment.link.option"})
     EXPECT_FALSE(e.Has(key)) << key;
+  w->hide();
+}
+
+// "Shop language" edits and shows shop.language; File/New in the window
+// takes the language the window was started with.
+TEST_F(MainFormTest, ShopLanguageBox) {
+  paths_.shopLanguage = "de";
+  auto w = Window();
+  w->show();
+  auto* box = Find<QComboBox>(w.get(), "ShopLanguageBox");
+  EXPECT_EQ(box->currentText(), "Deutsch");  // the start-up shop is a new one
+  box->setCurrentIndex(box->findText("English"));
+  EXPECT_EQ(w->Project().Extensions.Get("shop.language"), "en");
+  w->Project().Extensions.Clear();  // a project file of before: English
+  w->Project().Extensions.Set("shop.language", "de");
+  w->ShowProject();
+  EXPECT_EQ(box->currentText(), "Deutsch");
+  // A language this version does not offer shows as English and stays stored.
+  w->Project().Extensions.Set("shop.language", "fr");
+  w->ShowProject();
+  EXPECT_EQ(box->currentText(), "English");
+  EXPECT_EQ(w->Project().Extensions.Get("shop.language"), "fr");
+  w->Project().Extensions.Set("shop.language", "en");
+  w->ShowProject();
+  AnswerNextBox(QMessageBox::Ok, nullptr);
+  QTest::mouseClick(Find<QWidget>(w.get(), "NewMenuBtn"), Qt::LeftButton);
+  EXPECT_EQ(w->Project().Extensions.Get("shop.language"), "de");
+  EXPECT_EQ(box->currentText(), "Deutsch");
   w->hide();
 }
 

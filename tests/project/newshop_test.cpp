@@ -162,6 +162,23 @@ TEST_F(NewShopTest, OutputFoldersAreKeptAsProjectText) {
   EXPECT_EQ(p.DirectoryEdit1, "/home/j\xFCrgen/output/shop1");
 }
 
+TEST_F(NewShopTest, ShopLanguageOfANewShopFollowsThePaths) {
+  // language handed over -> shop.language after File/New and after start-up
+  const std::pair<const char*, const char*> cases[] = {{"de", "de"}, {"en", "en"}, {"fr", "en"}, {"", "en"}};
+  for (const auto& [given, expected] : cases) {
+    paths_.shopLanguage = given;
+    ShopProject p;
+    p.Extensions.Set("shop.language", "xx");  // whatever the shop before held
+    ApplyFileNew(p, paths_, nullptr);
+    EXPECT_EQ(p.Extensions.Get("shop.language"), expected) << given;
+    // File/New keeps the other new-shop defaults beside it.
+    EXPECT_TRUE(p.Extensions.GetBool("pictures.web")) << given;
+    ShopProject q;
+    ApplyStartupState(q, paths_, nullptr);
+    EXPECT_EQ(q.Extensions.Get("shop.language"), expected) << given;
+  }
+}
+
 TEST_F(NewShopTest, MissingTemplateTextIsEmptyAndTheRestIsStillSet) {
   fs::remove(paths_.templateFolder + "kontakt.htm");
   ShopProject p;
