@@ -23,6 +23,9 @@ struct BuildState {
   OutputContext& out;
   char decimalSeparator = '.';
   std::string TemplateFolder;  // with a trailing '/'
+  // Where the page and snippet templates of the shop's language start:
+  // TemplateFolder, followed by "de_" for a German shop.
+  std::string PageTemplates;
   std::string OutputFolder;    // with a trailing '/'
   std::string PictureFolder;   // relative picture paths start here ("" for the working folder)
   int FormCounter = 0;

@@ -45,7 +45,7 @@ Status ReadSnippets(BuildState& build, Snippets& s) {
       {"detail.htm", &s.detail},           {"folder.htm", &s.folder},   {"foldermenu.htm", &s.foldermenu},
       {"folderempty.htm", &s.folderempty}, {"preview.htm", &s.preview}, {"previewmenu.htm", &s.previewmenu}};
   for (const auto& [name, text] : files) {
-    Status st = ReadTemplateWhole(build.out, build.TemplateFolder + name, *text);
+    Status st = ReadTemplateWhole(build.out, build.PageTemplates + name, *text);
     if (!st) return st;
   }
   return Status::Ok();
@@ -202,7 +202,7 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
       page.Add("%%CONTENT%%", std::move(f.content));
       page.Add("%%MENU%%", std::move(f.menu));
       page.Add("%%PAGEMETA%%", PageMeta(build, stack, name));
-      FillTemplate(build.out, build.TemplateFolder + "home.htm", build.OutputFolder + name + ".htm", page);
+      FillTemplate(build.out, build.PageTemplates + "home.htm", build.OutputFolder + name + ".htm", page);
     } else {
       ++tooLong;
     }

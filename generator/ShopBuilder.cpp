@@ -66,6 +66,9 @@ class Build {
   ShopBuildResult Run();
 
  private:
+  // "de_" for a German shop whose template folder holds German page
+  // templates, "" otherwise; a language that cannot be had is reported.
+  std::string PageTemplatePrefix(const std::string& language);
   // Reads a template whole; on failure shows the platform's report and returns false.
   bool ReadWhole(const char* name, std::string& text);
   // The result as it stands, with the counts so far; the changed-files
@@ -94,8 +97,20 @@ ShopBuildResult Build::Finish() {
   return result_;
 }
 
+std::string Build::PageTemplatePrefix(const std::string& language) {
+  if (language == "en") return "";
+  if (language != "de") {
+    out_.ReportFailure("The shop language \"" + Cp1252ToUtf8(language) + "\" is not known (en or de); the shop is built in English.");
+    return "";
+  }
+  if (FileExists(state_.TemplateFolder + "de_home.htm")) return "de_";
+  out_.ReportFailure("The template folder " + state_.TemplateFolder +
+                     " has no German page templates (de_home.htm); the shop is built in English.");
+  return "";
+}
+
 bool Build::ReadWhole(const char* name, std::string& text) {
-  const Status st = ReadTemplateWhole(out_, state_.TemplateFolder + name, text);
+  const Status st = ReadTemplateWhole(out_, state_.PageTemplates + name, text);
   if (st) return true;
   ++out_.counts.failures;
   ctx_.prompter.Show(st.message(), "Error", MessageIcon::Error);
@@ -165,7 +180,8 @@ ShopBuildResult Build::Run() {
     out_.written.push_back(outFolder + "logo.jpg");
   }
 
-  // 8.
+  // 8. The page templates of the shop's language, and the frame.
+  state_.PageTemplates = state_.TemplateFolder + PageTemplatePrefix(p.Extensions.Get("shop.language"));
   if (!ReadWhole("home.htm", home_)) return Finish();
 
   // 9. The frame page.
@@ -173,7 +189,7 @@ ShopBuildResult Build::Run() {
   list.Add("%%TITLE%%", p.CaptionEd);
   list.Add("%%DESC%%", p.DescEd);
   list.Add("%%KEYS%%", p.KeyEd);
-  FillTemplate(out_, state_.TemplateFolder + "index.htm", outFolder + "index.htm", list);
+  FillTemplate(out_, state_.PageTemplates + "index.htm", outFolder + "index.htm", list);
   state_.VisitorPages.push_back("index.htm");
 
   // 10.
@@ -275,7 +291,7 @@ bool Build::OrderPages() {
   // answers in the same frame as the pages above.
   const OrderSetup orders = CheckOrderSetup(p, out_);
   AddOrderPairs(list, orders);
-  const std::string& t = state_.TemplateFolder;
+  const std::string& t = state_.PageTemplates;
   FillTemplate(out_, t + "bestellen.htm", state_.OutputFolder + "bestellen.htm", list);
   FillTemplate(out_, t + "warenkorb.htm", state_.OutputFolder + "warenkorb.htm", list);
   if (orders.receiver) WriteOrderReceiver(state_, orders, WrapInHome(p, home_, "%%ORDERPAGE%%"));
@@ -288,7 +304,7 @@ void Build::WritePriceList() {
 
 void Build::ContentPages() {
   const ShopProject& p = project_;
-  const std::string& t = state_.TemplateFolder;
+  const std::string& t = state_.PageTemplates;
   const std::string& o = state_.OutputFolder;
   ReplacementList list;
   AddCommonPairs(list, p, false);

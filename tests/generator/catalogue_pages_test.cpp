@@ -43,7 +43,7 @@ class CataloguePagesTest : public ::testing::Test {
   CataloguePagesTest() : out_(prompter_), build_(project_, out_) {
     testing::UseTestDesign(project_);
     fs::create_directories(dir_ / "shop");
-    build_.TemplateFolder = TestTemplates();
+    build_.TemplateFolder = build_.PageTemplates = TestTemplates();
     build_.OutputFolder = dir_ / "shop/";
   }
   std::string Read(const std::string& name) { return ReadFile(dir_ / ("shop/" + name)); }
@@ -147,7 +147,7 @@ TEST_F(CataloguePagesTest, AnUnreadableSnippetEndsTheWalk) {
   TempFolder templates;
   fs::copy(TestTemplates(), templates.path());
   fs::remove(templates / "previewmenu.htm");
-  build_.TemplateFolder = templates.path();
+  build_.TemplateFolder = build_.PageTemplates = templates.path();
   Root()->AddChild("A", kCategory);
   const Status st = WriteCatalogPage(build_, *Root());
   ASSERT_FALSE(st.ok());

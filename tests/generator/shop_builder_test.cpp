@@ -425,6 +425,53 @@ TEST_F(ShopBuilderTest, AnUnreadableWholeTemplateEndsTheBuildWhereItStands) {
   EXPECT_TRUE(opener_.opened.empty());
 }
 
+// A German shop is made from the templates named "de_..." beside the
+// English ones; the graphics are the same for both. Without German
+// templates, or in a language that is not offered, the shop is English and
+// the trader is told so.
+TEST_F(ShopBuilderTest, TheShopLanguageChoosesThePageTemplates) {
+  const std::string t = OwnTemplates();
+  for (const std::string& name : FileNames(t))
+    if (name.ends_with(".htm")) WriteFile(t + "de_" + name, "DE " + ReadFile(t + name));
+  AddProduct(project_.TreeView1.Root()->AddChild("Tea", kCategory), "Green");
+  AddProduct(project_.TreeView1.Root(), "Pot");
+  const std::vector<std::string> pages = {"index.htm", "bestellen.htm", "warenkorb.htm", "caption.htm",
+                                          "willkommen.htm", "kontakt.htm", "home.htm", "home_1.htm",
+                                          "home_1_1.htm", "home_2.htm"};
+  struct Case {
+    const char* language;
+    bool removeGerman;
+    bool german;
+    const char* message;
+  } cases[] = {
+      {"de", false, true, nullptr},
+      {"en", false, false, nullptr},
+      {"fr", false, false, "The shop language \"fr\" is not known (en or de); the shop is built in English."},
+      {"de", true, false, "has no German page templates (de_home.htm); the shop is built in English."},
+  };
+  for (const Case& c : cases) {
+    if (c.removeGerman) fs::remove(t + "de_home.htm");
+    project_.Extensions.Set("shop.language", c.language);
+    prompter_.messages.clear();
+    const ShopBuildResult r = Run();
+    ASSERT_TRUE(r.completed) << c.language;
+    for (const std::string& page : pages) {
+      const std::string text = Shop(page);
+      EXPECT_EQ(text.starts_with("DE "), c.german) << c.language << " " << page;
+      // The order pages embed the answer pages in the frame of the same language.
+      if (page == "bestellen.htm") EXPECT_EQ(text.find("BESTOK=[DE GRAU=") != std::string::npos, c.german) << c.language;
+    }
+    EXPECT_EQ(Shop("folder.gif"), ReadFile(t + "folder.gif"));
+    if (c.message) {
+      ASSERT_EQ(prompter_.messages.size(), 1u) << c.language;
+      EXPECT_NE(prompter_.messages[0].text.find(c.message), std::string::npos) << prompter_.messages[0].text;
+      EXPECT_EQ(r.counts.failures, 1) << c.language;
+    } else {
+      EXPECT_TRUE(prompter_.messages.empty()) << c.language;
+    }
+  }
+}
+
 TEST_F(ShopBuilderTest, ShowAfterCreation) {
   project_.AutoShowCheck = true;
   ASSERT_TRUE(Run().completed);
