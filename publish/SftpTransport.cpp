@@ -66,6 +66,7 @@ class SftpTransport : public Transport {
   ConnectOptions options_;
   std::string sshFolder_;
   std::string folder_;  // the target folder on the server, with a trailing '/'
+  size_t writeSize_ = 32 * 1024;
   ssh_session session_ = nullptr;
   sftp_session sftp_ = nullptr;
 };
@@ -96,6 +97,10 @@ Status SftpTransport::Connect() {
   sftp_ = sftp_new(session_);
   if (!sftp_ || sftp_init(sftp_) != SSH_OK)
     return Status::Error("the server " + target_.HostAndPort() + " offers no SFTP: " + ssh_get_error(session_));
+  // Every write waits for its answer, so fewer, larger writes are faster.
+  // 32 KiB is what every server must take; a server that announces its
+  // limits (OpenSSH since 8.6) takes writes of 255 KiB, so 128 KiB is safe.
+  if (sftp_extension_supported(sftp_, "limits@openssh.com", "1")) writeSize_ = 128 * 1024;
   return MakeFolder();
 }
 
@@ -209,7 +214,7 @@ Status SftpTransport::Put(const std::string& localPath, const std::string& name,
     ::close(fd);
     return Status::Error(Reason() + ".");
   }
-  std::vector<char> buf(32 * 1024);
+  std::vector<char> buf(writeSize_);
   uint64_t total = 0;
   Status status;
   for (;;) {

@@ -37,6 +37,7 @@
 #include "app/widgets/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
 #include "generator/ui/PaymentOptionBox.h"
+#include "publish/ui/PublishBox.h"
 #include "logo/ui/LogoPage.h"
 #include "pictures/ui/ViewPicForm.h"
 #include "generator/SearchData.h"
@@ -741,6 +742,11 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   sg->addWidget(web, 3, 0, 1, 3);
   groups->addWidget(sizes);
   v->addLayout(groups);
+
+  // Uploading the created shop to the web space.
+  auto* publish = new PublishBox([this]() -> ShopProject& { return *project_; }, prompter_, area);
+  BindExtensionText(publish->urlEdit(), "publish.url");
+  v->addWidget(publish);
   v->addStretch(1);
 }
 

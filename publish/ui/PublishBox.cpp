@@ -1,0 +1,182 @@
+#include "publish/ui/PublishBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "generator/ShopBuilder.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "project/ShopProject.h"
+#include "publish/Publisher.h"
+
+namespace marlevo::ui {
+namespace {
+
+constexpr const char* kCaption = "Publish";
+
+QString Mb(uint64_t bytes) { return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + " MB"; }
+
+// Files and bytes on the bar; the window repaints at most every 50 ms.
+class BarProgress : public PublishProgress {
+ public:
+  BarProgress(QProgressBar* bar, QLabel* label) : bar_(bar), label_(label) { timer_.start(); }
+  void Update(const PublishCounts& c, const std::string& current) override {
+    if (!current.empty() && timer_.elapsed() < 50) return;
+    timer_.restart();
+    // The bar counts kilobytes, so that large shops fit its int range.
+    bar_->setMaximum(static_cast<int>(std::max<uint64_t>(1, c.bytesTotal / 1024)));
+    bar_->setValue(static_cast<int>(c.bytes / 1024));
+    label_->setText(QString("%1 of %2 files, %3 of %4 %5")
+                        .arg(c.files)
+                        .arg(c.filesTotal)
+                        .arg(Mb(c.bytes), Mb(c.bytesTotal), QString::fromStdString(current)));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+
+ private:
+  QProgressBar* bar_;
+  QLabel* label_;
+  QElapsedTimer timer_;
+};
+
+}  // namespace
+
+PublishBox::PublishBox(std::function<ShopProject&()> project, Prompter& prompter, QWidget* parent)
+    : QGroupBox("Publish", parent), project_(std::move(project)), prompter_(prompter) {
+  setObjectName("PublishBox");
+  auto* v = new QVBoxLayout(this);
+  auto* label = new QLabel("Web space (sftp://, ftps:// or ftp://user@host/folder/):", this);
+  url_ = new QLineEdit(this);
+  url_->setObjectName("PublishUrlEd");
+  url_->setPlaceholderText("sftp://user@host/folder/");
+  label->setBuddy(url_);
+  v->addWidget(label);
+  auto* h = new QHBoxLayout;
+  h->addWidget(url_, 1);
+  button_ = new QPushButton("Publish", this);
+  button_->setObjectName("PublishBtn");
+  button_->setToolTip("Upload what changed in the created shop to the web space");
+  h->addWidget(button_);
+  v->addLayout(h);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName("PublishProgressBar");
+  bar_->setTextVisible(false);
+  bar_->setValue(0);
+  v->addWidget(bar_);
+  status_ = new QLabel(this);
+  status_->setObjectName("PublishStatusLabel");
+  status_->setWordWrap(true);
+  status_->setTextFormat(Qt::PlainText);
+  v->addWidget(status_);
+  connect(button_, &QPushButton::clicked, this, &PublishBox::PublishBtnClick);
+  askPassword = [this](const std::string& url, bool sftp) { return AskPasswordDialog(url, sftp); };
+}
+
+std::optional<PublishBox::PasswordAnswer> PublishBox::AskPasswordDialog(const std::string& url, bool sftp) {
+  QDialog dialog(this);
+  dialog.setWindowTitle(kCaption);
+  auto* form = new QFormLayout(&dialog);
+  auto* text = new QLabel(QString::fromStdString("Password for " + url +
+                                                 (sftp ? "\n(leave it empty to log in with your SSH key or agent)" : "")),
+                          &dialog);
+  text->setTextFormat(Qt::PlainText);
+  form->addRow(text);
+  auto* password = new QLineEdit(&dialog);
+  password->setObjectName("PublishPasswordEd");
+  password->setEchoMode(QLineEdit::Password);
+  form->addRow("Password:", password);
+  auto* remember = new QCheckBox("Remember password", &dialog);
+  remember->setObjectName("RememberPasswordCheck");
+  form->addRow(remember);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return PasswordAnswer{password->text().toStdString(), remember->isChecked()};
+}
+
+void PublishBox::PublishBtnClick() {
+  ShopProject& project = project_();
+  auto fail = [&](const std::string& text) { prompter_.Show(text, kCaption, MessageIcon::Error); };
+  if (project.SavedFileName.empty()) {
+    prompter_.Show("Save the project first: the record of what was published is kept beside the project file.",
+                   kCaption, MessageIcon::Information);
+    return;
+  }
+  const std::string url = Cp1252ToUtf8(project.Extensions.Get("publish.url"));
+  if (url.empty()) return fail("Type the address of the web space, such as sftp://user@host/folder/.");
+  PublishTarget target;
+  if (Status st = ParsePublishTarget(url, target); !st) return fail(st.message());
+  const std::string projectPath = NativePath(project.SavedFileName);
+  PublishPlan plan;
+  if (Status st = MakePublishPlan(projectPath, PrepareFolder(project.DirectoryEdit1, true), target, plan); !st)
+    return fail(st.message());
+  const std::string where = target.Url();
+  if (plan.nothingToDo()) {
+    status_->setText(QString::fromStdString("Nothing to publish: " + where + " already holds this shop (" +
+                                            std::to_string(plan.unchanged) + " files unchanged)."));
+    return;
+  }
+  if (target.protocol == PublishProtocol::Ftp &&
+      prompter_.Ask("The address " + where + " is plain FTP: the password travels in clear. Publish anyway?",
+                    kCaption, MessageIcon::Warning, MessageButtons::OkCancel) != MessageAnswer::Ok)
+    return;
+
+  ConnectOptions connect;
+  connect.pinnedKey = plan.manifest.pinnedKey;
+  std::optional<std::string> stored = passwords ? passwords->Lookup(where) : std::nullopt;
+  PasswordAnswer answer;
+  if (stored) {
+    answer = {*stored, true};
+  } else {
+    std::optional<PasswordAnswer> asked = askPassword(where, target.protocol == PublishProtocol::Sftp);
+    if (!asked) return;
+    answer = *asked;
+  }
+  if (!answer.password.empty()) connect.password = answer.password;
+  connect.acceptUnknownKey = [this](const std::string& what, const std::string& server, const std::string& fp) {
+    return prompter_.Ask("The server " + server + " is not known yet. The fingerprint of its " + what + " is\n\n" +
+                             fp + "\n\nCompare it with the one your web space's provider gives. Trust this server?",
+                         kCaption, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
+  };
+
+  button_->setEnabled(false);
+  status_->setText(QString::fromStdString("Publishing to " + where + " ..."));
+  BarProgress progress(bar_, status_);
+  std::unique_ptr<Transport> transport = makeTransport(target, connect);
+  const PublishResult result = RunPublish(plan, *transport, prompter_, &progress);
+  button_->setEnabled(true);
+  if (result.ok) {
+    bar_->setValue(bar_->maximum());
+    status_->setText(QString::fromStdString("Published to " + where + ": " + std::to_string(result.uploaded) +
+                                            " files uploaded, " + std::to_string(result.removed) + " removed, " +
+                                            std::to_string(plan.unchanged) + " unchanged."));
+    if (passwords && !answer.password.empty()) {
+      if (answer.remember) {
+        if (!stored && !passwords->Store(where, answer.password))
+          prompter_.Show("The password could not be remembered: the desktop offers no password store.", kCaption,
+                         MessageIcon::Information);
+      } else {
+        passwords->Forget(where);
+      }
+    }
+  } else {
+    status_->setText(QString::fromStdString("Publishing to " + where + " stopped; " + std::to_string(result.uploaded) +
+                                            " files were uploaded."));
+    // A remembered password that no longer works is asked for next time.
+    if (stored && passwords) passwords->Forget(where);
+  }
+}
+
+}  // namespace marlevo::ui

@@ -1,0 +1,163 @@
+// The Publish group of the Create shop page with a transport that keeps the
+// "server" in memory: what the button asks, shows and remembers.
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "generator/ShopFileList.h"
+#include "publish/ui/PublishBox.h"
+#include "project/ShopProject.h"
+#include "tests/gui/GuiSupport.h"
+#include "tests/support/CliRun.h"
+
+namespace marlevo::ui {
+namespace {
+
+class MemoryServer : public Transport {
+ public:
+  MemoryServer(std::map<std::string, std::string>& files, ConnectOptions o, bool knownKey)
+      : files_(files), options_(std::move(o)), knownKey_(knownKey) {}
+  Status Connect() override {
+    if (!knownKey_ && !(options_.acceptUnknownKey && options_.acceptUnknownKey("host key", "host", "SHA256:test")))
+      return Status::Error("the host key of host is not known; its fingerprint is SHA256:test.");
+    if (options_.password != std::optional<std::string>("secret"))
+      return Status::Error("the server host refused the user name or the password.");
+    return Status::Ok();
+  }
+  Status Put(const std::string& local, const std::string& name, const std::function<void(uint64_t)>& sent) override {
+    files_[name] = testing::ReadBytes(local);
+    sent(files_[name].size());
+    return Status::Ok();
+  }
+  Status Remove(const std::string& name) override {
+    files_.erase(name);
+    return Status::Ok();
+  }
+
+ private:
+  std::map<std::string, std::string>& files_;
+  ConnectOptions options_;
+  bool knownKey_;
+};
+
+class Recorder : public Prompter {
+ public:
+  MessageAnswer Ask(const std::string& text, const std::string&, MessageIcon, MessageButtons buttons) override {
+    texts.push_back(text);
+    return buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok;
+  }
+  std::vector<std::string> texts;
+  MessageAnswer answer = MessageAnswer::Yes;
+};
+
+class MemoryStore : public PasswordStore {
+ public:
+  std::optional<std::string> Lookup(const std::string& url) override {
+    auto it = kept.find(url);
+    return it == kept.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  bool Store(const std::string& url, const std::string& pw) override {
+    kept[url] = pw;
+    return true;
+  }
+  void Forget(const std::string& url) override { kept.erase(url); }
+  std::map<std::string, std::string> kept;
+};
+
+class PublishBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project_.SavedFileName = dir_.File("shop.shp");
+    project_.DirectoryEdit1 = dir_.File("out");
+    std::filesystem::create_directories(dir_.File("out"));
+    for (const char* name : {"index.htm", "home.htm", "home_1.htm"})
+      testing::WriteBytes(dir_.File(std::string("out/") + name), std::string("page ") + name);
+    ASSERT_TRUE(WriteShopFileList(dir_.File("out"), {dir_.File("out/index.htm"), dir_.File("out/home.htm"),
+                                                     dir_.File("out/home_1.htm")})
+                    .ok());
+    box_.passwords = &store_;
+    box_.makeTransport = [this](const PublishTarget&, ConnectOptions o) {
+      return std::make_unique<MemoryServer>(server_, std::move(o), knownKey_);
+    };
+    box_.askPassword = [this](const std::string&, bool) -> std::optional<PublishBox::PasswordAnswer> {
+      ++asked_;
+      return answer_;
+    };
+    box_.urlEdit()->setText("sftp://me@host/www/");
+    project_.Extensions.Set("publish.url", "sftp://me@host/www/");
+  }
+  QLabel* Status() { return box_.findChild<QLabel*>("PublishStatusLabel"); }
+
+  testing::TempFolder dir_;
+  ShopProject project_;
+  Recorder prompter_;
+  MemoryStore store_;
+  std::map<std::string, std::string> server_;
+  bool knownKey_ = false;
+  int asked_ = 0;
+  std::optional<PublishBox::PasswordAnswer> answer_ = PublishBox::PasswordAnswer{"secret", true};
+  PublishBox box_{[this]() -> ShopProject& { return project_; }, prompter_, nullptr};
+};
+
+TEST_F(PublishBoxTest, AcceptingTheKeyPublishesRemembersThePasswordAndFillsTheBar) {
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  ASSERT_EQ(prompter_.texts.size(), 1u);
+  EXPECT_NE(prompter_.texts[0].find("SHA256:test"), std::string::npos) << prompter_.texts[0];
+  EXPECT_EQ(server_.size(), 3u);
+  EXPECT_EQ(server_["home_1.htm"], "page home_1.htm");
+  auto* bar = box_.findChild<QProgressBar*>("PublishProgressBar");
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(Status()->text().startsWith("Published to sftp://me@host/www/: 3 files uploaded")) << Status()->text().toStdString();
+  EXPECT_EQ(store_.kept["sftp://me@host/www/"], "secret");
+
+  // Unchanged: nothing is asked, nothing connects.
+  knownKey_ = true;
+  server_.clear();
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  EXPECT_TRUE(server_.empty());
+  EXPECT_EQ(asked_, 1);
+  EXPECT_TRUE(Status()->text().startsWith("Nothing to publish")) << Status()->text().toStdString();
+}
+
+TEST_F(PublishBoxTest, RefusingTheKeyOrAWrongPasswordPublishesNothingAndRemembersNothing) {
+  prompter_.answer = MessageAnswer::No;
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  EXPECT_TRUE(server_.empty());
+  ASSERT_EQ(prompter_.texts.size(), 2u);
+  EXPECT_NE(prompter_.texts[1].find("is not known"), std::string::npos) << prompter_.texts[1];
+  EXPECT_TRUE(store_.kept.empty());
+
+  // A remembered password that the server refuses is forgotten.
+  knownKey_ = true;
+  store_.kept["sftp://me@host/www/"] = "old";
+  prompter_.texts.clear();
+  asked_ = 0;
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  EXPECT_EQ(asked_, 0);
+  ASSERT_EQ(prompter_.texts.size(), 1u);
+  EXPECT_NE(prompter_.texts[0].find("refused the user name or the password"), std::string::npos);
+  EXPECT_TRUE(store_.kept.empty());
+  EXPECT_TRUE(server_.empty());
+}
+
+TEST_F(PublishBoxTest, AnUnsavedProjectOrACancelledPasswordPublishesNothing) {
+  project_.SavedFileName.clear();
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  ASSERT_EQ(prompter_.texts.size(), 1u);
+  EXPECT_NE(prompter_.texts[0].find("Save the project first"), std::string::npos);
+
+  project_.SavedFileName = dir_.File("shop.shp");
+  answer_.reset();
+  prompter_.texts.clear();
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  EXPECT_EQ(asked_, 1);
+  EXPECT_TRUE(prompter_.texts.empty());
+  EXPECT_TRUE(server_.empty());
+}
+
+}  // namespace
+}  // namespace marlevo::ui
