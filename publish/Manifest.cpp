@@ -5,6 +5,8 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <cerrno>
 #include <charconv>
 #include <memory>
@@ -46,7 +48,15 @@ std::string ManifestPath(const std::string& projectPath, const std::string& targ
   return projectPath + ".publish-" + Hex(digest, 6);
 }
 
-Status HashFile(const std::string& path, uint64_t& size, std::string& sha256) {
+Status HashFile(const std::string& path, ManifestEntry& entry, const ManifestEntry* known) {
+  struct stat ls {};
+  if (known && known->inode != 0 && ::lstat(path.c_str(), &ls) == 0 && S_ISREG(ls.st_mode) && known->inode == ls.st_ino &&
+      known->size == static_cast<uint64_t>(ls.st_size) &&
+      known->changeNs == static_cast<int64_t>(ls.st_ctim.tv_sec) * 1000000000 + ls.st_ctim.tv_nsec) {
+    entry = *known;
+    return Status::Ok();
+  }
+  uint64_t& size = entry.size;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return Status::Error("The file " + path + " could not be read: " + SystemErrorText(errno));
   struct stat st {};
@@ -55,6 +65,8 @@ Status HashFile(const std::string& path, uint64_t& size, std::string& sha256) {
     return Status::Error("The file " + path + " could not be read: it is not a regular file.");
   }
   ::fcntl(fd, F_SETFL, 0);
+  entry.inode = st.st_ino;
+  entry.changeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   std::unique_ptr<EVP_MD_CTX, MdFree> ctx(EVP_MD_CTX_new());
   EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
   size = 0;
@@ -75,7 +87,13 @@ Status HashFile(const std::string& path, uint64_t& size, std::string& sha256) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   EVP_DigestFinal_ex(ctx.get(), digest, &len);
-  sha256 = Hex(digest, len);
+  entry.sha256 = Hex(digest, len);
+  // The file system keeps change times in coarse steps: a file changed
+  // just now could change again within the same step and keep its time.
+  // Such a file is hashed again next time.
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - st.st_ctim.tv_sec < 2) entry.inode = 0, entry.changeNs = 0;
   return Status::Ok();
 }
 
@@ -115,10 +133,19 @@ Status LoadManifest(const std::string& path, const std::string& targetUrl, Publi
       if (ec != std::errc() || p != rest.data() + sp1) return damaged(lineNo);
       rest = rest.substr(sp1 + 1);
       const size_t sp2 = rest.find(' ');
-      if (sp2 == std::string_view::npos || !IsHex64(rest.substr(0, sp2)) || sp2 + 1 >= rest.size())
-        return damaged(lineNo);
+      if (sp2 == std::string_view::npos || !IsHex64(rest.substr(0, sp2))) return damaged(lineNo);
       e.sha256 = std::string(rest.substr(0, sp2));
-      loaded.files[std::string(rest.substr(sp2 + 1))] = e;
+      rest = rest.substr(sp2 + 1);
+      // The inode and the change time, then the name.
+      for (auto* field : {&e.inode, reinterpret_cast<uint64_t*>(&e.changeNs)}) {
+        const size_t sp = rest.find(' ');
+        if (sp == std::string_view::npos) return damaged(lineNo);
+        auto [q, ec2] = std::from_chars(rest.data(), rest.data() + sp, *field);
+        if (ec2 != std::errc() || q != rest.data() + sp) return damaged(lineNo);
+        rest = rest.substr(sp + 1);
+      }
+      if (rest.empty()) return damaged(lineNo);
+      loaded.files[std::string(rest)] = e;
     } else {
       return damaged(lineNo);
     }
@@ -135,7 +162,9 @@ Status SaveManifest(const std::string& path, const PublishManifest& m) {
   std::string text(kHeader);
   text += "\ntarget " + m.target + "\n";
   if (!m.pinnedKey.empty()) text += "key " + m.pinnedKey + "\n";
-  for (const auto& [name, e] : m.files) text += "file " + std::to_string(e.size) + " " + e.sha256 + " " + name + "\n";
+  for (const auto& [name, e] : m.files)
+    text += "file " + std::to_string(e.size) + " " + e.sha256 + " " + std::to_string(e.inode) + " " +
+            std::to_string(static_cast<uint64_t>(e.changeNs)) + " " + name + "\n";
   SafeFileWriter w;
   if (Status st = w.Open(path); !st) return st;
   if (Status st = w.Write(text); !st) return st;

@@ -9,7 +9,7 @@
 //   # marlevo publish manifest 1
 //   target URL
 //   key SHA256:...            (optional)
-//   file SIZE SHA256HEX NAME  (any number, NAME to the end of the line)
+//   file SIZE SHA256HEX INODE CHANGE_NS NAME  (any number, NAME to the end of the line)
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,14 @@ namespace marlevo {
 struct ManifestEntry {
   uint64_t size = 0;
   std::string sha256;  // 64 lower-case hex digits
-  bool operator==(const ManifestEntry&) const = default;
+  // The local file as it was hashed. A file that still has this inode, size
+  // and change time holds the same bytes (every write moves the change
+  // time, and no program can set it back), so it need not be read again.
+  // 0: not known (the file had changed too recently to be sure).
+  uint64_t inode = 0;
+  int64_t changeNs = 0;
+  // The same content: size and hash.
+  bool operator==(const ManifestEntry& o) const { return size == o.size && sha256 == o.sha256; }
 };
 
 struct PublishManifest {
@@ -43,7 +50,9 @@ Status LoadManifest(const std::string& path, const std::string& targetUrl, Publi
 // Saves by a safe save: the old manifest stays whole until the new one is complete.
 Status SaveManifest(const std::string& path, const PublishManifest& manifest);
 
-// The SHA-256 of a file's bytes as hex, and its size.
-Status HashFile(const std::string& path, uint64_t& size, std::string& sha256);
+// The SHA-256 of a file's bytes as hex, its size, inode and change time.
+// `known`, when it describes the file as it still is, is taken as it
+// stands without reading the file.
+Status HashFile(const std::string& path, ManifestEntry& entry, const ManifestEntry* known = nullptr);
 
 }  // namespace marlevo

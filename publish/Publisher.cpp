@@ -46,10 +46,11 @@ Status MakePublishPlan(const std::string& projectPath, const std::string& output
   for (const std::string& name : names) {
     LocalFile f;
     f.name = name;
-    if (Status st = HashFile(plan.outputFolder + name, f.entry.size, f.entry.sha256); !st)
+    const auto old = plan.manifest.files.find(name);
+    const ManifestEntry* known = old != plan.manifest.files.end() ? &old->second : nullptr;
+    if (Status st = HashFile(plan.outputFolder + name, f.entry, known); !st)
       return Status::Error(st.message() + " Create the shop again, then publish it.");
     inShop.insert(name);
-    const auto old = plan.manifest.files.find(name);
     if (old != plan.manifest.files.end() && old->second == f.entry) {
       ++plan.unchanged;
       continue;

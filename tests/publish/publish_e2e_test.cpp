@@ -125,7 +125,9 @@ class PublishFixture : public ::testing::Test {
       if (e.path().filename().string().rfind("demo.shp.publish-", 0) != 0) continue;
       for (const std::string& line : Lines(ReadBytes(e.path()))) {
         if (line.rfind("file ", 0) != 0) continue;
-        const size_t sp = line.find(' ', line.find(' ', 5) + 1);
+        // file SIZE SHA256 INODE CHANGE NAME
+        size_t sp = 4;
+        for (int field = 0; field < 4; ++field) sp = line.find(' ', sp + 1);
         names.insert(line.substr(sp + 1));
       }
     }

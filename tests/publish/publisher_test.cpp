@@ -237,17 +237,20 @@ TEST_F(PublisherTest, ManifestsAreKeptPerTargetAndADamagedOneIsRefused) {
   PublishManifest m;
   m.target = url;
   m.pinnedKey = "SHA256:key";
-  m.files["a name with spaces.htm"] = {12, std::string(64, 'a')};
+  m.files["a name with spaces.htm"] = {12, std::string(64, 'a'), 77, 1700000000123456789};
   ASSERT_TRUE(SaveManifest(path, m).ok());
   PublishManifest back;
   ASSERT_TRUE(LoadManifest(path, url, back).ok());
   EXPECT_EQ(back.files, m.files);
+  EXPECT_EQ(back.files["a name with spaces.htm"].inode, 77u);
+  EXPECT_EQ(back.files["a name with spaces.htm"].changeNs, 1700000000123456789);
   EXPECT_EQ(back.pinnedKey, "SHA256:key");
   // A record of another target says nothing about this one.
   ASSERT_TRUE(LoadManifest(path, "ftp://other/", back).ok());
   EXPECT_TRUE(back.files.empty());
 
   for (const std::string& damaged : {std::string(), std::string("something else\n"), std::string("# marlevo publish manifest 1\nfile 12 abc x.htm\n"),
+                              "# marlevo publish manifest 1\nfile 12 " + std::string(64, 'a') + " 5 x.htm\n",
                               "# marlevo publish manifest 1\nfile twelve " + std::string(64, 'a') + " x\n"}) {
     testing::WriteBytes(path, damaged);
     const Status st = LoadManifest(path, url, back);
