@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
   }
   if (options.mode != Mode::Window) return RunCommand(options);
 #ifdef MARLEVO_HAVE_GUI
+  // Qt names the windows' class (instance) after argv[0]: "marlevo", as the
+  // desktop entry's StartupWMClass says, whatever name started the program.
+  static char windowClass[] = "marlevo";
+  argv[0] = windowClass;
   return marlevo::ui::RunWindow(argc, argv, options);
 #else
   std::fprintf(stderr, "marlevo: this build has no window; see --help for the command line\n");

@@ -34,13 +34,46 @@ void ConsoleStatusLine::Clear() {
   drawn_ = false;
 }
 
+bool IsYesAnswer(const std::string& line) {
+  size_t begin = line.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return false;
+  const size_t end = line.find_last_not_of(" \t\r\n");
+  std::string word = line.substr(begin, end - begin + 1);
+  for (char& c : word)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return word == "y" || word == "yes" || word == "j" || word == "ja";
+}
+
 MessageAnswer ConsolePrompter::Ask(const std::string& text, const std::string& caption, MessageIcon,
                                    MessageButtons buttons) {
   status_.Clear();
-  std::fprintf(out_, "%s: %s: %s\n", program_, caption.c_str(), OnOneLine(text).c_str());
+  if (buttons == MessageButtons::Ok) {
+    std::fprintf(out_, "%s: %s: %s\n", program_, caption.c_str(), OnOneLine(text).c_str());
+    std::fflush(out_);
+    return MessageAnswer::Ok;
+  }
+  std::fprintf(out_, "%s: %s: %s [y/n] ", program_, caption.c_str(), OnOneLine(text).c_str());
   std::fflush(out_);
-  if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) return MessageAnswer::Yes;
-  return MessageAnswer::Ok;
+  // One whole line, however long; the end of the input is no answer.
+  std::string line;
+  bool ended = true;
+  for (int c; (c = std::fgetc(in_)) != EOF;) {
+    if (c == '\n') {
+      ended = false;
+      break;
+    }
+    line += static_cast<char>(c);
+  }
+  if (ended) {
+    std::fputc('\n', out_);  // the answer's line was never typed
+    std::fflush(out_);
+  }
+  const bool yes = IsYesAnswer(line);
+  switch (buttons) {
+    case MessageButtons::OkCancel: return yes ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    case MessageButtons::YesNo: return yes ? MessageAnswer::Yes : MessageAnswer::No;
+    default: return yes ? MessageAnswer::Yes : MessageAnswer::Cancel;
+  }
 }
 
 }  // namespace marlevo::installer

@@ -1,7 +1,7 @@
 // The installer on a terminal: each message is one line on stderr,
 // "tandrel: CAPTION: TEXT" (the uninstall program puts its own name first),
-// a question takes its affirmative answer, and the copy text shows on one
-// redrawn line when stderr is a terminal.
+// a question waits for an answer on standard input, and the copy text shows
+// on one redrawn line when stderr is a terminal.
 #pragma once
 
 #include <cstdio>
@@ -25,24 +25,33 @@ class ConsoleStatusLine : public InstallProgress {
   bool drawn_ = false;
 };
 
+// Whether a typed answer means yes: "y", "yes", "j" or "ja" in any letter
+// case, blanks around it ignored. Anything else means no.
+bool IsYesAnswer(const std::string& line);
+
 class ConsolePrompter : public Prompter {
  public:
-  // `program` starts each line.
-  ConsolePrompter(std::FILE* out, ConsoleStatusLine& status, const char* program = "tandrel")
-      : out_(out), status_(status), program_(program) {}
+  // `program` starts each line; answers are read from `in`.
+  ConsolePrompter(std::FILE* out, ConsoleStatusLine& status, const char* program = "tandrel", std::FILE* in = stdin)
+      : out_(out), in_(in), status_(status), program_(program) {}
+  // A question (Yes/No, OK/Cancel) prints " [y/n] " after its text and reads
+  // one line: a yes answer gives Yes or OK; anything else, or the end of the
+  // input, gives No (Cancel for OK/Cancel and Yes/No/Cancel), so nothing is
+  // done that was not agreed to.
   MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
                     MessageButtons buttons) override;
 
  private:
   std::FILE* out_;
+  std::FILE* in_;
   ConsoleStatusLine& status_;
   const char* program_;
 };
 
 class ConsoleFrontEnd : public InstallerFrontEnd {
  public:
-  explicit ConsoleFrontEnd(std::FILE* out = stderr, const char* program = "tandrel")
-      : status_(out), prompter_(out, status_, program) {}
+  explicit ConsoleFrontEnd(std::FILE* out = stderr, const char* program = "tandrel", std::FILE* in = stdin)
+      : status_(out), prompter_(out, status_, program, in) {}
   Prompter& prompter() override { return prompter_; }
   InstallProgress& progress() override { return status_; }
   bool interactive() const override { return false; }

@@ -35,7 +35,64 @@ std::string QuoteArgument(const std::string& text) {
   return out + "\"";
 }
 
+// The value of a string key: the escapes \s \n \t \r \\ undone.
+std::string UnescapeValue(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    switch (text[++i]) {
+      case 's': out += ' '; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      default: out += text[i];
+    }
+  }
+  return out;
+}
+
+void AddKey(std::string& text, const char* key, const std::string& value) {
+  if (!value.empty()) text += std::string(key) + "=" + EscapeValue(value) + "\n";
+}
+
 }  // namespace
+
+DesktopKeys ParseDesktopKeys(const std::string& text) {
+  DesktopKeys keys;
+  bool inGroup = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      inGroup = line == "[Desktop Entry]";
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!inGroup || eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    size_t start = eq + 1;
+    while (start < line.size() && line[start] == ' ') ++start;
+    const std::string value = UnescapeValue(line.substr(start));
+    if (key == "GenericName") keys.genericName = value;
+    else if (key == "Comment") keys.comment = value;
+    else if (key == "Icon") keys.icon = value;
+    else if (key == "Categories") keys.categories = value;
+    else if (key == "MimeType") keys.mimeTypes = value;
+    else if (key == "Keywords") keys.keywords = value;
+    else if (key == "StartupWMClass") keys.windowClass = value;
+    else if (key == "Exec") keys.exec = value;
+  }
+  return keys;
+}
 
 bool IsProgramFile(const std::string& path) {
   struct stat st {};
@@ -43,11 +100,21 @@ bool IsProgramFile(const std::string& path) {
 }
 
 std::string DesktopEntryText(const DesktopEntry& entry) {
-  const std::string exec = (entry.program ? "" : "xdg-open ") + QuoteArgument(entry.target);
+  std::string exec = entry.program ? (entry.target.find('%') != std::string::npos ? "env " : "") : "xdg-open ";
+  exec += QuoteArgument(entry.target);
+  if (entry.program && !entry.fieldCode.empty()) exec += " " + entry.fieldCode;
   std::string text = "[Desktop Entry]\nType=Application\n";
-  text += "Name=" + EscapeValue(entry.name) + "\n";
-  text += "Exec=" + EscapeValue(exec) + "\n";
-  if (!entry.workingFolder.empty()) text += "Path=" + EscapeValue(entry.workingFolder) + "\n";
+  AddKey(text, "Name", entry.name);
+  AddKey(text, "GenericName", entry.genericName);
+  AddKey(text, "Comment", entry.comment);
+  AddKey(text, "Icon", entry.icon);
+  AddKey(text, "Exec", exec);
+  AddKey(text, "Path", entry.workingFolder);
+  text += "Terminal=false\n";
+  AddKey(text, "Categories", entry.categories);
+  if (entry.program) AddKey(text, "MimeType", entry.mimeTypes);
+  AddKey(text, "Keywords", entry.keywords);
+  AddKey(text, "StartupWMClass", entry.windowClass);
   return text;
 }
 

@@ -1,13 +1,18 @@
 #include "installer/Installation.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
+#include "installer/CopyTransaction.h"
 #include "installer/DesktopEntry.h"
+#include "installer/Integration.h"
 #include "installer/UninstallKey.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
@@ -19,7 +24,6 @@ namespace marlevo::installer {
 namespace {
 
 constexpr size_t kMaxDestination = 255;
-constexpr size_t kCopyBlock = 2048;
 
 // A text of the list as a file-system path: UTF-8, '/' between folders.
 std::string ListPath(const std::string& text) { return NativePath(Cp1252ToUtf8(text)); }
@@ -40,10 +44,6 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
-// Creates one folder; its parent must exist. A failure is not reported:
-// the copies into it fail and say so.
-void MakeOneFolder(const std::string& path) { (void)mkdir(WithoutTrailingSlash(path).c_str(), 0777); }
-
 // Whether the file name's extension (from its last dot), upper-cased, contains "EXE".
 bool HasExeExtension(const std::string& fileName) {
   const size_t start = fileName.find_last_of("\\/:");
@@ -59,22 +59,6 @@ bool HasExeExtension(const std::string& fileName) {
 std::string LastPart(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool SameFile(const struct stat& a, const std::string& path) {
-  struct stat b {};
-  return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Opens a document with the desktop, or starts a program in its own folder.
@@ -93,23 +77,52 @@ InstallEnvironment DetectInstallEnvironment() {
   env.sourceFolder = ProgramFolder();
   env.perUser = geteuid() != 0;
   const std::string home = UserHomeFolder();
-  const char* data = std::getenv("XDG_DATA_HOME");
+  env.homeFolder = home;
   // Relative values are to be ignored, as the desktop does.
+  const char* data = std::getenv("XDG_DATA_HOME");
   const std::string dataHome = data && data[0] == '/' ? WithTrailingSlash(data) : home + ".local/share/";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string configHome = config && config[0] == '/' ? WithTrailingSlash(config) : home + ".config/";
   const char* stagingRoot = std::getenv("TANDREL_ROOT");
   std::string root = stagingRoot ? stagingRoot : "";
   while (!root.empty() && root.back() == '/') root.pop_back();
   if (env.perUser) {
     env.baseFolder = dataHome;
+    env.dataFolder = dataHome;
+    env.mergedMenuFolder = configHome + "menus/applications-merged/";
+    env.binFolder = home + ".local/bin/";
+    env.desktopFolder = UserDirsEntry("XDG_DESKTOP_DIR", home);
+    if (env.desktopFolder.empty()) env.desktopFolder = home + "Desktop/";
   } else {
+    // Every user's: the folders desktops read for all accounts.
     env.baseFolder = root + "/opt/";
     env.programFolder = root + "/usr/local/bin/";
     env.uninstallFolder = root + "/var/lib/tandrel/uninstall/";
+    env.dataFolder = root + "/usr/local/share/";
+    env.mergedMenuFolder = root + "/etc/xdg/menus/applications-merged/";
+    env.binFolder = root + "/usr/local/bin/";
   }
-  env.menuFolder = dataHome + "applications/";
-  env.desktopFolder = UserDirsEntry("XDG_DESKTOP_DIR", home);
-  if (env.desktopFolder.empty()) env.desktopFolder = home + "Desktop/";
+  env.menuFolder = env.dataFolder + "applications/";
   return env;
+}
+
+std::string ResolveDestination(const std::string& typed, const std::string& home, const std::string& currentFolder) {
+  const size_t first = typed.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  std::string path = typed;
+  if (path[0] == '~') {
+    const size_t slash = path.find('/');
+    const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    std::string userHome = home;
+    if (!user.empty()) {
+      const passwd* pw = getpwnam(user.c_str());
+      userHome = pw && pw->pw_dir ? WithTrailingSlash(pw->pw_dir) : "";
+    }
+    // "~name" of no account is a folder of that name.
+    if (!userHome.empty()) path = WithTrailingSlash(userHome) + (slash == std::string::npos ? "" : path.substr(slash + 1));
+  }
+  if (path[0] != '/') path = WithTrailingSlash(currentFolder) + path;
+  return WithTrailingSlash(path);
 }
 
 std::string DefaultDestination(const InstallEnvironment& env, const InstallList& list) {
@@ -126,6 +139,12 @@ InstallServices SystemServices(ShellOpener& opener) {
     int exitCode = 0;
     // Only where the tool is installed; its result changes nothing here.
     (void)RunAndWait("update-desktop-database", {"-q", WithoutTrailingSlash(menuFolder)}, exitCode);
+  };
+  services.mimeChanged = [](const std::string& mimeFolder) {
+    int exitCode = 0;
+    // Its notes on folders outside the search path are of no use to the user.
+    (void)RunAndWait("sh", {"-c", "update-mime-database \"$1\" > /dev/null 2>&1", "sh", WithoutTrailingSlash(mimeFolder)},
+                     exitCode);
   };
   return services;
 }
@@ -147,119 +166,134 @@ EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::str
   const bool program = IsProgramFile(target);
   // Programs here rarely carry an extension: the execute bit marks them too.
   shortcut.onDesktop = entry.Action != kUninstallMarker && (HasExeExtension(entry.FileName) || program);
-  shortcut.entry = DesktopEntry{LastPart(shortcut.linkName), target, destination, program};
+  shortcut.entry.name = LastPart(shortcut.linkName);
+  shortcut.entry.target = target;
+  shortcut.entry.workingFolder = destination;
+  shortcut.entry.program = program;
   return shortcut;
 }
 
-std::string FinalMessage(bool desktopShortcuts, bool startAfterInstall) {
+std::string FinalMessage(bool desktopShortcuts, bool startAfterInstall, bool perUser) {
   std::string text = "The installation is now complete.";
-  text += desktopShortcuts ? " A start menu entry and a shortcut on the desktop has been created."
-                           : " A start menu entry has been created.";
+  if (!perUser) {
+    text += " A start menu entry has been created for every user.";
+    if (desktopShortcuts) text += " Linux has no desktop shared by all users, so no desktop shortcut has been made.";
+  } else {
+    text += desktopShortcuts ? " A start menu entry and a shortcut on the desktop has been created."
+                             : " A start menu entry has been created.";
+  }
   if (startAfterInstall) text += " The program will be started for the first time now.";
   return text;
 }
 
-bool CopyOneFile(const std::string& source, const std::string& target, Prompter& prompter, InstallProgress& progress) {
-  progress.SetStatusText("Copy " + source + "\r" + " to " + "\r" + target + "...");
-  progress.SetBusy(true);
-  bool failed = false;
-  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (in < 0 || fstat(in, &st) != 0) {
-    failed = true;
-  } else if (SameFile(st, target)) {
-    // Copying a file onto itself would truncate it: it already is in place.
-  } else {
-    const mode_t mode = st.st_mode & 0777;
-    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (out < 0) {
-      failed = true;
-    } else {
-      char block[kCopyBlock];
-      for (;;) {
-        const ssize_t n = read(in, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        if (!WriteAll(out, block, static_cast<size_t>(n))) {
-          failed = true;
-          break;
-        }
-      }
-      // The mode given to open() is masked and ignored for an existing file.
-      if (fchmod(out, mode) != 0) failed = true;
-      if (close(out) != 0) failed = true;
-    }
-  }
-  if (in >= 0) close(in);
-  progress.SetBusy(false);
-  if (failed)
-    prompter.Show("Error while copying the file \r\n" + source + "\r" + "\n" + " to " + "\r" + "\n" + target + " !",
-                  "Error", MessageIcon::Information);
-  return !failed;
+std::string CopyErrorText(const std::string& source, const std::string& target, const std::string& reason) {
+  return "Error while copying the file \r\n" + source + "\r" + "\n" + " to " + "\r" + "\n" + target + " !\r\n" +
+         reason + "\r\nNothing has been installed.";
 }
 
 InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment& env, const InstallChoices& choices,
                                Prompter& prompter, InstallProgress& progress, const InstallServices& services) {
   InstallOutcome outcome;
-  auto withSlash = [](std::string path) {
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
+  char* cwd = getcwd(nullptr, 0);
+  const std::string here = cwd ? cwd : "/";
+  std::free(cwd);
+  const std::string source = WithTrailingSlash(choices.sourceFolder);
+  const std::string dest = ResolveDestination(CutCharacters(choices.destinationFolder, kMaxDestination),
+                                              env.homeFolder.empty() ? UserHomeFolder() : env.homeFolder, here);
+  auto refuse = [&](const std::string& text) {
+    prompter.Show(text, "Error", MessageIcon::Error);
+    progress.Close();
+    outcome.refused = true;
+    return outcome;
   };
-  const std::string source = withSlash(choices.sourceFolder);
-  const std::string dest = withSlash(CutCharacters(choices.destinationFolder, kMaxDestination));
+  if (dest.empty()) return refuse("No destination folder has been given. Nothing has been installed.");
 
+  // Where each listed file goes: the uninstall program of a machine-wide
+  // installation to the program folder, everything else below the destination.
+  struct Copy {
+    std::string from, to;
+  };
+  std::vector<Copy> copies;
+  std::vector<uint64_t> destSizes, programSizes;
+  for (const InstallEntry& entry : list.entries) {
+    const std::string file = ListPath(entry.FileName);
+    const bool toPrograms = entry.Action == kUninstallMarker && !env.perUser;
+    copies.push_back({source + file, (toPrograms ? env.programFolder : dest) + file});
+    struct stat st {};
+    if (stat(copies.back().from.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      (toPrograms ? programSizes : destSizes).push_back(static_cast<uint64_t>(st.st_size));
+  }
+
+  CopyTransaction copy;
   // The base folder is one the system always has on other platforms; here a
   // fresh account or a staging root may lack it. The destination itself is
   // made one level deep only.
-  if (!env.baseFolder.empty()) (void)MakeFolderPath(env.baseFolder);
-  MakeOneFolder(dest);
+  if (!env.baseFolder.empty()) (void)copy.MakeFolderPath(env.baseFolder);
+  if (Status made = copy.MakeFolder(dest); !made)
+    return refuse("The destination folder " + dest + " cannot be created:\r\n" + made.message() +
+                  "\r\nNothing has been installed.");
+  for (const auto& [folder, sizes] : {std::pair{dest, destSizes}, std::pair{env.programFolder, programSizes}}) {
+    if (sizes.empty()) continue;
+    const SpaceCheck space = CheckFreeSpace(folder, sizes);
+    if (!space.enough())
+      return refuse("There is not enough free space in " + folder + ":\r\n" + SystemErrorText(ENOSPC) + " (" +
+                    std::to_string((space.needed + 1023) / 1024) + " KiB needed, " +
+                    std::to_string(space.available / 1024) + " KiB free)\r\nNothing has been installed.");
+  }
   progress.Show();
 
-  for (const InstallEntry& entry : list.entries) {
-    const std::string file = ListPath(entry.FileName);
-    if (entry.Action == kUninstallMarker && !env.perUser) {
-      (void)MakeFolderPath(env.programFolder);
-      const std::string program = env.programFolder + file;
-      if (!CopyOneFile(source + file, program, prompter, progress)) ++outcome.failedCopies;
-      // Registered whether or not the copy worked, as the files are in place either way.
-      const Status key =
-          WriteUninstallKey(env.uninstallFolder, ListPath(list.FolderName), Cp1252ToUtf8(list.FolderName), program, dest);
-      if (!key) {
-        prompter.Show("The uninstall program could not be registered:\r\n" + key.message(), "Error",
-                      MessageIcon::Warning);
-        outcome.uninstallKeyFailed = true;
-      }
-      continue;
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    const std::string file = ListPath(list.entries[i].FileName);
+    const Copy& c = copies[i];
+    progress.SetStatusText("Copy " + c.from + "\r" + " to " + "\r" + c.to + "...");
+    progress.SetBusy(true);
+    Status staged;
+    if (list.entries[i].Action == kUninstallMarker && !env.perUser) {
+      staged = copy.MakeFolderPath(env.programFolder);
+    } else if (file.find('/') != std::string::npos) {
+      // One folder level per entry: an earlier entry makes the level above.
+      staged = copy.MakeFolder(FolderOf(c.to));
     }
-    if (file.find('/') != std::string::npos) MakeOneFolder(FolderOf(dest + file));
-    if (!CopyOneFile(source + file, dest + file, prompter, progress)) ++outcome.failedCopies;
+    if (staged) staged = copy.Stage(c.from, c.to);
+    progress.SetBusy(false);
+    if (!staged) {
+      copy.Rollback();
+      outcome.failedCopies = 1;
+      return refuse(CopyErrorText(c.from, c.to, staged.message()));
+    }
+  }
+  if (Status placed = copy.Commit(); !placed) {
+    outcome.failedCopies = 1;
+    return refuse("The installed files could not be put in place:\r\n" + placed.message() +
+                  "\r\nNothing has been installed.");
   }
 
-  (void)MakeFolderPath(env.menuFolder);
-  const std::string group = GroupFolder(env, list);
-  MakeOneFolder(group);
+  for (const InstallEntry& entry : list.entries) {
+    if (entry.Action != kUninstallMarker || env.perUser) continue;
+    const Status key = WriteUninstallKey(env.uninstallFolder, ListPath(list.FolderName), Cp1252ToUtf8(list.FolderName),
+                                         env.programFolder + ListPath(entry.FileName), dest);
+    if (!key) {
+      prompter.Show("The uninstall program could not be registered:\r\n" + key.message(), "Error",
+                    MessageIcon::Warning);
+      outcome.uninstallKeyFailed = true;
+    }
+  }
 
-  bool menuChanged = false;
+  const IntegrationPlan plan = PlanIntegration(list, env, dest, choices.desktopShortcuts);
+  // Failures to write an entry are not reported, as they block nothing.
+  (void)WriteIntegration(plan);
   for (const InstallEntry& entry : list.entries) {
     const EntryShortcut shortcut = ShortcutOf(entry, env.perUser, dest);
-    if (shortcut.linkName.empty()) continue;
-    // Failures to write a shortcut are not reported, as they block nothing.
-    (void)WriteDesktopEntry(group + shortcut.linkName + ".desktop", shortcut.entry);
-    menuChanged = true;
-    if (shortcut.onDesktop) {
-      outcome.startFile = shortcut.entry.target;
-      if (choices.desktopShortcuts)
-        (void)WriteDesktopEntry(env.desktopFolder + shortcut.linkName + ".desktop", shortcut.entry);
-    }
+    if (!shortcut.linkName.empty() && shortcut.onDesktop) outcome.startFile = shortcut.entry.target;
   }
-  if (menuChanged && services.menuChanged) services.menuChanged(env.menuFolder);
+  if (plan.menu && services.menuChanged) services.menuChanged(env.menuFolder);
+  if (plan.mime && services.mimeChanged) services.mimeChanged(env.dataFolder + "mime/");
 
   for (const InstallEntry& entry : list.entries)
     if (entry.Action == kOpenMarker && services.opener) (void)services.opener->Open(dest + ListPath(entry.FileName));
 
   if (!choices.silent) {
-    prompter.Show(FinalMessage(choices.desktopShortcuts, choices.startAfterInstall), kFinalCaption,
+    prompter.Show(FinalMessage(choices.desktopShortcuts, choices.startAfterInstall, env.perUser), kFinalCaption,
                   MessageIcon::Information);
     progress.Close();
     if (!outcome.startFile.empty() && choices.startAfterInstall) OpenOrStart(outcome.startFile, services);

@@ -17,20 +17,31 @@
 namespace marlevo::installer {
 
 // Where an installation goes on this machine. Every folder ends with '/'.
+// Per user everything lies below the user's own data, configuration and
+// home folders; machine-wide below the system's, and never in a home folder.
 struct InstallEnvironment {
-  std::string sourceFolder;     // the installer's own folder, holding the list and the files
-  bool perUser = true;          // false when the installer runs as root
-  std::string baseFolder;       // default parent of the destination
-  std::string programFolder;    // machine-wide home of the uninstall program
-  std::string uninstallFolder;  // machine-wide uninstall key files
-  std::string menuFolder;       // the start menu's folder of desktop entries
-  std::string desktopFolder;    // the user's desktop
+  std::string sourceFolder;      // the installer's own folder, holding the list and the files
+  bool perUser = true;           // false when the installer runs as root
+  std::string baseFolder;        // default parent of the destination
+  std::string programFolder;     // machine-wide home of the uninstall program
+  std::string uninstallFolder;   // machine-wide uninstall key files
+  std::string dataFolder;        // the desktop's data: icons/, mime/, desktop-directories/
+  std::string menuFolder;        // the start menu's folder of desktop entries
+  std::string mergedMenuFolder;  // the menu's applications-merged folder, for the group
+  std::string binFolder;         // programs are linked here, onto PATH
+  std::string desktopFolder;     // the user's desktop; "" machine-wide (there is no common one)
+  std::string homeFolder;        // for a destination typed as "~/..."
 };
 
 // The environment of this process: root or not, HOME, XDG_DATA_HOME,
-// XDG_CONFIG_HOME (for user-dirs.dirs), and TANDREL_ROOT in front of every
-// machine-wide folder.
+// XDG_CONFIG_HOME (for user-dirs.dirs and the menu), and TANDREL_ROOT in
+// front of every machine-wide folder.
 InstallEnvironment DetectInstallEnvironment();
+
+// The destination as typed, made absolute: a leading "~" is the home folder
+// (`home`), a relative path is taken from `currentFolder`; a '/' is added.
+// "" for a destination that is empty or blank, which is refused.
+std::string ResolveDestination(const std::string& typed, const std::string& home, const std::string& currentFolder);
 
 // The default destination: baseFolder + FolderName, cut to 255 characters.
 std::string DefaultDestination(const InstallEnvironment& env, const InstallList& list);
@@ -65,16 +76,20 @@ struct InstallServices {
   std::function<Status(const std::string& program, const std::string& folder)> startProgram;
   // Tells the desktop that the start menu's folder of entries changed.
   std::function<void(const std::string& menuFolder)> menuChanged;
+  // Tells the desktop that the MIME type packages below `mimeFolder` changed.
+  std::function<void(const std::string& mimeFolder)> mimeChanged;
 };
 
-// The services of a real run: xdg-open, a detached start, update-desktop-database.
+// The services of a real run: xdg-open, a detached start,
+// update-desktop-database and update-mime-database.
 InstallServices SystemServices(ShellOpener& opener);
 
 struct InstallOutcome {
+  bool refused = false;      // nothing was done: no destination, no room, or a failed copy (all undone)
   int failedCopies = 0;
   bool uninstallKeyFailed = false;
   std::string startFile;  // the last executable that got a start-menu entry
-  bool ok() const { return failedCopies == 0 && !uninstallKeyFailed; }
+  bool ok() const { return !refused && failedCopies == 0 && !uninstallKeyFailed; }
 };
 
 // The start-menu folder of the list's group, with a trailing '/'.
@@ -88,17 +103,19 @@ struct EntryShortcut {
 };
 EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::string& destination);
 
-// The message shown at the end, by the two choices only.
-std::string FinalMessage(bool desktopShortcuts, bool startAfterInstall);
+// The message shown at the end, by the two choices only; a machine-wide
+// installation says instead that no desktop has room for every user.
+std::string FinalMessage(bool desktopShortcuts, bool startAfterInstall, bool perUser = true);
 inline constexpr const char* kFinalCaption = "Installation finished";
 
-// Copies `source` to `target`: content in blocks of 2048 bytes, then the
-// source's permission bits. Shows the copy text while it works and reports a
-// failure itself. A target that is the source file itself is left alone.
-// True when the target holds the source's content.
-bool CopyOneFile(const std::string& source, const std::string& target, Prompter& prompter, InstallProgress& progress);
+// The message of a copy that failed, with the system's reason.
+std::string CopyErrorText(const std::string& source, const std::string& target, const std::string& reason);
 
-// Runs the whole installation. Nothing made is undone when a step fails.
+// Runs the whole installation. The copies are all or nothing: each file
+// goes to a temporary name in its folder and is renamed into place only when
+// every file is complete; a failure removes what the run made, restores
+// what it replaced, writes no entries and no uninstall key, and is shown in
+// one message instead of the final one.
 InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment& env, const InstallChoices& choices,
                                Prompter& prompter, InstallProgress& progress, const InstallServices& services);
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "installer/DesktopEntry.h"
+#include "installer/Integration.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -43,16 +44,25 @@ void RemoveEmptyFolder(const std::string& path, UninstallOutcome& outcome, bool 
   }
 }
 
-// Removes a desktop entry only when it still is the one the installation wrote.
-void RemoveShortcut(const std::string& path, const DesktopEntry& entry, UninstallOutcome& outcome) {
-  std::string text;
-  if (!FileExists(path) || !ReadWholeFile(path, text)) return;
-  DesktopEntry other = entry;
-  other.program = !entry.program;
-  if (text == DesktopEntryText(entry) || text == DesktopEntryText(other)) {
-    RemoveFile(path, outcome);
+// Removes a file or link the integration wrote, only while it is still as written.
+void RemoveMade(const MadeFile& file, UninstallOutcome& outcome) {
+  struct stat st {};
+  if (lstat(file.path.c_str(), &st) != 0) return;  // already gone
+  bool ours = false;
+  if (file.link) {
+    char target[4096];
+    const ssize_t n = readlink(file.path.c_str(), target, sizeof target);
+    ours = n >= 0 && std::string(target, static_cast<size_t>(n)) == file.content;
+    // Someone else's program of that name is not worth a word.
+    if (!ours) return;
   } else {
-    outcome.kept.push_back(path);
+    std::string text;
+    ours = S_ISREG(st.st_mode) && ReadWholeFile(file.path, text) && text == file.content;
+  }
+  if (ours) {
+    RemoveFile(file.path, outcome);
+  } else {
+    outcome.kept.push_back(file.path);
   }
 }
 
@@ -68,18 +78,13 @@ UninstallOutcome RunUninstall(const InstallList& list, const InstallEnvironment&
                               const InstallServices& services) {
   UninstallOutcome outcome;
   const std::string dest = WithTrailingSlash(destination);
-  const std::string group = GroupFolder(env, list);
-  const bool groupIsOwn = WithoutTrailingSlash(group) != WithoutTrailingSlash(env.menuFolder);
 
-  // The entries first: whether one starts a program is read from its file.
-  bool menuChanged = false;
-  for (const InstallEntry& entry : list.entries) {
-    const EntryShortcut shortcut = ShortcutOf(entry, env.perUser, dest);
-    if (shortcut.linkName.empty()) continue;
-    RemoveShortcut(group + shortcut.linkName + ".desktop", shortcut.entry, outcome);
-    menuChanged = true;
-    if (shortcut.onDesktop) RemoveShortcut(env.desktopFolder + shortcut.linkName + ".desktop", shortcut.entry, outcome);
-  }
+  // The entries, icons and links first: they are planned from the files in
+  // the destination, as the installation planned them.
+  const IntegrationPlan plan = PlanIntegration(list, env, dest, true);
+  for (const MadeFile& file : plan.files) RemoveMade(file, outcome);
+  for (auto it = plan.folders.rbegin(); it != plan.folders.rend(); ++it)
+    if (WithoutTrailingSlash(*it) != WithoutTrailingSlash(env.menuFolder)) RemoveEmptyFolder(*it, outcome, true);
 
   std::string machineWideSelf;
   std::vector<std::string> folders;
@@ -99,7 +104,6 @@ UninstallOutcome RunUninstall(const InstallList& list, const InstallEnvironment&
   });
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
   for (const std::string& folder : folders) RemoveEmptyFolder(folder, outcome, true);
-  if (groupIsOwn) RemoveEmptyFolder(group, outcome, true);
 
   if (!env.perUser && !machineWideSelf.empty()) {
     const std::string key = env.uninstallFolder + ListPath(list.FolderName);
@@ -121,8 +125,24 @@ UninstallOutcome RunUninstall(const InstallList& list, const InstallEnvironment&
   RemoveEmptyFolder(dest, outcome, true);
   // The running program may be this file; the system keeps it until it ends.
   if (!machineWideSelf.empty()) RemoveFile(machineWideSelf, outcome);
-  if (menuChanged && services.menuChanged) services.menuChanged(env.menuFolder);
+  if (plan.menu && services.menuChanged) services.menuChanged(env.menuFolder);
+  if (plan.mime && services.mimeChanged) services.mimeChanged(env.dataFolder + "mime/");
   return outcome;
+}
+
+// Whether this process may remove the files of the installation: each
+// folder that holds one of them must be writable.
+static bool MayRemove(const InstallList& list, const InstallEnvironment& env, const std::string& dest) {
+  std::vector<std::string> folders = {dest};
+  for (const InstallEntry& entry : list.entries) {
+    const std::string file = ListPath(entry.FileName);
+    if (entry.Action == kUninstallMarker && !env.perUser) folders.push_back(env.programFolder);
+    else folders.push_back(FolderOf(dest + file));
+  }
+  for (const std::string& folder : folders)
+    if (FolderExists(folder) && access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+      return false;
+  return true;
 }
 
 int UninstallMain(const std::vector<std::string>& args, const std::string& ownFolder, Prompter& prompter,
@@ -152,6 +172,13 @@ int UninstallMain(const std::vector<std::string>& args, const std::string& ownFo
     prompter.Show("There is no readable Install.log in " + destination + ". Nothing has been removed.",
                   kUninstallCaption, MessageIcon::Error);
     return 2;
+  }
+  if (!MayRemove(list, env, destination)) {
+    std::string program = "marlevo-uninstall";
+    for (const InstallEntry& entry : list.entries)
+      if (entry.Action == kUninstallMarker) program = ListPath(entry.FileName).substr(FolderOf(ListPath(entry.FileName)).size());
+    prompter.Show("Run this as root: sudo " + program + " " + destination, kUninstallCaption, MessageIcon::Error);
+    return 1;
   }
   const std::string title = Cp1252ToUtf8(list.ProductTitle);
   if (!silent && prompter.Ask("Do you want to remove " + title + " from " + destination + "?", kUninstallCaption,

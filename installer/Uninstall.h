@@ -30,9 +30,11 @@ UninstallOutcome RunUninstall(const InstallList& list, const InstallEnvironment&
 
 // The uninstall program's main routine. `args`: [-silent] [DESTINATION];
 // without a destination the program's own folder is the installation.
-// Asks before removing (unless silent), tells what was left. Exit status 0
-// when all was removed or the user declined, 1 when something could not be
-// removed, 2 for a bad command line or no readable list in the destination.
+// Asks before removing (unless silent), tells what was left. Without the
+// rights to remove the files it says to run it as root and removes nothing.
+// Exit status 0 when all was removed or the user declined, 1 when something
+// could not be removed or the rights are missing, 2 for a bad command line
+// or no readable list in the destination.
 int UninstallMain(const std::vector<std::string>& args, const std::string& ownFolder, Prompter& prompter,
                   const InstallEnvironment& env, const InstallServices& services);
 

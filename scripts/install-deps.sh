@@ -18,7 +18,9 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation2
   # tests, sanitizers, fuzzing, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
-  libjpeg-turbo-progs xvfb xauth poppler-utils util-linux desktop-file-utils
+  libjpeg-turbo-progs xvfb xauth poppler-utils util-linux desktop-file-utils x11-utils
+  # packaging: the .deb, its checks, the AppStream metainfo
+  dpkg-dev fakeroot lintian appstream shared-mime-info
   # browser tests of the generated shop
   chromium default-jre-headless nodejs
   # the order receiver (order.php) under PHP's built-in server

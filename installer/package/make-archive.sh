@@ -3,19 +3,24 @@
 # help, the installer, the uninstall program, and the list "Install.log"
 # that tells the installer what to do with each file.
 #
-#   make-archive.sh VERSION STAGE_PARENT ARCHIVE MARLEVO TANDREL UNINSTALL TEMPLATES HELP [CHM]
+#   make-archive.sh VERSION STAGE_PARENT ARCHIVE MARLEVO TANDREL UNINSTALL TEMPLATES HELP DESKTOP ART [CHM]
+#
+# DESKTOP holds marlevo.desktop and marlevo-mime.xml, ART the icons
+# marlevo-SIZE.png; they travel in desktop/, where the installer looks for
+# a program's menu entry keys, icons and MIME types.
 set -eu
 
-if [ $# -lt 8 ]; then
-  echo "usage: $0 VERSION STAGE_PARENT ARCHIVE MARLEVO TANDREL UNINSTALL TEMPLATES HELP [CHM]" >&2
+if [ $# -lt 10 ]; then
+  echo "usage: $0 VERSION STAGE_PARENT ARCHIVE MARLEVO TANDREL UNINSTALL TEMPLATES HELP DESKTOP ART [CHM]" >&2
   exit 2
 fi
-version=$1 parent=$2 archive=$3 marlevo=$4 tandrel=$5 uninstall=$6 templates=$7 help=$8 chm=${9:-}
+version=$1 parent=$2 archive=$3 marlevo=$4 tandrel=$5 uninstall=$6 templates=$7 help=$8 desktop=$9 art=${10}
+chm=${11:-}
 name=marlevo-$version-linux-x86_64
 stage=$parent/$name
 
 rm -rf "$stage"
-mkdir -p "$stage/template" "$stage/help"
+mkdir -p "$stage/template" "$stage/help" "$stage/desktop"
 cp -p "$marlevo" "$stage/marlevo"
 cp -p "$tandrel" "$stage/tandrel"
 cp -p "$uninstall" "$stage/marlevo-uninstall"
@@ -30,6 +35,11 @@ for file in "$help"/*.html "$help"/*.css "$help"/*.png "$help"/*.gif "$help"/*.j
   [ -f "$file" ] && cp -p "$file" "$stage/help/"
 done
 if [ -n "$chm" ] && [ -f "$chm" ]; then cp -p "$chm" "$stage/marlevo.chm"; fi
+cp "$desktop/marlevo.desktop" "$desktop/marlevo-mime.xml" "$stage/desktop/"
+for size in 16 32 48 64 128 256; do
+  cp "$art/marlevo-$size.png" "$stage/desktop/marlevo-$size.png"
+  cp "$art/marlevo-$size.png" "$stage/desktop/application-x-marlevo-shop-$size.png"
+done
 chmod -R u+rwX,go+rX,go-w "$stage"
 
 # The entries, two lines each: the file (folders separated by '\') and what
@@ -38,7 +48,7 @@ entries=$(mktemp)
 trap 'rm -f "$entries" "$entries.files"' EXIT
 entry() { printf '%s\n%s\n' "$1" "$2" >> "$entries"; }
 entry marlevo "Marlevo"
-(cd "$stage" && LC_ALL=C find template help -type f | LC_ALL=C sort) > "$entries.files"
+(cd "$stage" && LC_ALL=C find template help desktop -type f | LC_ALL=C sort) > "$entries.files"
 while IFS= read -r file; do
   action="NEIN!"
   [ "$file" = help/index.html ] && action="Marlevo Help"

@@ -34,6 +34,8 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRec
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setGeometry(at);
+  // Names from the list are text, never markup.
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(align);
   label->setWordWrap(true);
   label->setFont(font);

@@ -11,6 +11,8 @@ MessageAnswer QtPrompter::Ask(const std::string& text, const std::string& captio
                               MessageButtons buttons) {
   QMessageBox box(parent_);
   box.setWindowTitle(QString::fromStdString(caption));
+  // Messages quote names and file contents: text, never markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(text));
   switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;

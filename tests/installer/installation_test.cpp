@@ -5,11 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "installer/CopyTransaction.h"
 #include "installer/DesktopEntry.h"
+#include "installer/Integration.h"
 #include "tests/installer/sandbox_support.h"
 
 namespace marlevo::installer {
@@ -60,10 +66,6 @@ class RecordingOpener : public ShellOpener {
   std::vector<std::string> opened;
 };
 
-std::string CopyError(const std::string& source, const std::string& target) {
-  return "Error while copying the file \r\n" + source + "\r\n to \r\n" + target + " !";
-}
-
 // A sandbox with the source folder, an environment whose folders all lie in
 // it, and recorders for everything the installation shows or starts.
 class InstallationTest : public ::testing::Test {
@@ -75,8 +77,12 @@ class InstallationTest : public ::testing::Test {
     env.baseFolder = root + "data/";
     env.programFolder = root + "usr/local/bin/";
     env.uninstallFolder = root + "var/lib/tandrel/uninstall/";
+    env.dataFolder = root + "data/";
     env.menuFolder = root + "data/applications/";
+    env.mergedMenuFolder = root + "config/menus/applications-merged/";
+    env.binFolder = root + "bin/";
     env.desktopFolder = root + "Desktop/";
+    env.homeFolder = root + "home/";
     mkdir(env.desktopFolder.c_str(), 0755);
     services.opener = &opener;
     services.startProgram = [this](const std::string& program, const std::string& folder) {
@@ -85,6 +91,14 @@ class InstallationTest : public ::testing::Test {
       return Status::Ok();
     };
     services.menuChanged = [this](const std::string& folder) { menuChanges.push_back(folder); };
+    services.mimeChanged = [this](const std::string& folder) { mimeChanges.push_back(folder); };
+  }
+
+  // Machine-wide as DetectInstallEnvironment has it: no desktop, no home.
+  void MachineWide() {
+    env.perUser = false;
+    env.desktopFolder.clear();
+    env.binFolder = env.programFolder;
   }
 
   // Writes the source files: name -> (content, mode).
@@ -123,53 +137,130 @@ class InstallationTest : public ::testing::Test {
   RecordingOpener opener;
   InstallServices services;
   std::vector<std::pair<std::string, std::string>> started;
-  std::vector<std::string> menuChanges;
+  std::vector<std::string> menuChanges, mimeChanges;
 };
 
-TEST_F(InstallationTest, CopyKeepsContentAndPermissionBits) {
-  const std::pair<size_t, mode_t> cases[] = {{0, 0644}, {1, 0600}, {2047, 0755}, {2048, 0750}, {2049, 0700}, {70001, 0604}};
-  for (const auto& [size, mode] : cases) {
-    std::string content(size, '\0');
-    for (size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 7 + size);
-    const std::string source = sandbox.path() + "in" + std::to_string(size);
-    const std::string target = sandbox.path() + "out" + std::to_string(size);
-    WriteFile(source, content, mode);
-    ASSERT_TRUE(CopyOneFile(source, target, prompter, progress)) << size;
-    EXPECT_EQ(ReadFile(target), content) << size;
-    EXPECT_EQ(ModeOf(target), static_cast<int>(mode)) << size;
+// The entry the installation writes for a file without desktop data of its own.
+std::string PlainEntry(const std::string& name, const std::string& exec, const std::string& folder,
+                       const std::string& icon) {
+  return "[Desktop Entry]\nType=Application\nName=" + name + "\nComment=Marlevo 1.5\nIcon=" + icon + "\nExec=" + exec +
+         "\nPath=" + folder + "\nTerminal=false\nCategories=Utility;\n";
+}
+
+// The names in a folder, to see that no temporary file is left behind.
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code ignored;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder, ignored))
+    names.insert(item.path().string().substr(folder.size()));
+  return names;
+}
+
+TEST_F(InstallationTest, CopiesGetProgramOrFileModesWithinTheUmask) {
+  struct ModeCase {
+    size_t size;
+    mode_t source, mask;
+    int expected;
+  };
+  const ModeCase cases[] = {
+      {0, 0644, 022, 0644},     {1, 0600, 022, 0644},   {2047, 0755, 022, 0755}, {2048, 0750, 022, 0755},
+      {2049, 0700, 022, 0755},  {70001, 0777, 022, 0755}, {10, 04755, 022, 0755}, {10, 0666, 022, 0644},
+      {10, 0755, 077, 0700},    {10, 0644, 027, 0640},
+  };
+  const std::string& root = sandbox.path();
+  for (const ModeCase& c : cases) {
+    std::string content(c.size, '\0');
+    for (size_t i = 0; i < c.size; ++i) content[i] = static_cast<char>(i * 7 + c.size);
+    const std::string source = root + "in", target = root + "out";
+    WriteFile(source, content, c.source);
+    const mode_t old = umask(c.mask);
+    {
+      CopyTransaction copy;
+      ASSERT_TRUE(copy.Stage(source, target).ok());
+      EXPECT_FALSE(Exists(target)) << "nothing in place before the commit";
+      ASSERT_TRUE(copy.Commit().ok());
+    }
+    umask(old);
+    EXPECT_EQ(ReadFile(target), content) << c.size;
+    EXPECT_EQ(ModeOf(target), c.expected) << std::oct << c.source << " umask " << c.mask;
+    std::filesystem::remove(target);
   }
-  EXPECT_TRUE(prompter.messages.empty());
-  EXPECT_EQ(progress.texts.front(), "Copy " + sandbox.path() + "in0\r to \r" + sandbox.path() + "out0...");
+  EXPECT_EQ(Listing(root), (std::set<std::string>{"Desktop", "in"}));
 }
 
-TEST_F(InstallationTest, CopyReplacesAnExistingTarget) {
-  WriteFile(sandbox.path() + "new", "short", 0755);
-  WriteFile(sandbox.path() + "old", "a much longer old content", 0600);
-  ASSERT_TRUE(CopyOneFile(sandbox.path() + "new", sandbox.path() + "old", prompter, progress));
-  EXPECT_EQ(ReadFile(sandbox.path() + "old"), "short");
-  EXPECT_EQ(ModeOf(sandbox.path() + "old"), 0755);
+// A program that runs while it is replaced keeps its own file: the new one
+// takes the name, the old one lives on for whoever has it open.
+TEST_F(InstallationTest, ReplacingLeavesTheOpenOldFileWhole) {
+  const std::string& root = sandbox.path();
+  WriteFile(root + "new", "short", 0755);
+  WriteFile(root + "old", "a much longer old content", 0600);
+  std::ifstream running(root + "old", std::ios::binary);
+  CopyTransaction copy;
+  ASSERT_TRUE(copy.Stage(root + "new", root + "old").ok());
+  ASSERT_TRUE(copy.Commit().ok());
+  EXPECT_EQ(ReadFile(root + "old"), "short");
+  EXPECT_EQ(ModeOf(root + "old"), 0755);
+  std::string seen((std::istreambuf_iterator<char>(running)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen, "a much longer old content");
+  EXPECT_EQ(Listing(root), (std::set<std::string>{"Desktop", "new", "old"}));
 }
 
-TEST_F(InstallationTest, CopyFailuresAreShownWithBothPaths) {
-  const std::string missing = sandbox.path() + "missing.txt";
-  EXPECT_FALSE(CopyOneFile(missing, sandbox.path() + "out.txt", prompter, progress));
-  EXPECT_FALSE(Exists(sandbox.path() + "out.txt"));
-
-  WriteFile(sandbox.path() + "in.txt", "x");
-  const std::string noFolder = sandbox.path() + "no/such/out.txt";
-  EXPECT_FALSE(CopyOneFile(sandbox.path() + "in.txt", noFolder, prompter, progress));
-
-  EXPECT_THAT(prompter.messages, ElementsAre(Message{"Error", CopyError(missing, sandbox.path() + "out.txt")},
-                                             Message{"Error", CopyError(sandbox.path() + "in.txt", noFolder)}));
+TEST_F(InstallationTest, RollbackPutsBackWhatWasThere) {
+  const std::string& root = sandbox.path();
+  WriteFile(root + "src/a", "new a");
+  WriteFile(root + "src/b", "new b");
+  WriteFile(root + "dest/a", "old a", 0600);
+  mkdir((root + "dest/b").c_str(), 0755);  // a folder where the file should go
+  const std::set<std::string> before = Listing(root);
+  CopyTransaction copy;
+  ASSERT_TRUE(copy.MakeFolderPath(root + "dest/made/deeper").ok());
+  ASSERT_TRUE(copy.Stage(root + "src/a", root + "dest/a").ok());
+  ASSERT_TRUE(copy.Stage(root + "src/a", root + "dest/made/deeper/a").ok());
+  EXPECT_EQ(copy.Stage(root + "src/b", root + "dest/b").message(), "Is a directory");
+  EXPECT_EQ(copy.Stage(root + "src/missing", root + "dest/c").message(), "No such file or directory");
+  copy.Rollback();
+  EXPECT_EQ(Listing(root), before);
+  EXPECT_EQ(ReadFile(root + "dest/a"), "old a");
+  EXPECT_EQ(ModeOf(root + "dest/a"), 0600);
 }
 
 TEST_F(InstallationTest, CopyOntoItselfLeavesTheSourceWhole) {
   WriteFile(sandbox.path() + "real/a.txt", "precious", 0640);
   ASSERT_EQ(symlink((sandbox.path() + "real").c_str(), (sandbox.path() + "alias").c_str()), 0);
-  EXPECT_TRUE(CopyOneFile(sandbox.path() + "real/a.txt", sandbox.path() + "alias/a.txt", prompter, progress));
-  EXPECT_TRUE(CopyOneFile(sandbox.path() + "real/a.txt", sandbox.path() + "real/a.txt", prompter, progress));
+  CopyTransaction copy;
+  EXPECT_TRUE(copy.Stage(sandbox.path() + "real/a.txt", sandbox.path() + "alias/a.txt").ok());
+  EXPECT_TRUE(copy.Stage(sandbox.path() + "real/a.txt", sandbox.path() + "real/a.txt").ok());
+  EXPECT_TRUE(copy.Commit().ok());
   EXPECT_EQ(ReadFile(sandbox.path() + "real/a.txt"), "precious");
-  EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST(FreeSpace, WholeBlocksAgainstWhatIsFree) {
+  const SpaceCheck none = CheckFreeSpace("/tmp/no/such/folder/", {});
+  EXPECT_EQ(none.needed, 0u);
+  EXPECT_GT(none.available, 0u) << "the nearest existing folder counts";
+  const SpaceCheck some = CheckFreeSpace("/tmp/", {0, 1, 4096});
+  EXPECT_GE(some.needed, 4097u);
+  EXPECT_EQ(some.needed % 512, 0u);
+  EXPECT_FALSE(CheckFreeSpace("/tmp/", {some.available + 1}).enough());
+}
+
+TEST(Destination, MadeAbsolute) {
+  const struct {
+    const char* typed;
+    std::string expected;
+  } cases[] = {
+      {"/opt/Marlevo", "/opt/Marlevo/"},
+      {"/opt/Marlevo/", "/opt/Marlevo/"},
+      {"~", "/home/trader/"},
+      {"~/apps/Marlevo", "/home/trader/apps/Marlevo/"},
+      {"~root/Marlevo", "/root/Marlevo/"},
+      {"~no-such-account-here/x", "/work/~no-such-account-here/x/"},
+      {"myinst", "/work/myinst/"},
+      {"./myinst", "/work/./myinst/"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveDestination(c.typed, "/home/trader/", "/work"), c.expected) << c.typed;
 }
 
 TEST_F(InstallationTest, PerUserInstallation) {
@@ -192,15 +283,21 @@ TEST_F(InstallationTest, PerUserInstallation) {
   EXPECT_EQ(ReadFile(Dest() + "tool.exe"), "#!/bin/sh\n");
   EXPECT_EQ(ModeOf(Dest() + "tool.exe"), 0755);
   EXPECT_EQ(ReadFile(Dest() + "help/manual.pdf"), "%PDF");
-  EXPECT_EQ(ModeOf(Dest() + "uninst"), 0700);
+  EXPECT_EQ(ModeOf(Dest() + "uninst"), 0755);
   EXPECT_EQ(ReadFile(Dest() + "notes.txt"), "notes");
+  EXPECT_EQ(ModeOf(Dest() + "notes.txt"), 0644);
+  EXPECT_EQ(ModeOf(Dest() + "help"), 0755);
 
   EXPECT_EQ(ReadFile(Group() + "My Tool.desktop"),
-            "[Desktop Entry]\nType=Application\nName=My Tool\nExec=\"" + Dest() + "tool.exe\"\nPath=" + Dest() + "\n");
+            PlainEntry("My Tool", "\"" + Dest() + "tool.exe\"", Dest(), "application-x-executable"));
   EXPECT_EQ(ModeOf(Group() + "My Tool.desktop"), 0755);
   EXPECT_EQ(ReadFile(env.desktopFolder + "My Tool.desktop"), ReadFile(Group() + "My Tool.desktop"));
-  EXPECT_EQ(ReadFile(Group() + "Readme.desktop"), "[Desktop Entry]\nType=Application\nName=Readme\nExec=xdg-open \"" +
-                                                      Dest() + "readme.txt\"\nPath=" + Dest() + "\n");
+  EXPECT_EQ(ReadFile(Group() + "Readme.desktop"),
+            PlainEntry("Readme", "xdg-open \"" + Dest() + "readme.txt\"", Dest(), "text-x-generic"));
+  // The program is on PATH.
+  char link[4096] = {};
+  ASSERT_GT(readlink((env.binFolder + "tool.exe").c_str(), link, sizeof link - 1), 0);
+  EXPECT_EQ(std::string(link), Dest() + "tool.exe");
   EXPECT_FALSE(Exists(env.desktopFolder + "Readme.desktop"));
   // A marker in other letter case is a shortcut's name.
   EXPECT_TRUE(Exists(Group() + "nein!.desktop"));
@@ -216,7 +313,7 @@ TEST_F(InstallationTest, PerUserInstallation) {
 }
 
 TEST_F(InstallationTest, MachineWideInstallationRegistersTheUninstaller) {
-  env.perUser = false;
+  MachineWide();
   Source("marlevo", "ELF", 0755);
   Source("uninst", "#!/bin/sh\n", 0755);
   SetList({{"marlevo", "Marlevo"}, {"uninst", "DEINST!"}}, "Brisko\\Marlevo");
@@ -228,7 +325,7 @@ TEST_F(InstallationTest, MachineWideInstallationRegistersTheUninstaller) {
   const std::string dest = env.baseFolder + "Brisko/Marlevo/";
   // A program without an extension is known by its execute bit.
   EXPECT_EQ(outcome.startFile, dest + "marlevo");
-  EXPECT_TRUE(Exists(env.desktopFolder + "Marlevo.desktop"));
+  EXPECT_FALSE(Exists(sandbox.path() + "Desktop/Marlevo.desktop")) << "no desktop is every user's";
   EXPECT_EQ(ReadFile(dest + "marlevo"), "ELF");
   EXPECT_FALSE(Exists(dest + "uninst"));
   EXPECT_EQ(ModeOf(env.programFolder + "uninst"), 0755);
@@ -240,7 +337,7 @@ TEST_F(InstallationTest, MachineWideInstallationRegistersTheUninstaller) {
 }
 
 TEST_F(InstallationTest, UnwritableUninstallFolderIsReported) {
-  env.perUser = false;
+  MachineWide();
   WriteFile(sandbox.path() + "var", "a file where the folder should be");
   Source("uninst", "u", 0755);
   Source("a.txt", "a");
@@ -263,9 +360,10 @@ TEST_F(InstallationTest, SubfoldersAreMadeOneLevelDeep) {
   SetList({{"a\\b\\c.txt", "NEIN!"}});
   InstallOutcome outcome = Install();
   EXPECT_EQ(outcome.failedCopies, 1);
-  EXPECT_FALSE(Exists(Dest() + "a"));
-  ASSERT_FALSE(prompter.messages.empty());
-  EXPECT_EQ(prompter.messages[0], (Message{"Error", CopyError(env.sourceFolder + "a/b/c.txt", Dest() + "a/b/c.txt")}));
+  EXPECT_FALSE(Exists(Dest())) << "rolled back";
+  EXPECT_THAT(prompter.messages,
+              ElementsAre(Message{"Error", CopyErrorText(env.sourceFolder + "a/b/c.txt", Dest() + "a/b/c.txt",
+                                                         "No such file or directory")}));
 
   // Once an earlier entry made "a", "a/b" can be made too.
   SetList({{"a\\x.txt", "NEIN!"}, {"a\\b\\c.txt", "NEIN!"}});
@@ -274,18 +372,63 @@ TEST_F(InstallationTest, SubfoldersAreMadeOneLevelDeep) {
   EXPECT_EQ(ReadFile(Dest() + "a/b/c.txt"), "abc");
 }
 
-TEST_F(InstallationTest, MissingParentFailsEveryCopyAndStillFinishes) {
+// Any failed copy: one message with the reason, and the disk as it was,
+// old installation included; no entries, no key, no final message.
+TEST_F(InstallationTest, FailedCopyUndoesTheWholeInstallation) {
+  MachineWide();
+  Source("marlevo", "new program", 0755);
+  Source("uninst", "#!/bin/sh\n", 0755);
+  Source("help/index.html", "new help");
+  WriteFile(Dest() + "marlevo", "old program", 0755);
+  WriteFile(Dest() + "trader.shp", "the trader's own");
+  SetList({{"marlevo", "Marlevo"}, {"uninst", "DEINST!"}, {"help\\index.html", "Help"}, {"gone.txt", "NEIN!"}});
+  const std::set<std::string> before = Listing(sandbox.path());
+  const InstallOutcome outcome = Install(true, true, false);
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_THAT(prompter.messages, ElementsAre(Message{"Error", CopyErrorText(env.sourceFolder + "gone.txt",
+                                                                            Dest() + "gone.txt",
+                                                                            "No such file or directory")}));
+  EXPECT_EQ(Listing(sandbox.path()), before);
+  EXPECT_EQ(ReadFile(Dest() + "marlevo"), "old program");
+  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(menuChanges.empty());
+}
+
+TEST_F(InstallationTest, DestinationsThatCannotBeUsedAreRefused) {
   Source("a.txt", "a");
-  Source("b.exe", "b", 0755);
-  SetList({{"a.txt", "NEIN!"}, {"b.exe", "B"}}, "missing\\Marlevo");
-  const InstallOutcome outcome = Install();
-  EXPECT_EQ(outcome.failedCopies, 2);
+  SetList({{"a.txt", "NEIN!"}}, "missing\\Marlevo");
+  EXPECT_FALSE(Install().ok());
   EXPECT_FALSE(Exists(env.baseFolder + "missing"));
-  const std::string dest = env.baseFolder + "missing/Marlevo/";
-  ASSERT_EQ(prompter.messages.size(), 3u);
-  EXPECT_EQ(prompter.messages[0].text, CopyError(env.sourceFolder + "a.txt", dest + "a.txt"));
-  EXPECT_EQ(prompter.messages[1].text, CopyError(env.sourceFolder + "b.exe", dest + "b.exe"));
-  EXPECT_EQ(prompter.messages[2].caption, "Installation finished");
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].text, "The destination folder " + env.baseFolder +
+                                           "missing/Marlevo/ cannot be created:\r\nNo such file or directory\r\n"
+                                           "Nothing has been installed.");
+
+  prompter.messages.clear();
+  choices.destinationFolder = " ";
+  EXPECT_FALSE(Install().ok());
+  EXPECT_THAT(prompter.messages,
+              ElementsAre(Message{"Error", "No destination folder has been given. Nothing has been installed."}));
+  EXPECT_FALSE(Exists(env.menuFolder));
+}
+
+TEST_F(InstallationTest, TypedHomeAndRelativeDestinations) {
+  Source("tool", "t", 0755);
+  SetList({{"tool", "Tool"}});
+  mkdir(env.homeFolder.c_str(), 0755);
+  choices.destinationFolder = "~/Marlevo";
+  EXPECT_TRUE(Install(false, false, true).ok());
+  EXPECT_EQ(ReadFile(env.homeFolder + "Marlevo/tool"), "t");
+  EXPECT_THAT(ReadFile(Group() + "Tool.desktop"), HasSubstr("\nExec=\"" + env.homeFolder + "Marlevo/tool\"\n"));
+
+  const std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(sandbox.path());
+  choices.destinationFolder = "myinst";
+  const bool ok = Install(false, false, true).ok();
+  std::filesystem::current_path(here);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(ReadFile(sandbox.path() + "myinst/tool"), "t");
+  EXPECT_THAT(ReadFile(Group() + "Tool.desktop"), HasSubstr("\nExec=\"" + sandbox.path() + "myinst/tool\"\n"));
 }
 
 TEST_F(InstallationTest, LaterExecutableIsStartedAfterTheMessage) {
@@ -332,6 +475,9 @@ TEST_F(InstallationTest, StartChoiceOffStartsNothing) {
 }
 
 TEST(FinalMessage, SentencesFollowTheTwoChoices) {
+  EXPECT_EQ(FinalMessage(true, false, false),
+            "The installation is now complete. A start menu entry has been created for every user. Linux has no "
+            "desktop shared by all users, so no desktop shortcut has been made.");
   EXPECT_EQ(FinalMessage(true, true),
             "The installation is now complete. A start menu entry and a shortcut on the desktop has been created. The "
             "program will be started for the first time now.");
@@ -347,7 +493,6 @@ TEST_F(InstallationTest, NoEntriesMakesOnlyTheFolders) {
   SetList({});
   EXPECT_TRUE(Install().ok());
   EXPECT_TRUE(Exists(Dest()));
-  EXPECT_TRUE(Exists(Group()));
   EXPECT_THAT(prompter.messages, ElementsAre(Message{"Installation finished", FinalMessage(true, true)}));
   EXPECT_TRUE(menuChanges.empty());
 }
@@ -388,14 +533,23 @@ TEST(DesktopEntry, TargetIsOneQuotedArgument) {
       {"/opt/$HOME`id`/c", true, "Exec=\"/opt/\\\\$HOME\\\\`id\\\\`/c\""},
       {"/opt/back\\slash", true, "Exec=\"/opt/back\\\\\\\\slash\""},
       {"/opt/100% %f", false, "Exec=xdg-open \"/opt/100%% %%f\""},
+      // The first word must name a file as it is: "%%" would not.
+      {"/opt/100%/tool", true, "Exec=env \"/opt/100%%/tool\""},
       {"/opt/two\nlines", false, "Exec=xdg-open \"/opt/two\\nlines\""},
   };
   for (const ExecCase& c : cases) {
-    const std::string text = DesktopEntryText({"Name", c.target, "", c.program});
+    DesktopEntry entry;
+    entry.name = "Name";
+    entry.target = c.target;
+    entry.program = c.program;
+    const std::string text = DesktopEntryText(entry);
     EXPECT_THAT(text, HasSubstr("\n" + c.exec + "\n")) << c.target;
     EXPECT_EQ(text.find("Path="), std::string::npos);
   }
-  EXPECT_THAT(DesktopEntryText({"a\\b\nc", "/t", "/w/", true}), HasSubstr("\nName=a\\\\b\\nc\n"));
+  DesktopEntry named;
+  named.name = "a\\b\nc";
+  named.target = "/t";
+  EXPECT_THAT(DesktopEntryText(named), HasSubstr("\nName=a\\\\b\\nc\n"));
 }
 
 }  // namespace

@@ -44,14 +44,32 @@ round() {
   else
     dest=$box/home/.local/share/Marlevo/
   fi
-  menu=$box/home/.local/share/applications/Marlevo
+  if [ "$mode" = system ]; then
+    share=$box/root/usr/local/share bin=$box/root/usr/local/bin
+  else
+    share=$box/home/.local/share bin=$box/home/.local/bin
+  fi
+  menu=$share/applications/Marlevo
   for file in marlevo Install.log template/index.htm help/index.html; do
     [ -f "$dest$file" ] || fail "not installed: $dest$file"
   done
   [ -x "$dest/marlevo" ] || fail "marlevo is not executable"
-  grep -q "^Exec=\"${dest}marlevo\"$" "$menu/Marlevo.desktop" || fail "menu entry of marlevo"
-  [ -f "$box/home/Schreibtisch/Marlevo.desktop" ] || fail "desktop entry of marlevo"
+  grep -q "^Exec=\"${dest}marlevo\" %f$" "$menu/Marlevo.desktop" || fail "menu entry of marlevo"
+  if [ "$mode" = system ]; then
+    [ ! -e "$box/home/Schreibtisch/Marlevo.desktop" ] || fail "a machine-wide desktop entry in a home folder"
+  else
+    [ -f "$box/home/Schreibtisch/Marlevo.desktop" ] || fail "desktop entry of marlevo"
+  fi
   grep -q '^Exec=xdg-open ' "$menu/Marlevo Help.desktop" || fail "menu entry of the help"
+  # What desktops look the entries up by: the window class the program
+  # sets, its icon, its MIME type.
+  grep -q '^StartupWMClass=marlevo$' "$menu/Marlevo.desktop" || fail "window class of the menu entry"
+  grep -q '^MimeType=application/x-marlevo-shop;$' "$menu/Marlevo.desktop" || fail "MIME type of the menu entry"
+  [ -f "$share/icons/hicolor/48x48/apps/marlevo.png" ] || fail "no icon"
+  [ -f "$share/mime/packages/marlevo.xml" ] || fail "no MIME type"
+  desktop-file-validate "$menu/Marlevo.desktop" "$menu/Marlevo Help.desktop" || fail "desktop-file-validate"
+  [ "$(readlink "$bin/marlevo")" = "${dest}marlevo" ] || fail "marlevo is not on PATH"
+  run "$bin/marlevo" --version > "$box/version.out" 2>&1 || fail "marlevo --version from $bin"
 
   run "${dest}marlevo" --new "$box/work/demo.shp" > "$box/new.out" 2>&1 || { cat "$box/new.out" >&2; fail "marlevo --new"; }
   run "${dest}marlevo" --create-shop "$box/work/demo.shp" --output "$box/work/shop" > "$box/create.out" 2>&1 ||
@@ -62,21 +80,27 @@ round() {
     key=$box/root/var/lib/tandrel/uninstall/Marlevo
     command=$(sed -n 's/^UninstallString=//p' "$key")
     [ "$command" = "$box/root/usr/local/bin/marlevo-uninstall \"$dest\"" ] || fail "uninstall key: $command"
-    run "$box/root/usr/local/bin/marlevo-uninstall" "$dest" > "$box/uninstall.out" 2>&1 ||
+    # On a terminal without -silent it asks; "y" is the answer.
+    echo y | run "$box/root/usr/local/bin/marlevo-uninstall" "$dest" > "$box/uninstall.out" 2>&1 ||
       { cat "$box/uninstall.out" >&2; fail "uninstall"; }
   else
     grep -q "^Exec=\"${dest}marlevo-uninstall\"$" "$menu/Uninstall.desktop" || fail "menu entry of the uninstaller"
-    (cd "$dest" && run "${dest}marlevo-uninstall") > "$box/uninstall.out" 2>&1 ||
+    (cd "$dest" && echo j | run "${dest}marlevo-uninstall") > "$box/uninstall.out" 2>&1 ||
       { cat "$box/uninstall.out" >&2; fail "uninstall"; }
   fi
   grep -q "marlevo-uninstall: Uninstall: Marlevo .* has been removed." "$box/uninstall.out" ||
     { cat "$box/uninstall.out" >&2; fail "no closing message"; }
 
   # The folders the installation had to make on a fresh system stay, as a
-  # desktop would have them anyway, and so does the desktop's cache of
-  # its entries (rewritten on uninstalling); nothing else may be left.
+  # desktop would have them anyway, and so do the desktop's caches of its
+  # entries and MIME types (rewritten on uninstalling); nothing else may
+  # be left.
   after=$(snapshot | grep -v -e '^home/.local$' -e '^home/.local/share$' -e '^home/.local/share/applications$' -e '/mimeinfo.cache$' \
-    -e '^root/opt$' -e '^root/usr' -e '^root/var' || true)
+    -e '^home/.local/bin$' -e '^home/.local/share/icons\(/hicolor\(/[0-9x]*\(/apps\|/mimetypes\)\?\)\?\)\?$' \
+    -e '^home/.local/share/desktop-directories$' -e '^home/.local/share/mime\(/.*\)\?$' \
+    -e '^home/.config/menus\(/applications-merged\)\?$' \
+    -e '^root/opt$' -e '^root/usr' -e '^root/var' -e '^root/etc' || true)
+  if snapshot | grep -q '^home/.local/share/mime/packages/.'; then fail "a MIME package was left"; fi
   if [ "$before" != "$after" ]; then
     echo "$before" > "$box/before"
     echo "$after" > "$box/after"
@@ -84,7 +108,8 @@ round() {
     fail "the installation left something"
   fi
   if [ "$mode" = system ]; then
-    left=$(cd "$box/root" && find . -type f)
+    # The desktop's generated caches stay (emptied); no package, entry or icon.
+    left=$(cd "$box/root" && find . -type f ! -name mimeinfo.cache ! \( -path './usr/local/share/mime/*' ! -path './usr/local/share/mime/packages/*' \))
     [ -z "$left" ] || fail "left in the system folders: $left"
   fi
   echo "ok: $mode"

@@ -85,6 +85,10 @@ TEST_F(TandrelMainTest, StatusSaysWhatHappened) {
   window.destination = sandbox.path() + "no/such/parent";
   EXPECT_EQ(TandrelMain({}, window, env, services), kExitFailed) << "a failed copy";
 
+  window.destination = " ";
+  EXPECT_EQ(TandrelMain({}, window, env, services), kExitFailed) << "no destination";
+  EXPECT_EQ(window.prompter_.captions.back(), "Error");
+
   window.pressNext = false;
   EXPECT_EQ(TandrelMain({}, window, env, services), kExitDone) << "quit before installing";
 

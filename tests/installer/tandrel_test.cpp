@@ -1,19 +1,22 @@
 // The tandrel program end to end, in a sandbox: HOME, XDG_* and TANDREL_ROOT
 // point into a temporary folder and a fake xdg-open first on PATH records
 // what it is asked to open. Per-user runs go unprivileged (as nobody when
-// the tests run as root); machine-wide runs need root.
+// the tests run as root); machine-wide runs and full disks need root.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,18 +66,60 @@ class TandrelTest : public ::testing::Test {
     WriteFile(home + ".config/user-dirs.dirs", "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
   }
 
-  // The usual product: a program, a readme opened once, a manual in a
-  // subfolder, the uninstall program, and a file without a shortcut.
+  // The usual product: a program with its desktop data (entry keys, icon,
+  // MIME type), a readme opened once, a manual in a subfolder, the real
+  // uninstall program, a file without a shortcut, and the list itself.
   void StandardSource() {
-    WriteFile(src + "tool.exe", "#!/bin/sh\ntouch \"$HOME/started\"\n", 0755);
+    WriteFile(src + "tool.exe", "#!/bin/sh\ntouch \"$HOME/started\"\n", 0777);
     WriteFile(src + "readme.txt", "read me");
     WriteFile(src + "help/manual.pdf", std::string(5000, 'p'), 0640);
-    WriteFile(src + "uninst", "#!/bin/sh\n", 0700);
+    WriteFile(src + "uninst", ReadFile(UNINSTALL_EXE), 0700);
     WriteFile(src + "data.bin", std::string(3000, '\x01'), 0600);
-    std::vector<std::string> lines = ListHead("5");
+    WriteFile(src + "desktop/tool.exe.desktop",
+              "[Desktop Entry]\nType=Application\nName=Tool\nComment=Makes shops\nIcon=tool\nExec=tool %f\n"
+              "Categories=Office;\nMimeType=application/x-tool-file;\nStartupWMClass=Tool\n");
+    WriteFile(src + "desktop/tool-48.png", "PNG 48");
+    WriteFile(src + "desktop/application-x-tool-file-48.png", "PNG file 48");
+    WriteFile(src + "desktop/tool.exe-mime.xml", "<mime-info/>\n");
+    std::vector<std::string> lines = ListHead("10");
     lines.insert(lines.end(), {"tool.exe", "My Tool", "readme.txt", "EXEC!", "help\\manual.pdf", "Manual", "uninst",
-                               "DEINST!", "data.bin", "NEIN!", ""});
+                               "DEINST!", "data.bin", "NEIN!", "desktop\\tool.exe.desktop", "NEIN!",
+                               "desktop\\tool-48.png", "NEIN!", "desktop\\application-x-tool-file-48.png", "NEIN!",
+                               "desktop\\tool.exe-mime.xml", "NEIN!", "Install.log", "NEIN!", ""});
     WriteFile(src + "Install.log", ListFile(lines), 0444);
+  }
+
+  // Every path below `folder`, for seeing that nothing changed.
+  static std::set<std::string> Tree(const std::string& folder) {
+    std::set<std::string> paths;
+    std::error_code ignored;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder, ignored))
+      paths.insert(item.path().string());
+    return paths;
+  }
+
+  // Runs as nobody when the tests run as root: a per-user run. False when
+  // that cannot be arranged.
+  bool AsUser() {
+    if (geteuid() != 0) return true;
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    if (!nobody || !nogroup || !Exists("/usr/bin/setpriv")) return false;
+    GiveTo(home, nobody->pw_uid, nogroup->gr_gid);
+    GiveTo(src, nobody->pw_uid, nogroup->gr_gid);
+    return true;
+  }
+
+  // desktop-file-validate's verdict on each file; "" when all are clean.
+  static std::string Validate(const std::vector<std::string>& files) {
+    std::string out;
+    for (const std::string& file : files) {
+      const std::string report = file + ".validate";
+      const std::string command = "desktop-file-validate '" + file + "' > '" + report + "' 2>&1";
+      if (std::system(command.c_str()) != 0 || ReadFile(report) != "") out += ReadFile(report) + "(" + file + ")\n";
+      std::filesystem::remove(report);
+    }
+    return out;
   }
 
   // Hands a folder to another user, as if that user had unpacked it.
@@ -84,12 +129,13 @@ class TandrelTest : public ::testing::Test {
     (void)!chown(folder.c_str(), uid, gid);
   }
 
-  RunResult Run(const std::vector<std::string>& args, bool unprivileged) {
+  RunResult Run(const std::vector<std::string>& args, bool unprivileged, const std::string& input = "",
+                const std::vector<std::string>& extraEnv = {}, std::string program = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string var = *e;
       const std::string name = var.substr(0, var.find('='));
-      if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "HOME" || name == "PATH" ||
+      if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "HOME" || name == "PATH" ||
           name == "TANDREL_ROOT" || name.rfind("XDG_", 0) == 0)
         continue;
       env.push_back(var);
@@ -97,9 +143,10 @@ class TandrelTest : public ::testing::Test {
     env.insert(env.end(), {"HOME=" + home.substr(0, home.size() - 1), "XDG_DATA_HOME=" + home + ".local/share",
                            "XDG_CONFIG_HOME=" + home + ".config", "TANDREL_ROOT=" + stage, "PATH=" + root + "bin:/usr/bin:/bin",
                            "XDG_OPEN_LOG=" + openLog});
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argv;
     if (unprivileged) argv = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
-    argv.push_back(src + "tandrel");
+    argv.push_back(program.empty() ? src + "tandrel" : program);
     argv.insert(argv.end(), args.begin(), args.end());
 
     std::vector<char*> argp, envp;
@@ -108,12 +155,15 @@ class TandrelTest : public ::testing::Test {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string errFile = root + "stderr.txt";
+    const std::string inFile = root + "stdin.txt";
+    WriteFile(inFile, input);
     const pid_t pid = fork();
     if (pid == 0) {
       const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, 2);
+      const int in = open(inFile.c_str(), O_RDONLY);
+      dup2(in, 0);
       const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
       dup2(null, 1);
       if (chdir(root.c_str()) != 0) _exit(126);
       execve(argp[0], argp.data(), envp.data());
@@ -140,32 +190,28 @@ class TandrelTest : public ::testing::Test {
 
 TEST_F(TandrelTest, PerUserSilentInstallation) {
   StandardSource();
-  const bool asNobody = geteuid() == 0;
-  uid_t runner = geteuid();
-  if (asNobody) {
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    if (!nobody || !nogroup || !Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs nobody, nogroup and setpriv";
-    runner = nobody->pw_uid;
-    GiveTo(home, nobody->pw_uid, nogroup->gr_gid);
-    GiveTo(src, nobody->pw_uid, nogroup->gr_gid);
-  }
-  const RunResult run = Run({"-silent"}, asNobody);
+  if (!AsUser()) GTEST_SKIP() << "needs nobody, nogroup and setpriv";
+  const uid_t runner = geteuid() == 0 ? getpwnam("nobody")->pw_uid : geteuid();
+  const RunResult run = Run({"-silent"}, geteuid() == 0);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
 
   EXPECT_EQ(ReadFile(dest + "tool.exe"), ReadFile(src + "tool.exe"));
+  // Programs 0755, other files 0644, whatever the source's bits.
   EXPECT_EQ(ModeOf(dest + "tool.exe"), 0755);
   EXPECT_EQ(OwnerOf(dest + "tool.exe"), runner);
   EXPECT_EQ(ReadFile(dest + "help/manual.pdf"), std::string(5000, 'p'));
-  EXPECT_EQ(ModeOf(dest + "help/manual.pdf"), 0640);
-  EXPECT_EQ(ModeOf(dest + "uninst"), 0700);
-  EXPECT_EQ(ModeOf(dest + "data.bin"), 0600);
+  EXPECT_EQ(ModeOf(dest + "help/manual.pdf"), 0644);
+  EXPECT_EQ(ModeOf(dest + "uninst"), 0755);
+  EXPECT_EQ(ModeOf(dest + "data.bin"), 0644);
   EXPECT_EQ(ReadFile(dest + "readme.txt"), "read me");
 
-  const std::string toolEntry =
-      "[Desktop Entry]\nType=Application\nName=My Tool\nExec=\"" + dest + "tool.exe\"\nPath=" + dest + "\n";
-  EXPECT_EQ(ReadFile(menu + "My Tool.desktop"), toolEntry);
+  const std::string toolEntry = ReadFile(menu + "My Tool.desktop");
+  for (const std::string& line : std::vector<std::string>{"Name=My Tool", "Exec=\"" + dest + "tool.exe\" %f", "Path=" + dest,
+                                  std::string("Comment=Makes shops"), std::string("Icon=tool"),
+                                  std::string("Categories=Office;"), std::string("MimeType=application/x-tool-file;"),
+                                  std::string("StartupWMClass=Tool")})
+    EXPECT_THAT(toolEntry, HasSubstr("\n" + line + "\n"));
   EXPECT_EQ(ModeOf(menu + "My Tool.desktop"), 0755);
   EXPECT_EQ(ReadFile(desktop + "My Tool.desktop"), toolEntry);
   EXPECT_THAT(ReadFile(menu + "Manual.desktop"), HasSubstr("\nExec=xdg-open \"" + dest + "help/manual.pdf\"\n"));
@@ -173,33 +219,174 @@ TEST_F(TandrelTest, PerUserSilentInstallation) {
   EXPECT_FALSE(Exists(desktop + "Manual.desktop"));
   EXPECT_FALSE(Exists(menu + "EXEC!.desktop"));
   EXPECT_FALSE(Exists(menu + "NEIN!.desktop"));
+  EXPECT_EQ(Validate({menu + "My Tool.desktop", menu + "Manual.desktop", menu + "Uninstall.desktop",
+                      home + ".local/share/desktop-directories/tandrel-Marlevo.directory"}),
+            "");
+
+  const std::string data = home + ".local/share/";
+  EXPECT_EQ(ReadFile(data + "icons/hicolor/48x48/apps/tool.png"), "PNG 48");
+  EXPECT_EQ(ReadFile(data + "icons/hicolor/48x48/mimetypes/application-x-tool-file.png"), "PNG file 48");
+  EXPECT_EQ(ReadFile(data + "mime/packages/tool.exe.xml"), "<mime-info/>\n");
+  EXPECT_THAT(ReadFile(home + ".config/menus/applications-merged/tandrel-Marlevo.menu"),
+              HasSubstr("<Filename>Marlevo-My Tool.desktop</Filename>"));
+  EXPECT_EQ(std::filesystem::read_symlink(home + ".local/bin/tool.exe").string(), dest + "tool.exe");
   EXPECT_FALSE(Exists(stage)) << "a per-user installation writes nothing machine-wide";
 
   EXPECT_EQ(OpenedFiles(dest + "readme.txt\n"), dest + "readme.txt\n");
   EXPECT_FALSE(Exists(home + "started")) << "silent mode starts nothing";
 }
 
+// Every user's menu, icons and PATH, and nothing in any home folder.
 TEST_F(TandrelTest, MachineWideSilentInstallation) {
   if (geteuid() != 0) GTEST_SKIP() << "a machine-wide installation runs as root";
   StandardSource();
+  const std::set<std::string> homeBefore = Tree(home);
   const RunResult run = Run({"-silent"}, false);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
 
   const std::string opt = stage + "/opt/Marlevo/";
   const std::string bin = stage + "/usr/local/bin/";
+  const std::string share = stage + "/usr/local/share/";
   EXPECT_EQ(ReadFile(opt + "tool.exe"), ReadFile(src + "tool.exe"));
-  EXPECT_EQ(ModeOf(opt + "tool.exe"), 0755);
-  EXPECT_EQ(ModeOf(opt + "help/manual.pdf"), 0640);
+  EXPECT_EQ(ModeOf(opt + "tool.exe"), 0755) << "a 0777 source";
+  EXPECT_EQ(ModeOf(opt + "help/manual.pdf"), 0644);
+  EXPECT_EQ(ModeOf(opt + "help"), 0755);
   EXPECT_FALSE(Exists(opt + "uninst"));
-  EXPECT_EQ(ModeOf(bin + "uninst"), 0700);
+  EXPECT_EQ(ModeOf(bin + "uninst"), 0755);
   EXPECT_EQ(ReadFile(stage + "/var/lib/tandrel/uninstall/Marlevo"),
             "DisplayName=Marlevo\nUninstallString=" + bin + "uninst \"" + opt + "\"\n");
-  EXPECT_FALSE(Exists(menu + "Uninstall.desktop"));
-  EXPECT_THAT(ReadFile(menu + "My Tool.desktop"), HasSubstr("\nExec=\"" + opt + "tool.exe\"\n"));
-  EXPECT_TRUE(Exists(desktop + "My Tool.desktop"));
-  EXPECT_FALSE(Exists(dest)) << "nothing in the per-user place";
+  EXPECT_EQ(std::filesystem::read_symlink(bin + "tool.exe").string(), opt + "tool.exe");
+
+  const std::string entries = share + "applications/Marlevo/";
+  EXPECT_THAT(ReadFile(entries + "My Tool.desktop"), HasSubstr("\nExec=\"" + opt + "tool.exe\" %f\n"));
+  EXPECT_FALSE(Exists(entries + "Uninstall.desktop"));
+  EXPECT_EQ(ReadFile(share + "icons/hicolor/48x48/apps/tool.png"), "PNG 48");
+  EXPECT_TRUE(Exists(share + "desktop-directories/tandrel-Marlevo.directory"));
+  EXPECT_THAT(ReadFile(stage + "/etc/xdg/menus/applications-merged/tandrel-Marlevo.menu"),
+              HasSubstr("<Directory>tandrel-Marlevo.directory</Directory>"));
+  EXPECT_EQ(Validate({entries + "My Tool.desktop", entries + "Manual.desktop"}), "");
+  // Only the listed places: nothing else below the staging root.
+  for (const std::string& path : Tree(stage)) {
+    const std::string below = path.substr(stage.size());
+    EXPECT_TRUE(below.rfind("/opt", 0) == 0 || below.rfind("/usr/local", 0) == 0 || below == "/usr" ||
+                below.rfind("/var/lib/tandrel", 0) == 0 || below == "/var" || below == "/var/lib" ||
+                below.rfind("/etc/xdg/menus/applications-merged", 0) == 0 || below == "/etc" || below == "/etc/xdg" ||
+                below == "/etc/xdg/menus")
+        << below;
+  }
   EXPECT_EQ(OpenedFiles(opt + "readme.txt\n"), opt + "readme.txt\n");
+  std::filesystem::remove(openLog);  // the fake xdg-open's own record
+  EXPECT_EQ(Tree(home), homeBefore) << "no home folder is touched";
+
+  // A user may not remove it, and is told how.
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody || !Exists("/usr/bin/setpriv")) return;
+  const std::set<std::string> installed = Tree(stage);
+  const RunResult user = Run({opt}, true, "y\n", {}, bin + "uninst");
+  EXPECT_EQ(user.exitCode, 1);
+  EXPECT_EQ(user.err, "marlevo-uninstall: Uninstall: Run this as root: sudo uninst " + opt + "\n");
+  EXPECT_EQ(Tree(stage), installed);
+}
+
+// The uninstall program on a terminal asks and waits: only yes removes.
+TEST_F(TandrelTest, UninstallOnATerminalAsksFirst) {
+  StandardSource();
+  if (!AsUser()) GTEST_SKIP() << "needs nobody, nogroup and setpriv";
+  const bool asNobody = geteuid() == 0;
+  ASSERT_EQ(Run({"-silent"}, asNobody).exitCode, 0);
+  const std::string installed = geteuid() == 0 ? dest : dest;
+  const std::set<std::string> before = Tree(home);
+  const std::string question = "marlevo-uninstall: Uninstall: Do you want to remove Marlevo 1.5 from " + dest + "? [y/n] ";
+  for (const char* answer : {"n\n", "", "no\n", "yess\n", "\n"}) {
+    const RunResult run = Run({}, asNobody, answer, {}, dest + "uninst");
+    EXPECT_EQ(run.exitCode, 0) << answer;
+    EXPECT_EQ(run.err, question + (std::string(answer).empty() ? "\n" : "")) << answer;
+    EXPECT_EQ(Tree(home), before) << "answer \"" << answer << "\" keeps every file";
+  }
+  const RunResult yes = Run({}, asNobody, "Ja\n", {}, dest + "uninst");
+  EXPECT_EQ(yes.exitCode, 0);
+  EXPECT_THAT(yes.err, HasSubstr("Marlevo 1.5 has been removed."));
+  EXPECT_FALSE(Exists(dest));
+  EXPECT_FALSE(Exists(menu));
+  EXPECT_FALSE(Exists(home + ".local/bin/tool.exe"));
+  EXPECT_FALSE(Exists(home + ".local/share/icons/hicolor/48x48/apps/tool.png"));
+}
+
+// A program that runs while it is installed again is replaced, and keeps running.
+TEST_F(TandrelTest, BusyProgramIsReplaced) {
+  if (!Exists("/bin/sleep") || !Exists("/bin/true")) GTEST_SKIP() << "needs /bin/sleep and /bin/true";
+  WriteFile(src + "tool", ReadFile("/bin/sleep"), 0755);
+  WriteFile(src + "Install.log", ListFile([] {
+              auto lines = ListHead("1");
+              lines.insert(lines.end(), {"tool", "Tool", ""});
+              return lines;
+            }()));
+  const std::string target = (geteuid() == 0 ? stage + "/opt/Marlevo/" : dest) + "tool";
+  ASSERT_EQ(Run({"-silent"}, false).exitCode, 0);
+  const pid_t running = fork();
+  if (running == 0) {
+    execl(target.c_str(), "tool", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WriteFile(src + "tool", ReadFile("/bin/true"), 0755);
+  const RunResult again = Run({"-silent"}, false);
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(ReadFile(target), ReadFile("/bin/true"));
+  int status = 0;
+  EXPECT_EQ(waitpid(running, &status, WNOHANG), 0) << "the old program still runs";
+  kill(running, SIGKILL);
+  waitpid(running, &status, 0);
+}
+
+// A named display without a compositor behind it is no display.
+TEST_F(TandrelTest, WaylandDisplayWithoutCompositor) {
+  StandardSource();
+  std::filesystem::create_directories(root + "run");
+  const std::vector<std::string> wayland = {"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=" + root + "run"};
+  const RunResult window = Run({}, false, "", wayland);
+  EXPECT_EQ(window.exitCode, 2);
+  EXPECT_THAT(window.err, HasSubstr("needs a display"));
+  const RunResult silent = Run({"-silent"}, false, "", wayland);
+  EXPECT_EQ(silent.exitCode, 0);
+  EXPECT_EQ(silent.err, "");
+  EXPECT_TRUE(Exists((geteuid() == 0 ? stage + "/opt/Marlevo/" : dest) + "tool.exe"));
+}
+
+// A full disk: a small tmpfs as the destination's file system. Too small for
+// the files, the installation is refused before it copies; out of inodes
+// halfway, it is undone. Either way the disk stays as it was.
+TEST_F(TandrelTest, FullDiskLeavesEverythingAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  StandardSource();
+  const std::string opt = stage + "/opt";
+  std::filesystem::create_directories(opt);
+  const struct {
+    const char* options;
+    std::string reason;
+  } disks[] = {{"size=1m", "No space left on device (2"}, {"size=4m,nr_inodes=6", "No space left on device Nothing"}};
+  for (const auto& disk : disks) {
+    if (mount("tmpfs", opt.c_str(), "tmpfs", 0, disk.options) != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    WriteFile(opt + "/Marlevo/tool.exe", "the old program", 0755);
+    WriteFile(src + "big.bin", std::string(std::strchr(disk.options, ',') ? 1000 : 2 << 20, 'b'));
+    WriteFile(src + "Install.log", ListFile([] {
+                auto lines = ListHead("4");
+                lines.insert(lines.end(), {"tool.exe", "My Tool", "help\\manual.pdf", "Manual", "big.bin", "NEIN!",
+                                           "data.bin", "NEIN!", ""});
+                return lines;
+              }()));
+    const std::set<std::string> before = Tree(stage);
+    const RunResult run = Run({"-silent"}, false);
+    EXPECT_EQ(run.exitCode, 1) << disk.options;
+    EXPECT_THAT(run.err, HasSubstr(disk.reason)) << disk.options;
+    EXPECT_THAT(run.err, HasSubstr("Nothing has been installed.")) << disk.options;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one message: " << run.err;
+    EXPECT_EQ(Tree(stage), before) << disk.options;
+    EXPECT_EQ(ReadFile(opt + "/Marlevo/tool.exe"), "the old program");
+    umount2(opt.c_str(), MNT_DETACH);
+  }
 }
 
 TEST_F(TandrelTest, RefusedListsEndWithStatusOne) {
@@ -242,13 +429,15 @@ TEST_F(TandrelTest, WithoutDisplayOnlySilentInstalls) {
 TEST_F(TandrelTest, FailedCopyEndsWithStatusOne) {
   WriteFile(src + "here.txt", "here");
   auto lines = ListHead("2");
-  lines.insert(lines.end(), {"gone.txt", "NEIN!", "here.txt", "NEIN!", ""});
+  lines.insert(lines.end(), {"here.txt", "Here", "gone.txt", "NEIN!", ""});
   WriteFile(src + "Install.log", ListFile(lines));
   const RunResult run = Run({"-silent"}, false);
   const std::string target = (geteuid() == 0 ? stage + "/opt/Marlevo/" : dest);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "tandrel: Error: Error while copying the file  " + src + "gone.txt  to  " + target + "gone.txt !\n");
-  EXPECT_EQ(ReadFile(target + "here.txt"), "here") << "the installation goes on";
+  EXPECT_EQ(run.err, "tandrel: Error: Error while copying the file  " + src + "gone.txt  to  " + target +
+                         "gone.txt ! No such file or directory Nothing has been installed.\n");
+  EXPECT_FALSE(Exists(target)) << "all or nothing";
+  EXPECT_FALSE(Exists(home + ".local/share/applications"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "installer/FrontEnd.h"
+#include "platform/ui/QtServices.h"
 
 namespace marlevo::installer::ui {
 namespace {
@@ -152,6 +153,30 @@ TEST_F(MainWindowTest, FontsAndBannerBackground) {
   EXPECT_EQ(banner->palette().color(QPalette::Window), QColor(Qt::white));
   EXPECT_FALSE(Find<QLabel>(window, "SourceLabel")->autoFillBackground());
   EXPECT_FALSE(window.windowIcon().isNull());
+}
+
+// A title is text: markup in it shows as typed, in the window and in the
+// message boxes that quote it.
+TEST(PlainText, TitlesAreNeverMarkup) {
+  RecordingPrompter prompter;
+  InstallList list = ProductList();
+  list.ProductTitle = "<h1 style=color:red>Shop <Pro></h1>";
+  TBriskoWindow window(list, Defaults(), prompter);
+  for (QLabel* label : window.findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+  EXPECT_EQ(Find<QLabel>(window, "WelcomeLabel")->text(),
+            "Welcome to the installation program of <h1 style=color:red>Shop <Pro></h1>!");
+
+  marlevo::ui::QtPrompter boxes;
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return ADD_FAILURE() << "no message box";
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), "Do you want to remove Shop <Pro> from /opt/Marlevo/?");
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(boxes.Ask("Do you want to remove Shop <Pro> from /opt/Marlevo/?", "Uninstall", MessageIcon::Question,
+                      MessageButtons::YesNo),
+            MessageAnswer::No);
 }
 
 TEST(WindowPositions, CentringFormulas) {

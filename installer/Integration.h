@@ -1,0 +1,54 @@
+// What an installation puts outside its destination so that desktops find
+// the product: the menu entries of its group, the group as a menu of its own
+// (a ".directory" file and an applications-merged ".menu" file), desktop
+// entries, icons in the hicolor theme, MIME types, and its programs linked
+// onto PATH. The installation writes the plan, the uninstall program removes
+// every part of it that is still as written, so both derive it alike.
+//
+// A program's own desktop data travel in the folder "desktop/" of the
+// destination: for a program entry "marlevo", "desktop/marlevo.desktop"
+// gives the keys of its menu entry (comment, icon, categories, MIME types,
+// window class, field code), "desktop/ICON-SIZE.png" (and "ICON.svg") its
+// icon, "desktop/marlevo-mime.xml" its MIME types, and for each MIME type
+// "desktop/TYPE-ICON-SIZE.png" the icon of its files (the type's name with
+// '-' for '/', as icon themes name them).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "installer/Installation.h"
+#include "installer/InstallList.h"
+#include "platform/Status.h"
+
+namespace marlevo::installer {
+
+struct MadeFile {
+  std::string path;
+  std::string content;  // for a link: its target
+  bool link = false;
+  bool executable = false;  // desktop entries are trusted only when executable
+};
+
+struct IntegrationPlan {
+  std::vector<MadeFile> files;       // in the order they are written
+  std::vector<std::string> folders;  // the group's own folders, outermost first: made before, removed when empty
+  bool menu = false;                 // an entry in the menu folder
+  bool mime = false;                 // a MIME package
+};
+
+// The plan for `list` installed in `destination` (with '/'); the desktop
+// data are read from the destination, so the files must be in place. With
+// `desktopShortcuts` off no entry goes to the desktop.
+IntegrationPlan PlanIntegration(const InstallList& list, const InstallEnvironment& env, const std::string& destination,
+                                bool desktopShortcuts);
+
+// Writes every file of the plan (folders made as needed), each through a
+// temporary file; a link is only replaced when it is a link. The first
+// failure is returned; the rest is still written.
+Status WriteIntegration(const IntegrationPlan& plan);
+
+// The hicolor sizes whose icons are looked for.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+}  // namespace marlevo::installer
