@@ -295,7 +295,8 @@ TEST_F(TandrelTest, UninstallOnATerminalAsksFirst) {
   if (!AsUser()) GTEST_SKIP() << "needs nobody, nogroup and setpriv";
   const bool asNobody = geteuid() == 0;
   ASSERT_EQ(Run({"-silent"}, asNobody).exitCode, 0);
-  const std::string installed = geteuid() == 0 ? dest : dest;
+  // The readme is opened by a detached fake xdg-open: let it finish first.
+  ASSERT_EQ(OpenedFiles(dest + "readme.txt\n"), dest + "readme.txt\n");
   const std::set<std::string> before = Tree(home);
   const std::string question = "marlevo-uninstall: Uninstall: Do you want to remove Marlevo 1.5 from " + dest + "? [y/n] ";
   for (const char* answer : {"n\n", "", "no\n", "yess\n", "\n"}) {
