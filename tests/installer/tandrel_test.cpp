@@ -370,6 +370,11 @@ TEST_F(TandrelTest, FullDiskLeavesEverythingAsItWas) {
   } disks[] = {{"size=1m", "No space left on device (2"}, {"size=4m,nr_inodes=6", "No space left on device Nothing"}};
   for (const auto& disk : disks) {
     if (mount("tmpfs", opt.c_str(), "tmpfs", 0, disk.options) != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    // Unmounted however the checks end, so the sandbox can go.
+    struct Unmount {
+      std::string path;
+      ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{opt};
     WriteFile(opt + "/Marlevo/tool.exe", "the old program", 0755);
     WriteFile(src + "big.bin", std::string(std::strchr(disk.options, ',') ? 1000 : 2 << 20, 'b'));
     WriteFile(src + "Install.log", ListFile([] {
@@ -386,7 +391,6 @@ TEST_F(TandrelTest, FullDiskLeavesEverythingAsItWas) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one message: " << run.err;
     EXPECT_EQ(Tree(stage), before) << disk.options;
     EXPECT_EQ(ReadFile(opt + "/Marlevo/tool.exe"), "the old program");
-    umount2(opt.c_str(), MNT_DETACH);
   }
 }
 
