@@ -17,9 +17,19 @@ namespace marlevo::installer::ui {
 namespace {
 
 constexpr const char* kCaption = "Brisko Install";
-constexpr const char* kNoteText =
-    "This program has an uninstall program. You find it in the windows control panel under Software.\r\rWith the "
-    "command line parameter -silent you can install without user interaction";
+// Where the uninstall program is found on Linux: the group's entry, or for
+// an installation for every user the command the list's "DEINST!" file names.
+std::string NoteText(const InstallList& list) {
+  std::string program = "marlevo-uninstall";
+  for (const InstallEntry& entry : list.entries) {
+    if (entry.Action != kUninstallMarker) continue;
+    const std::string path = NativePath(Cp1252ToUtf8(entry.FileName));
+    program = path.substr(FolderOf(path).size());
+  }
+  return "This program has an uninstall program. You find it as \"Uninstall\" in the program's menu group; for an "
+         "installation for every user run \"sudo " + program + " FOLDER\".\r\rWith the command line parameter -silent "
+         "you can install without user interaction";
+}
 
 // Bare CRs break lines in the installer's texts; Qt's labels break on LF.
 QString Displayed(const std::string& text) {
@@ -167,7 +177,7 @@ TBriskoWindow::TBriskoWindow(const InstallList& list, const InstallChoices& defa
   Label(this, "SourceLabel", "Source folder:", QRect(8, 64, 150, 21), Qt::AlignLeft | Qt::AlignTop, normal);
   Label(this, "DestinationLabel", "Destination folder:", QRect(8, 88, 150, 21), Qt::AlignLeft | Qt::AlignTop,
         normal);
-  Label(this, "NoteLabel", Displayed(kNoteText), QRect(8, 224, 503, 53), Qt::AlignLeft | Qt::AlignTop, normal);
+  Label(this, "NoteLabel", Displayed(NoteText(list)), QRect(8, 224, 503, 53), Qt::AlignLeft | Qt::AlignTop, normal);
 
   sourceEdit_ = new QLineEdit(QString::fromStdString(defaults.sourceFolder), this);
   sourceEdit_->setObjectName("SourceEdit");

@@ -60,6 +60,8 @@ InstallList ProductList() {
   list.ProductTitle = "Marlevo f\xFCr H\xE4ndler";  // Windows-1252, as the list file holds it
   list.FolderName = "Marlevo";
   list.GroupName = "Marlevo";
+  list.entries = {{"marlevo", "Marlevo"}, {"tools\\remove-marlevo", "DEINST!"}};
+  list.count = 2;
   return list;
 }
 
@@ -99,8 +101,9 @@ TEST_F(MainWindowTest, ControlsTextsAndPlaces) {
       {"SourceLabel", "Source folder:", QRect(8, 64, 150, 21)},
       {"DestinationLabel", "Destination folder:", QRect(8, 88, 150, 21)},
       {"NoteLabel",
-       "This program has an uninstall program. You find it in the windows control panel under Software.\n\nWith "
-       "the command line parameter -silent you can install without user interaction",
+       "This program has an uninstall program. You find it as \"Uninstall\" in the program's menu group; for an "
+       "installation for every user run \"sudo remove-marlevo FOLDER\".\n\nWith the command line parameter "
+       "-silent you can install without user interaction",
        QRect(8, 224, 503, 53)},
   };
   for (const Control& c : controls) {
