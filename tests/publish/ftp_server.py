@@ -54,14 +54,6 @@ def main():
                 return True
             return super().readable()
 
-        # Bytes that TLS has already decrypted are invisible to select: they
-        # are read here, before the client's close is taken as the file's end.
-        def handle_read(self):
-            super().handle_read()
-            pending = getattr(self.socket, "pending", None)
-            while self.connected and not getattr(self, "_ssl_accepting", False) and pending and pending() > 0:
-                super().handle_read()
-
     Handler.authorizer = authorizer
     Handler.passive_ports = None
     if cert:
@@ -73,6 +65,12 @@ def main():
         # connections, as servers that insist on it expect; resuming needs
         # a session id context.
         context.set_session_id(b"marlevo-test")
+        # No messages after the handshake (TLS 1.3 sends session tickets
+        # there): a client that only uploads never reads them, and closing
+        # its data connection with them unread resets it, which drops the
+        # upload's last bytes before this server has read them.
+        context.set_max_proto_version(SSL.TLS1_2_VERSION)
+        context.set_options(SSL.OP_NO_TICKET)
         Handler.ssl_context = context
         Handler.dtp_handler = DataHandler
         Handler.tls_control_required = True
