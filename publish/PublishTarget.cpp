@@ -74,9 +74,27 @@ std::string PublishTarget::Url() const {
   return u + HostAndPort() + UrlEncodePath(folder);
 }
 
+namespace {
+
+// The URL as a message may show it: a password typed into it is masked.
+std::string Shown(const std::string& url) {
+  const size_t start = url.find("://");
+  if (start == std::string::npos) return url;
+  const size_t end = url.find('/', start + 3);
+  const size_t at = url.rfind('@', end);
+  if (at == std::string::npos || at < start) return url;
+  const size_t colon = url.find(':', start + 3);
+  if (colon == std::string::npos || colon > at) return url;
+  return url.substr(0, colon + 1) + "***" + url.substr(at);
+}
+
+}  // namespace
+
 Status ParsePublishTarget(const std::string& url, PublishTarget& t) {
   t = PublishTarget();
-  auto bad = [&](const std::string& why) { return Status::Error("The address " + url + " cannot be used: " + why); };
+  auto bad = [&](const std::string& why) {
+    return Status::Error("The address " + Shown(url) + " cannot be used: " + why);
+  };
   const size_t schemeEnd = url.find("://");
   if (schemeEnd == std::string::npos) return bad("it must begin with sftp://, ftps:// or ftp://.");
   std::string scheme = url.substr(0, schemeEnd);

@@ -11,6 +11,8 @@
 #include <set>
 #include <thread>
 
+#include "project/ProjectFile.h"
+#include "project/ShopProject.h"
 #include "tests/publish/publish_servers.h"
 #include "tests/support/CliRun.h"
 
@@ -305,6 +307,29 @@ TEST_F(PublishSftpTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRefu
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("has CHANGED"), std::string::npos) << r.err;
   EXPECT_NE(RemoteFiles(), ShopFiles());
+}
+
+TEST_F(PublishSftpTest, TheAddressComesFromTheProjectAndAMissingOrBadOneIsAUsageError) {
+  RunResult r = Marlevo("--publish '" + Project() + "' --output shop");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("The project names no address to publish to"), std::string::npos) << r.err;
+  r = Marlevo("--publish '" + Project() + "' --output shop --to 'sftp://me:pw@host/x/'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("holds a password"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("pw@"), std::string::npos) << "no password is repeated: " << r.err;
+  r = Marlevo("--create-shop '" + Project() + "' --to sftp://host/");
+  EXPECT_EQ(r.status, 2);
+
+  // The project's own address; a dry run connects to nothing.
+  ShopProject project;
+  ASSERT_TRUE(openfile(project, Project(), nullptr).ok());
+  project.Extensions.Set("publish.url", "ftps://shop@127.0.0.1:1/www/");
+  ASSERT_TRUE(savefile(project, Project(), nullptr).ok());
+  r = Marlevo("--publish '" + Project() + "' --output shop --dry-run");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Dry run for ftps://shop@127.0.0.1:1/www/: " + std::to_string(ShopFiles().size()) + " files"),
+            std::string::npos)
+      << r.out;
 }
 
 // The server goes away in the middle of a publish; the next publish
