@@ -2,8 +2,8 @@
 // The shop's order receiver. It checks every field of an order, computes the
 // lines and totals again from the shop's own price list (orderdata.php,
 // written with the pages), and mails the order to the trader with mail().
-// It needs PHP 7.4 or later with its standard functions and a working
-// mail(); nothing else.
+// It needs PHP 7.4 or later and a working mail(), and only what every PHP
+// 7.4 has built in (pcre, hash, json, random_bytes): no further extension.
 //
 //   GET  order.php?ticket  {"receiver":"marlevo-order","ticket":"..."}: the
 //                          order page asks for a ticket when it opens; an
@@ -174,10 +174,15 @@ function encoded_header($text) {
 // strncmp rather than strpos: an empty prefix is no warning on PHP 7.4.
 function starts_with($text, $prefix) { return strncmp($text, $prefix, strlen($prefix)) === 0; }
 
+// The order page's own rule, so that the two never disagree: one @, a dot
+// in the domain, no spaces, brackets, quotes or separators.
 function valid_email($email) {
-  return $email !== '' && strlen($email) <= 254 &&
-         filter_var($email, FILTER_VALIDATE_EMAIL, FILTER_FLAG_EMAIL_UNICODE) !== false;
+  return strlen($email) <= 254 &&
+         preg_match('/^[^\s@<>(),;:"]+@[^\s@<>(),;:"]+\.[^\s@<>(),;:".]{2,}$/u', $email) === 1;
 }
+
+// Digits only: pcre is always there, ctype not on every host.
+function digits($text) { return is_string($text) && preg_match('/^[0-9]{1,12}$/', $text) === 1; }
 
 // ---- the folder outside the web space ----
 
@@ -230,7 +235,7 @@ class RateLimit {
     $this->handle = $h;
     $now = time();
     foreach (preg_split('/\s+/', (string) stream_get_contents($h), -1, PREG_SPLIT_NO_EMPTY) as $t) {
-      if (ctype_digit($t) && $now - (int) $t < 3600) $this->times[] = (int) $t;
+      if (digits($t) && $now - (int) $t < 3600) $this->times[] = (int) $t;
     }
   }
   function usable() { return $this->handle !== null; }
@@ -360,7 +365,7 @@ function order_lines($posted, $data) {
     $product = $data['products'][$page];
     $name = plain($product['name']);
     $qty = isset($item['qty']) ? $item['qty'] : 0;
-    if (is_string($qty) && ctype_digit($qty)) $qty = (int) $qty;
+    if (digits($qty)) $qty = (int) $qty;
     if (!is_int($qty) || $qty < 1 || $qty > MAX_QUANTITY) {
       $problems[] = h(sprintf(t('lines.quantity'), $name, MAX_QUANTITY));
       continue;
@@ -455,7 +460,7 @@ function order_table($o, $data) {
 // is empty, false when the position is not in it.
 function chosen_option($list, $posted) {
   if (count($list) === 0) return null;
-  $i = is_string($posted) && ctype_digit($posted) ? (int) $posted : -1;
+  $i = digits($posted) ? (int) $posted : -1;
   if ($i < 0 || $i >= count($list)) return false;
   return array('index' => $i, 'name' => plain($list[$i]['name']), 'cents' => cents($list[$i]['cost']));
 }
