@@ -17,8 +17,9 @@ const compact = (js) => js.split('\n').map((l) => l.trim()).filter((l) => l && !
 const css = src('shop.css');
 const colours = compact(src('colours.js'));
 const script = compact(src('shop.js'));
+const receiver = compact(src('receiver.js'));
 
-for (const [name, text] of [['shop.css', css], ['colours.js', colours], ['shop.js', script]]) {
+for (const [name, text] of [['shop.css', css], ['colours.js', colours], ['shop.js', script], ['receiver.js', receiver]]) {
   // The frame is also kept as the text of a textarea in the order page, where
   // character references would be decoded and a closing tag would end it.
   if (/[^\x09\x0a\x0d\x20-\x7e]/.test(text)) throw new Error(name + ': only ASCII is allowed');
@@ -125,7 +126,7 @@ ${status}
 ${choices}
 <p><a href="warenkorb.htm">Change the basket</a></p>
 <noscript><p class="mv-note">Ordering needs JavaScript. Without it this form sends nothing: please turn JavaScript on to order.</p></noscript>
-<form id="mv-order" novalidate data-oemail="%%OEMAIL%%" data-addfields="%%ADDFIELDS%%">
+<form id="mv-order" novalidate data-oemail="%%OEMAIL%%" data-addfields="%%ADDFIELDS%%" data-receiver="%%RECEIVER%%" data-paylink="%%PAYLINK%%" data-payoption="%%PAYOPTION%%" data-subject="%%ORDERSUBJECT%%">
 <fieldset id="mv-order-fields" class="mv-bare" disabled>
 <fieldset>
 <legend>Your address</legend>
@@ -159,6 +160,9 @@ ${status}
 <textarea id="mv-page-ok" hidden>%%BESTOK%%</textarea>
 <textarea id="mv-page-notok" hidden>%%BESTNOTOK%%</textarea>
 <textarea id="mv-page-bademail" hidden>%%BESTBADEMAIL%%</textarea>
+<script>
+${receiver}
+</script>
 ` + foot(true, true),
 
   'caption.htm': head('About this shop') + `<div class="mv-page mv-wide">

@@ -489,15 +489,29 @@
         showPage('mv-page-bademail');
         return;
       }
-      var text = orderText(form, false);
-      var to = String(form.getAttribute('data-oemail') || '').trim();
-      var mail = 'mailto:' + encodeURIComponent(to).replace(/%40/g, '@') +
-                 '?subject=' + encodeURIComponent('Order') + '&body=' + encodeURIComponent(text);
-      // Handed to the confirmation page in memory: the window stays the same
-      // when the page is replaced, and nothing of it is stored.
-      window.mvLastOrder = { text: orderText(form, true), mail: mail };
-      local.removeItem(KEY + 'basket');
-      showPage('mv-page-ok');
+      var byMail = function () {
+        var text = orderText(form, false);
+        var to = String(form.getAttribute('data-oemail') || '').trim();
+        var mail = 'mailto:' + encodeURIComponent(to).replace(/%40/g, '@') +
+                   '?subject=' + encodeURIComponent(form.getAttribute('data-subject') || 'Order') +
+                   '&body=' + encodeURIComponent(text);
+        // Handed to the confirmation page in memory: the window stays the same
+        // when the page is replaced, and nothing of it is stored.
+        window.mvLastOrder = { text: orderText(form, true), mail: mail };
+        local.removeItem(KEY + 'basket');
+        showPage('mv-page-ok');
+      };
+      // The shop's order receiver takes the order when it answers as itself;
+      // otherwise the order goes by e-mail.
+      if (!window.mvReceiver) { byMail(); return; }
+      var button = d.getElementById('mv-send');
+      button.disabled = true;
+      window.mvReceiver.send(basket().map(function (it) {
+        return { page: it.page, name: lineName(it), props: it.props, price: it.price, qty: it.qty };
+      }), function () { local.removeItem(KEY + 'basket'); }).then(function (sent) {
+        button.disabled = false;
+        if (!sent) byMail();
+      });
     });
   }
   // The confirmation page shows what was ordered and opens the e-mail.
