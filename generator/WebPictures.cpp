@@ -13,16 +13,37 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "generator/FileCopy.h"
 #include "platform/Sha256.h"
 
 namespace marlevo {
+namespace {
+
+struct IndexEntry {
+  std::string hash;
+  unsigned long long size = 0, seconds = 0, nanoseconds = 0, inode = 0;
+};
+
+}  // namespace
+
+// What the build knows of one source file: its content hash, found once
+// for all its jobs, from the source index when the file is unchanged since
+// it was hashed.
+struct WebPictures::Source {
+  std::once_flag once;
+  bool regular = false;
+  std::string hash;
+  struct stat identity {};
+};
 
 // One picture to make: a source for a box, however many targets want it.
 struct WebPictures::Job {
   std::string source;
+  Source* known = nullptr;
   WebBox box;
   enum Outcome { kCopySource, kCacheFile, kBytes, kFailed } outcome = kCopySource;
   std::string cacheName;  // kCacheFile: the file in the cache folder
@@ -40,6 +61,10 @@ struct WebPictures::Shared {
   std::vector<std::unique_ptr<Job>> jobs;
   std::map<std::pair<std::string, std::pair<int, int>>, Job*> bySource;
   std::map<std::string, Job*> byTarget;  // each target's last request
+  std::map<std::string, std::unique_ptr<Source>> sources;
+  // The source index of the last build: path -> hash, size, time, inode.
+  // Read before the workers start and never changed while they run.
+  std::map<std::string, IndexEntry> index;
 };
 
 namespace {
@@ -69,21 +94,39 @@ bool ReadSource(const std::string& path, std::string& bytes) {
   return ok;
 }
 
-const char* Extension(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::kJpeg: return ".jpg";
-    case PictureFormat::kGif: return ".gif";
-    default: return ".png";
-  }
-}
-
-// The cache name of a source's bytes made for a box. "v1" names the
+// The cache name of a source's content made for a box. "v1" names the
 // encoder settings: a change of them must not find the old files.
-std::string CacheName(const std::string& bytes, const WebBox& box) {
-  const PictureFacts facts = ProbePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+std::string CacheName(const std::string& hash, const WebBox& box) {
   std::string size = box.width > 0 ? "w" + std::to_string(box.width)
                      : box.height > 0 ? "h" + std::to_string(box.height) : "n";
-  return Sha256Hex(bytes.data(), bytes.size()) + "-" + size + "-v1" + Extension(WebFormat(facts.format));
+  return hash + "-" + size + "-v1";
+}
+
+// The source index: one line per source, "hash size seconds nanoseconds
+// inode path", tab-separated.
+constexpr const char* kIndexName = "sources";
+
+std::map<std::string, IndexEntry> ReadIndex(const std::string& file) {
+  std::map<std::string, IndexEntry> index;
+  std::string text;
+  if (!ReadSource(file, text)) return index;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    IndexEntry e;
+    char hash[65] = {};
+    unsigned long long size = 0, sec = 0, nsec = 0, ino = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%64[0-9a-f]\t%llu\t%llu\t%llu\t%llu\t%n", hash, &size, &sec, &nsec, &ino, &used) != 5 ||
+        std::strlen(hash) != 64 || used <= 0 || static_cast<size_t>(used) >= line.size())
+      continue;
+    e.hash = hash, e.size = size, e.seconds = sec, e.nanoseconds = nsec, e.inode = ino;
+    index[line.substr(static_cast<size_t>(used))] = e;
+  }
+  return index;
 }
 
 // Whether a cache file is there and whole: its first bytes are the signature of its format.
@@ -129,6 +172,7 @@ std::string PrepareCache(const std::string& outputFolder) {
 WebPictures::WebPictures(OutputContext& out, std::string outputFolder)
     : out_(out), outputFolder_(std::move(outputFolder)), shared_(std::make_unique<Shared>()) {
   cacheFolder_ = PrepareCache(outputFolder_);
+  if (!cacheFolder_.empty()) shared_->index = ReadIndex(cacheFolder_ + kIndexName);
 }
 
 WebPictures::~WebPictures() {
@@ -162,6 +206,9 @@ void WebPictures::Request(const std::string& source, const std::string& target, 
     job = s.jobs.back().get();
     job->source = source;
     job->box = box;
+    std::unique_ptr<Source>& known = s.sources[source];
+    if (!known) known = std::make_unique<Source>();
+    job->known = known.get();
     s.queue.push_back(job);
     ++s.pending;
     if (s.threads.empty()) {
@@ -184,37 +231,62 @@ void WebPictures::Work() {
       job = s.queue.front();
       s.queue.pop_front();
     }
-    // An unreadable source, or one that is fine as it is, is copied as
-    // before; the copy reports what is wrong with it.
-    std::string bytes;
-    const bool read = ReadSource(job->source, bytes);
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (read && WebPictureNeeded(data, bytes.size(), job->box)) {
-      const std::string name = CacheName(bytes, job->box);
-      if (!cacheFolder_.empty() && UsableCacheFile(cacheFolder_ + name)) {
-        job->outcome = Job::kCacheFile;
-        job->cacheName = name;
-      } else {
-        WebPicture made = MakeWebPicture(data, bytes.size(), job->box);
-        if (made.action == WebPicture::kFailed) {
-          job->outcome = Job::kFailed;
-          job->error = made.error;
-        } else if (made.action == WebPicture::kWrite) {
-          if (!cacheFolder_.empty() && WriteCacheFile(cacheFolder_ + name, made.bytes)) {
-            job->outcome = Job::kCacheFile;
-            job->cacheName = name;
-          } else {
-            job->outcome = Job::kBytes;
-            job->bytes = std::move(made.bytes);
-          }
-        }
-      }
-    }
+    Make(*job);
     {
       std::lock_guard<std::mutex> lock(s.mutex);
       --s.pending;
     }
     s.done.notify_all();
+  }
+}
+
+void WebPictures::Make(Job& job) {
+  // The hash once per source; the bytes only when the cache has nothing.
+  Source& known = *job.known;
+  std::string bytes;
+  bool haveBytes = false;
+  std::call_once(known.once, [&] {
+    struct stat st {};
+    if (::stat(job.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    known.identity = st;
+    const auto it = shared_->index.find(job.source);
+    if (it != shared_->index.end() && it->second.size == static_cast<unsigned long long>(st.st_size) &&
+        it->second.seconds == static_cast<unsigned long long>(st.st_mtim.tv_sec) &&
+        it->second.nanoseconds == static_cast<unsigned long long>(st.st_mtim.tv_nsec) &&
+        it->second.inode == static_cast<unsigned long long>(st.st_ino)) {
+      known.hash = it->second.hash;
+      known.regular = true;
+      return;
+    }
+    if (!ReadSource(job.source, bytes)) return;
+    haveBytes = true;
+    known.hash = Sha256Hex(bytes.data(), bytes.size());
+    known.regular = true;
+  });
+  // An unreadable source, or one that is fine as it is, is copied as
+  // before; the copy reports what is wrong with it.
+  if (!known.regular) return;
+  const std::string name = CacheName(known.hash, job.box);
+  if (!cacheFolder_.empty() && UsableCacheFile(cacheFolder_ + name)) {
+    job.outcome = Job::kCacheFile;
+    job.cacheName = name;
+    return;
+  }
+  if (!haveBytes && !ReadSource(job.source, bytes)) return;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (!WebPictureNeeded(data, bytes.size(), job.box)) return;
+  WebPicture made = MakeWebPicture(data, bytes.size(), job.box);
+  if (made.action == WebPicture::kFailed) {
+    job.outcome = Job::kFailed;
+    job.error = made.error;
+  } else if (made.action == WebPicture::kWrite) {
+    if (!cacheFolder_.empty() && WriteCacheFile(cacheFolder_ + name, made.bytes)) {
+      job.outcome = Job::kCacheFile;
+      job.cacheName = name;
+    } else {
+      job.outcome = Job::kBytes;
+      job.bytes = std::move(made.bytes);
+    }
   }
 }
 
@@ -280,6 +352,15 @@ void WebPictures::Finish() {
   }
   ::closedir(dir);
   for (const std::string& name : stale) ::unlink((cacheFolder_ + name).c_str());
+
+  std::string index;
+  for (const auto& [path, known] : s.sources) {
+    if (!known->regular || path.find_first_of("\t\n") != std::string::npos) continue;
+    const struct stat& st = known->identity;
+    index += known->hash + "\t" + std::to_string(st.st_size) + "\t" + std::to_string(st.st_mtim.tv_sec) + "\t" +
+             std::to_string(st.st_mtim.tv_nsec) + "\t" + std::to_string(st.st_ino) + "\t" + path + "\n";
+  }
+  WriteCacheFile(cacheFolder_ + kIndexName, index);
 }
 
 }  // namespace marlevo

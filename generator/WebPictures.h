@@ -9,7 +9,9 @@
 // (kPictureCacheFolder), named by the SHA-256 of the source's bytes and the
 // box it was made for. A rebuild finds it there and scales nothing again;
 // the encoders are deterministic, so a source made again gives the same
-// bytes. At the end of a build the cache keeps only what this build used.
+// bytes. At the end of a build the cache keeps only what this build used,
+// and an index of the sources' hashes by path, size, time and inode, so a
+// rebuild need not read a source that has not changed since.
 #pragma once
 
 #include <memory>
@@ -43,9 +45,12 @@ class WebPictures {
   void Finish();
 
   struct Job;
+  struct Source;
 
  private:
   void Work();
+  // Makes one job's picture (on a worker thread).
+  void Make(Job& job);
 
   OutputContext& out_;
   std::string outputFolder_;

@@ -13,9 +13,11 @@ namespace marlevo::dib {
 
 // The JPEG decoder shrinks by 2, 4 or 8 when both sides stay at least
 // minWidth x minHeight (0 x 0: full size).
+// With `profile`, an embedded ICC colour profile is handed back there.
 bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& error, int minWidth = 0,
-              int minHeight = 0);
-bool ReadPng(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
+              int minHeight = 0, std::string* profile = nullptr);
+bool ReadPng(const uint8_t* data, size_t size, ImageRecord& out, std::string& error,
+             std::string* profile = nullptr);
 bool ReadGif(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
 bool ReadBmp(const uint8_t* data, size_t size, ImageRecord& out, std::string& error);
 
@@ -35,6 +37,11 @@ bool WriteBmp(const ImageRecord& picture, std::string& bytes, std::string& error
 // colour-table entries (blue, green, red, reserved) or is null.
 bool MakePicture(ImageRecord& out, int64_t width, int64_t height, int bitsPerPixel, const uint8_t* table,
                  int count, std::string& error);
+
+// Turns the colours of a 24-bit picture from those of an ICC profile into
+// sRGB. False, with the picture unchanged, for another depth or a profile
+// that is damaged or not one of RGB colours.
+bool ConvertToSrgb(ImageRecord& picture, const std::string& profile);
 
 // Entry i of the table is i, i, i: the table of grey pictures.
 const uint8_t* GreyTable();

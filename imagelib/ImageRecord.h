@@ -90,6 +90,9 @@ struct OpenOptions {
   // picture keeps at least this size (0 x 0: full size).
   int minWidth = 0, minHeight = 0;
   bool upright = true;  // apply the EXIF orientation
+  // Colours of an embedded ICC profile (JPEG, PNG; RGB pictures) turned into
+  // sRGB, as browsers show a picture without a profile.
+  bool toSrgb = false;
 };
 bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size, const OpenOptions& options);
 

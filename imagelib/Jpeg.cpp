@@ -63,6 +63,7 @@ struct DecodeState {
   const uint8_t* data;
   size_t size;
   int minWidth, minHeight;
+  std::string* profile;
   ImageRecord picture;
   std::vector<JSAMPROW> rows;
   std::vector<uint8_t> cmyk;
@@ -98,7 +99,14 @@ bool Decode(DecodeState* s) {
   jpeg_create_decompress(&cinfo);
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, s->data, static_cast<unsigned long>(s->size));
+  if (s->profile) jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
+  if (s->profile) {
+    JOCTET* icc = nullptr;
+    unsigned int length = 0;
+    if (jpeg_read_icc_profile(&cinfo, &icc, &length) && icc) s->profile->assign(reinterpret_cast<char*>(icc), length);
+    std::free(icc);
+  }
 
   const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -222,8 +230,8 @@ bool Encode(EncodeState* s) {
 }  // namespace
 
 bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& error, int minWidth,
-              int minHeight) {
-  DecodeState state{data, size, minWidth, minHeight, {}, {}, {}, {}};
+              int minHeight, std::string* profile) {
+  DecodeState state{data, size, minWidth, minHeight, profile, {}, {}, {}, {}};
   if (!Decode(&state)) {
     out = ImageRecord();
     error = state.error.empty() ? "The JPEG file could not be read" : "JPEG: " + state.error;

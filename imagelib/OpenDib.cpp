@@ -144,12 +144,13 @@ bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size, co
   bool ok = false;
   const PictureFacts facts = ProbePicture(data, size);
   const bool swap = options.upright && OrientationSwapsSides(facts.orientation);
+  std::string profile;
   switch (facts.format) {
     case PictureFormat::kJpeg:
       ok = dib::ReadJpeg(data, size, result, error, swap ? options.minHeight : options.minWidth,
-                         swap ? options.minWidth : options.minHeight);
+                         swap ? options.minWidth : options.minHeight, options.toSrgb ? &profile : nullptr);
       break;
-    case PictureFormat::kPng: ok = dib::ReadPng(data, size, result, error); break;
+    case PictureFormat::kPng: ok = dib::ReadPng(data, size, result, error, options.toSrgb ? &profile : nullptr); break;
     case PictureFormat::kGif: ok = dib::ReadGif(data, size, result, error); break;
     case PictureFormat::kBmp: ok = dib::ReadBmp(data, size, result, error); break;
     case PictureFormat::kUnknown:
@@ -162,6 +163,7 @@ bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size, co
     result.error = error.empty() ? "The picture could not be read" : error;
     return false;
   }
+  if (!profile.empty()) dib::ConvertToSrgb(result, profile);
   if (options.upright) OrientPicture(result, facts.orientation);
   return true;
 }

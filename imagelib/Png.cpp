@@ -45,6 +45,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 
 struct DecodeState {
   Reader reader;
+  std::string* profile;
   ImageRecord picture;
   ImageRecord unpacked;  // 2-bit palette pictures are read at 8 bits first
   std::vector<png_bytep> rows;
@@ -71,6 +72,14 @@ bool Decode(DecodeState* s) {
   png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);  // sizes are judged below
   png_set_chunk_malloc_max(png, 16u << 20);
   png_read_info(png, info);
+  if (s->profile) {
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep icc = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &icc, &length) && icc)
+      s->profile->assign(reinterpret_cast<const char*>(icc), length);
+  }
 
   png_uint_32 width = 0, height = 0;
   int depth = 0, colourType = 0, interlace = 0;
@@ -226,8 +235,8 @@ bool Encode(EncodeState* s) {
 
 }  // namespace
 
-bool ReadPng(const uint8_t* data, size_t size, ImageRecord& out, std::string& error) {
-  DecodeState state{{data, size, 0}, {}, {}, {}, {}, {}};
+bool ReadPng(const uint8_t* data, size_t size, ImageRecord& out, std::string& error, std::string* profile) {
+  DecodeState state{{data, size, 0}, profile, {}, {}, {}, {}, {}};
   if (!Decode(&state)) {
     out = ImageRecord();
     error = "PNG: " + (state.error.empty() ? std::string("the file could not be read") : state.error);

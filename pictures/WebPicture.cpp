@@ -83,6 +83,7 @@ WebPicture MakeWebPicture(const uint8_t* data, size_t size, const WebBox& box) {
   const bool smaller = plan.smaller;
 
   OpenOptions options;
+  options.toSrgb = true;  // the profile is dropped with the other blocks: its colours stay
   if (smaller) options.minWidth = width, options.minHeight = height;
   ImageRecord picture;
   if (!OpenDibFromMemory(picture, data, size, options)) return Failed(picture.error);

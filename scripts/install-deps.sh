@@ -14,13 +14,15 @@ PACKAGES=(
   # the windows in German: lrelease/lupdate and Qt's own translations
   qt6-l10n-tools qt6-translations-l10n
   # pictures and fonts
-  libjpeg62-turbo-dev libpng-dev libgif-dev zlib1g-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev zlib1g-dev liblcms2-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation2
   # tests, sanitizers, fuzzing, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
   libjpeg-turbo-progs xvfb xauth poppler-utils util-linux desktop-file-utils x11-utils
   # packaging: the .deb, its checks, the AppStream metainfo
   dpkg-dev fakeroot lintian appstream shared-mime-info
+  # the picture benchmark's comparison (bench/web_pictures_bench.sh)
+  libvips-tools
   # browser tests of the generated shop
   chromium default-jre-headless nodejs
   # the order receiver (order.php) under PHP's built-in server

@@ -135,12 +135,18 @@ TEST_F(WebPicturesTest, ARebuildTakesThePicturesFromTheCacheAndChangesNothing) {
   ASSERT_TRUE(Run().completed);
   const auto first = ShopFiles();
   const std::string cache = dir_ / ("out/shop/" + std::string(kPictureCacheFolder));
-  const std::vector<std::string> cached = FileNames(cache);
+  // The pictures of the cache (beside them its index of the sources).
+  auto pictures = [&] {
+    std::vector<std::string> names = FileNames(cache);
+    std::erase(names, "sources");
+    return names;
+  };
+  const std::vector<std::string> cached = pictures();
   ASSERT_EQ(cached.size(), 4u);  // two sources, each for two boxes
 
   ASSERT_TRUE(Run().completed);
   EXPECT_EQ(ShopFiles(), first);
-  EXPECT_EQ(FileNames(cache), cached);
+  EXPECT_EQ(pictures(), cached);
   // No picture is new or changed; the listing's shared detail copy ends as it was.
   for (const std::string& name : FileNames(dir_ / "out/new"))
     EXPECT_EQ(name.find(".jpg"), std::string::npos) << name;
@@ -157,7 +163,7 @@ TEST_F(WebPicturesTest, ARebuildTakesThePicturesFromTheCacheAndChangesNothing) {
   WriteFile(dir_ / "b.jpg", test::JpegOf(test::Quarters(800, 1300)));
   ASSERT_TRUE(Run().completed);
   EXPECT_EQ(Look(Shop("home_1_1.jpg")).height, 813);
-  EXPECT_EQ(FileNames(cache).size(), 4u);
+  EXPECT_EQ(pictures().size(), 4u);
 }
 
 TEST_F(WebPicturesTest, WithTheSettingOffPicturesAreCopiedAsBefore) {

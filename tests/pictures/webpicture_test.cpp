@@ -3,6 +3,7 @@
 #include "pictures/WebPicture.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include "pictures/ShrinkPicture.h"
 #include "tests/support/PictureMaker.h"
@@ -178,6 +179,36 @@ TEST(MakeWebPicture, APhonePhotoBecomesAnUprightPortraitWithoutCameraData) {
   EXPECT_TRUE(test::Near(test::ColourOf(p, 50, 50), test::kQuarter[3]));
   EXPECT_TRUE(test::Near(test::ColourOf(p, 450, 50), test::kQuarter[0]));
   EXPECT_TRUE(test::Near(test::ColourOf(p, 450, 600), test::kQuarter[1]));
+}
+
+// A profile of linear light with the sRGB primaries: grey 128 in it is
+// grey 188 in sRGB. Dropping it without converting would darken the picture.
+TEST(MakeWebPicture, AnEmbeddedProfileIsConvertedToSrgbAndDropped) {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve* curves[3] = {linear, linear, linear};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsUInt32Number size = 0;
+  ASSERT_TRUE(cmsSaveProfileToMem(profile, nullptr, &size));
+  std::string icc(size, '\0');
+  ASSERT_TRUE(cmsSaveProfileToMem(profile, icc.data(), &size));
+  cmsCloseProfile(profile);
+  cmsFreeToneCurve(linear);
+
+  ImageRecord grey;
+  newdib(grey, 600, 400, 24, nullptr, 0);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) setpixel(grey, x, y, 0x808080);
+  const std::string file = test::WithProfile(test::JpegOf(grey), icc);
+  ASSERT_TRUE(ProbePicture(Data(file), file.size()).colourProfile);
+  const WebPicture r = MakeWebPicture(Data(file), file.size(), WebBoxFor(100, TagSide::kWidth));
+  ASSERT_EQ(r.action, WebPicture::kWrite);
+  EXPECT_FALSE(ProbePicture(Data(r.bytes), r.bytes.size()).metadata);
+  ImageRecord p;
+  ASSERT_TRUE(OpenDibFromMemory(p, Data(r.bytes), r.bytes.size()));
+  EXPECT_TRUE(test::Near(test::ColourOf(p, 100, 75), {188, 188, 188}, 4));
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ inline std::string WithExif(const std::string& jpeg, int orientation, bool gps) 
   return jpeg.substr(0, 2) + segment + body + jpeg.substr(2);
 }
 
+// `jpeg` with an ICC colour profile (up to 64 KB) in one APP2 segment.
+inline std::string WithProfile(const std::string& jpeg, const std::string& profile) {
+  const std::string body = std::string("ICC_PROFILE\0\x01\x01", 14) + profile;
+  const size_t length = body.size() + 2;
+  std::string segment = "\xFF\xE2";
+  segment += char(length >> 8), segment += char(length & 255);
+  return jpeg.substr(0, 2) + segment + body + jpeg.substr(2);
+}
+
 // A JPEG file of the picture, as SaveDib writes it.
 inline std::string JpegOf(const ImageRecord& p) {
   std::string bytes;

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Web-ready pictures: a shop of PRODUCTS products (default 1,000) with
+# 4000 x 3000 phone photos, built with the pictures made web-ready (first
+# build and rebuild) and with them copied as they are, against vipsthumbnail
+# making the same two sizes (240 and 500 pixels wide, quality 85,
+# progressive, metadata stripped) of the same photos: one process for all
+# files, and one process per core. Prints the times, the ratios and the
+# shop's size both ways.
+# Usage: bench/web_pictures_bench.sh [PRODUCTS [PICTURES [BUILD_DIR]]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+products=${1:-1000}
+pictures=${2:-$products}
+build=${3:-build-bench}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null
+ninja -C "$build" -j4 marlevo web_pictures_bench >/dev/null
+command -v vipsthumbnail >/dev/null || { echo "vipsthumbnail is missing (Debian: libvips-tools)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/marlevo-web-pictures-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+echo "making $pictures photos of 4000 x 3000 for $products products ..."
+"$build/bench/web_pictures_bench" "$work" "$products" "$pictures"
+echo "sources: $(du -sh "$work/pics" | cut -f1) in $pictures files"
+
+now() { date +%s.%N; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+# The shop's size without the picture cache, which is never uploaded.
+shopsize() { du -sh --exclude=.picture-cache "$1" | cut -f1; }
+
+build_shop() {
+  local name=$1 project=$2 out=$3
+  sync
+  local t0 t1
+  t0=$(now)
+  "$build/marlevo" --create-shop "$work/$project" --output "$out" --templates "$build/template" >"$work/summary.txt"
+  t1=$(now)
+  last=$(seconds "$t0" "$t1")
+  printf '%-26s %7.2f s   shop %6s   %s\n' "$name" "$last" "$(shopsize "$out")" "$(tr '\n' ' ' <"$work/summary.txt")"
+}
+
+build_shop "copied as they are" copy.shp "$work/shop-copy"
+build_shop "web-ready, first build" web.shp "$work/shop-web"
+first=$last
+build_shop "web-ready, rebuild" web.shp "$work/shop-web"
+echo "picture cache: $(du -sh "$work/shop-web/.picture-cache" | cut -f1)"
+
+thumbs() {
+  local out=$1
+  shift
+  vipsthumbnail "$@" --size 500x -o "$out/%s_500.jpg[Q=85,strip,interlace]"
+  vipsthumbnail "$@" --size 240x -o "$out/%s_240.jpg[Q=85,strip,interlace]"
+}
+export -f thumbs
+mkdir -p "$work/vips1" "$work/vipsN"
+sync
+t0=$(now)
+thumbs "$work/vips1" "$work"/pics/*.jpg
+t1=$(now)
+one=$(seconds "$t0" "$t1")
+sync
+t0=$(now)
+find "$work/pics" -name '*.jpg' -print0 | xargs -0 -n 20 -P "$(nproc)" bash -c 'thumbs "$0" "$@"' "$work/vipsN"
+t1=$(now)
+many=$(seconds "$t0" "$t1")
+printf '%-26s %7.2f s   (%s files, %s)\n' "vipsthumbnail, 1 process" "$one" "$(ls "$work/vips1" | wc -l)" "$(du -sh "$work/vips1" | cut -f1)"
+printf '%-26s %7.2f s   (%d processes)\n' "vipsthumbnail, per core" "$many" "$(nproc)"
+awk -v a="$first" -v b="$one" -v c="$many" \
+  'BEGIN { printf "first build / vipsthumbnail: %.2f (1 process), %.2f (per core)\n", a / b, a / c }'
