@@ -1,10 +1,13 @@
 #!/usr/bin/env node
 // Writes the shop's page and snippet templates into template/ from the
-// shared style sheet and scripts in scripts/shop/. The generator copies no
-// style or script files, so every page carries them inline. Templates are
+// shared style sheet and scripts in scripts/shop/, once per language of
+// scripts/shop/texts.js: NAME for English, de_NAME for German (the build
+// takes the set of the shop's language). The generator copies no style or
+// script files, so every page carries them inline. Templates are
 // Windows-1252 text with CR LF line ends (the generator turns each filled
-// page into UTF-8 as it writes it); these sources are plain ASCII, so the
-// template bytes are the same in both codes and the output is deterministic.
+// page into UTF-8 as it writes it); the English ones are plain ASCII, and
+// the script carries its words as ASCII escapes, so the output is
+// deterministic.
 // Usage: node scripts/build-templates.js
 'use strict';
 const fs = require('fs');
@@ -16,10 +19,33 @@ const src = (name) => fs.readFileSync(path.join(__dirname, 'shop', name), 'utf8'
 const compact = (js) => js.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('//')).join('\n');
 const css = src('shop.css');
 const colours = compact(src('colours.js'));
-const script = compact(src('shop.js'));
-const receiver = compact(src('receiver.js'));
+const shopScript = compact(src('shop.js'));
+const receiverScript = compact(src('receiver.js'));
+const texts = require('./shop/texts.js');
 
-for (const [name, text] of [['shop.css', css], ['colours.js', colours], ['shop.js', script], ['receiver.js', receiver]]) {
+// A page script of one language: the entries of the table it names as
+// T.key, as an object literal in place of MV_TEXTS.
+function scriptOf(name, code, t) {
+  const used = {};
+  for (const [, key] of code.matchAll(/\bT\.([A-Za-z]+)/g)) {
+    if (!(key in t)) throw new Error(name + ': T.' + key + ' is not in the ' + t.lang + ' table');
+    used[key] = t[key];
+  }
+  const literal = JSON.stringify(used).replace(/[\u007f-\uffff]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+  if (!code.includes('MV_TEXTS')) throw new Error(name + ': MV_TEXTS is missing');
+  return code.replace('MV_TEXTS', () => literal);
+}
+
+// Every language names the same keys, and no text carries markup of its own.
+for (const [lang, t] of Object.entries(texts)) {
+  for (const key of Object.keys(texts.en))
+    if (typeof t[key] !== 'string') throw new Error('texts.js: ' + lang + ' has no ' + key);
+  for (const [key, text] of Object.entries(t))
+    if (!(key in texts.en)) throw new Error('texts.js: ' + lang + '.' + key + ' is not in the en table');
+    else if (/[<>&]/.test(text)) throw new Error('texts.js: ' + lang + '.' + key + ' holds markup');
+}
+
+for (const [name, text] of [['shop.css', css], ['colours.js', colours], ['shop.js', shopScript], ['receiver.js', receiverScript]]) {
   // The frame is also kept as the text of a textarea in the order page, where
   // character references would be decoded and a closing tag would end it.
   if (/[^\x09\x0a\x0d\x20-\x7e]/.test(text)) throw new Error(name + ': only ASCII is allowed');
@@ -27,8 +53,29 @@ for (const [name, text] of [['shop.css', css], ['colours.js', colours], ['shop.j
     throw new Error(name + ': holds a sequence that would break the page it is inlined into');
 }
 
+// The Windows-1252 bytes of a template; a character that code cannot hold
+// stops the run.
+const cp1252Extra = { 0x20ac: 0x80, 0x201a: 0x82, 0x201e: 0x84, 0x2026: 0x85, 0x2018: 0x91, 0x2019: 0x92,
+                      0x201c: 0x93, 0x201d: 0x94, 0x2013: 0x96, 0x2014: 0x97 };
+function cp1252(text, name) {
+  return Buffer.from(Array.from(text, (c) => {
+    const u = c.codePointAt(0);
+    if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) return u;
+    if (u in cp1252Extra) return cp1252Extra[u];
+    throw new Error(name + ': ' + c + ' has no Windows-1252 byte');
+  }));
+}
+
+// {name}-style fields of a text filled with markup.
+const fill = (text, fields) => text.replace(/\{(\w+)\}/g, (m, k) => (k in fields ? fields[k] : m));
+
+// The templates of one language, by file name; t is its table.
+function makePages(t) {
+const script = scriptOf('shop.js', shopScript, t);
+const receiver = scriptOf('receiver.js', receiverScript, t);
+
 const head = (title, meta = '') => `<!DOCTYPE html>
-<html lang="en">
+<html lang="${t.lang}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
@@ -42,16 +89,16 @@ ${colours}
 </script>
 </head>
 <body data-curr="%%CURR%%">
-<a class="mv-skip" href="#mv-main">Skip to content</a>
+<a class="mv-skip" href="#mv-main">${t.skip}</a>
 <header class="mv-header">
 <div class="mv-bar">
-<a class="mv-logo" href="home.htm"><img src="logo.jpg" alt="Shop logo: to the products" width="758" height="85"></a>
-<nav class="mv-nav" aria-label="Shop">
-<a href="home.htm">Products</a>
-<a href="willkommen.htm">Welcome</a>
-<a href="kontakt.htm">Contact</a>
-<a href="warenkorb.htm"><img src="basket.gif" alt="" width="20" height="20">Basket <span class="mv-count">0</span><span class="mv-skip">items</span></a>
-<a href="bestellen.htm">Order</a>
+<a class="mv-logo" href="home.htm"><img src="logo.jpg" alt="${t.logoAlt}" width="758" height="85"></a>
+<nav class="mv-nav" aria-label="${t.navShop}">
+<a href="home.htm">${t.products}</a>
+<a href="willkommen.htm">${t.welcome}</a>
+<a href="kontakt.htm">${t.contact}</a>
+<a href="warenkorb.htm"><img src="basket.gif" alt="" width="20" height="20">${t.basket} <span class="mv-count">0</span><span class="mv-skip">${t.basketItems}</span></a>
+<a href="bestellen.htm">${t.navOrder}</a>
 </nav>
 </div>
 </header>
@@ -60,8 +107,8 @@ ${colours}
 // Pages that show the basket's lines also load the price list that the
 // build writes beside the pages.
 const foot = (agbs, prices) => `<footer class="mv-footer">
-${agbs ? '%%AGBSLINK%%\n' : ''}<a href="kontakt.htm">Contact and imprint</a>
-<a href="caption.htm">About this shop</a>
+${agbs ? '%%AGBSLINK%%\n' : ''}<a href="kontakt.htm">${t.contactImprint}</a>
+<a href="caption.htm">${t.about}</a>
 </footer>
 ${prices ? '<script src="prices.js"></script>\n' : ''}<script>
 ${script}
@@ -73,14 +120,19 @@ ${script}
 const status = '<p id="mv-status" class="mv-status" role="status"></p>';
 
 const choices = `<div class="mv-choices">
-<div><label for="mv-ship">Shipping</label><select id="mv-ship" data-costs="%%VersandKosten%%">%%SHIPING%%</select></div>
-<div><label for="mv-pay">Payment</label><select id="mv-pay" data-costs="%%ZahlungsKosten%%">%%PAYMENT%%</select></div>
+<div><label for="mv-ship">${t.shipping}</label><select id="mv-ship" data-costs="%%VersandKosten%%">%%SHIPING%%</select></div>
+<div><label for="mv-pay">${t.payment}</label><select id="mv-pay" data-costs="%%ZahlungsKosten%%">%%PAYMENT%%</select></div>
 </div>`;
 
 const field = (id, label, attrs, full) =>
   `<div class="mv-field${full ? ' mv-full' : ''}"><label for="mv-${id}">${label}</label><input id="mv-${id}" name="${id}" ${attrs}></div>`;
 
-const pages = {
+// Amounts and rates stand in their own elements, so the script can show
+// them in the notation of the shop's language.
+const amount = '<span class="mv-amount">%%ITEMPRICE%%</span> %%CURR%%';
+const rate = '<span class="mv-rate">%%ITEMVAT%%</span>';
+
+return {
   // The content and the menu stand in the page as the catalogue writes
   // them, so the page shows them without script. The menu's fragments close
   // and open table cells, so it sits in a table of its own.
@@ -90,11 +142,11 @@ const pages = {
 <div id="mv-content" class="mv-content">
 %%CONTENT%%
 </div>
-<noscript><p class="mv-note">The basket and the order form need JavaScript. Please turn it on to order.</p></noscript>
+<noscript><p class="mv-note">${t.noScriptShop}</p></noscript>
 ${status}
 </main>
-<aside class="mv-side" aria-label="Catalogue menu">
-<nav id="mv-menu" class="mv-menu" aria-label="Catalogue">
+<aside class="mv-side" aria-label="${t.catalogueMenu}">
+<nav id="mv-menu" class="mv-menu" aria-label="${t.catalogue}">
 <table class="mv-menutable" role="presentation"><tr><td>
 %%MENU%%
 </td></tr></table>
@@ -103,54 +155,54 @@ ${status}
 </div>
 ` + foot(true),
 
-  'warenkorb.htm': head('Basket') + `<div class="mv-page mv-wide">
+  'warenkorb.htm': head(t.basket) + `<div class="mv-page mv-wide">
 <main id="mv-main" class="mv-main" tabindex="-1">
-<h1>Basket</h1>
+<h1>${t.basket}</h1>
 <div id="mv-basket"></div>
-<noscript><p class="mv-note">The basket needs JavaScript. Please turn it on to see and change what you chose.</p></noscript>
+<noscript><p class="mv-note">${t.noScriptBasket}</p></noscript>
 ${choices}
 <div class="mv-actions">
-<a class="mv-button" href="home.htm">Continue shopping</a>
-<a class="mv-button" id="mv-to-order" href="bestellen.htm">Go to the order form</a>
+<a class="mv-button" href="home.htm">${t.continueShopping}</a>
+<a class="mv-button" id="mv-to-order" href="bestellen.htm">${t.toOrderForm}</a>
 </div>
 ${status}
 </main>
 </div>
 ` + foot(true, true),
 
-  'bestellen.htm': head('Order') + `<div class="mv-page mv-wide">
+  'bestellen.htm': head(t.orderTitle) + `<div class="mv-page mv-wide">
 <main id="mv-main" class="mv-main" tabindex="-1">
-<h1>Order</h1>
-<h2>Your order</h2>
+<h1>${t.orderTitle}</h1>
+<h2>${t.yourOrder}</h2>
 <div id="mv-order-items"></div>
 ${choices}
-<p><a href="warenkorb.htm">Change the basket</a></p>
-<noscript><p class="mv-note">Ordering needs JavaScript. Without it this form sends nothing: please turn JavaScript on to order.</p></noscript>
+<p><a href="warenkorb.htm">${t.changeBasket}</a></p>
+<noscript><p class="mv-note">${t.noScriptOrder}</p></noscript>
 <form id="mv-order" novalidate data-oemail="%%OEMAIL%%" data-addfields="%%ADDFIELDS%%" data-receiver="%%RECEIVER%%" data-paylink="%%PAYLINK%%" data-payoption="%%PAYOPTION%%" data-subject="%%ORDERSUBJECT%%">
 <fieldset id="mv-order-fields" class="mv-bare" disabled>
 <fieldset>
-<legend>Your address</legend>
-<p class="mv-req">Fields marked with * are required.</p>
+<legend>${t.yourAddress}</legend>
+<p class="mv-req">${t.requiredNote}</p>
 <div class="mv-fields">
-${field('name', 'Name *', 'autocomplete="name" required', true)}
-${field('company', 'Company', 'autocomplete="organization"', true)}
-${field('street', 'Street and number *', 'autocomplete="address-line1" required', true)}
-${field('zipcity', 'ZIP code and city *', 'autocomplete="address-level2" required')}
-${field('country', 'Country', 'autocomplete="country-name"')}
-${field('email', 'E-mail *', 'type="email" autocomplete="email" required')}
-${field('phone', 'Phone', 'type="tel" autocomplete="tel"')}
+${field('name', t.fieldName, 'autocomplete="name" required', true)}
+${field('company', t.fieldCompany, 'autocomplete="organization"', true)}
+${field('street', t.fieldStreet, 'autocomplete="address-line1" required', true)}
+${field('zipcity', t.fieldZipCity, 'autocomplete="address-level2" required')}
+${field('country', t.fieldCountry, 'autocomplete="country-name"')}
+${field('email', t.fieldEmail, 'type="email" autocomplete="email" required')}
+${field('phone', t.fieldPhone, 'type="tel" autocomplete="tel"')}
 </div>
 </fieldset>
 %%NEWS%%
 %%CARDINFOS%%
 %%BANK%%
-<div class="mv-field mv-full"><label for="mv-message">Message to us</label><textarea id="mv-message" name="message" rows="4"></textarea></div>
+<div class="mv-field mv-full"><label for="mv-message">${t.fieldMessage}</label><textarea id="mv-message" name="message" rows="4"></textarea></div>
 <div class="mv-hints">%%HINTS%%</div>
 <div class="mv-terms">%%AGBSLINK%%</div>
 <p id="mv-order-alert" class="mv-alert" role="alert" tabindex="-1" hidden></p>
 <div class="mv-actions">
-<button type="submit" id="mv-send">Send order</button>
-<a href="warenkorb.htm">Back to the basket</a>
+<button type="submit" id="mv-send">${t.sendOrder}</button>
+<a href="warenkorb.htm">${t.backToBasket}</a>
 </div>
 </fieldset>
 </form>
@@ -165,13 +217,13 @@ ${receiver}
 </script>
 ` + foot(true, true),
 
-  'caption.htm': head('About this shop') + `<div class="mv-page mv-wide">
+  'caption.htm': head(t.about) + `<div class="mv-page mv-wide">
 <main id="mv-main" class="mv-main mv-front" tabindex="-1">
-<h1>About this shop</h1>
+<h1>${t.about}</h1>
 <div class="mv-slogan">%%SLOGAN%%</div>
 <div class="mv-actions" style="justify-content:center">
-<a class="mv-button" href="home.htm">See the products</a>
-<a class="mv-button" href="willkommen.htm">Welcome</a>
+<a class="mv-button" href="home.htm">${t.seeProducts}</a>
+<a class="mv-button" href="willkommen.htm">${t.welcome}</a>
 </div>
 ${status}
 </main>
@@ -179,7 +231,7 @@ ${status}
 ` + foot(false),
 
   'index.htm': `<!DOCTYPE html>
-<html lang="en">
+<html lang="${t.lang}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
@@ -194,7 +246,7 @@ ${status}
 <main>
 <h1>%%TITLE%%</h1>
 <p>%%DESC%%</p>
-<p><a href="home.htm">Enter the shop</a></p>
+<p><a href="home.htm">${t.enterShop}</a></p>
 </main>
 </body>
 </html>
@@ -204,9 +256,9 @@ ${status}
 <a class="mv-itemlink" href="%%ITEMLINK%%"><span class="mv-pic">%%ITEMSIMAGE%%</span><span class="mv-name">%%ITEMNAME%%</span></a>
 <div class="mv-body">
 <div class="mv-desc">%%ITEMSDESC%%</div>
-<p class="mv-price">%%ITEMPRICE%% %%CURR%%<span class="mv-vat">incl. %%ITEMVAT%% % VAT</span></p>
-<p class="mv-artline" hidden>Art. no. <span class="mv-artnr">%%ITEMARTNR%%</span></p>
-<button type="button" class="mv-add mv-buy"><img src="basket.gif" alt="" width="20" height="20">Add to basket</button>
+<p class="mv-price">${amount}<span class="mv-vat">${fill(t.vatIncluded, { rate })}</span></p>
+<p class="mv-artline" hidden>${t.artNo} <span class="mv-artnr">%%ITEMARTNR%%</span></p>
+<button type="button" class="mv-add mv-buy"><img src="basket.gif" alt="" width="20" height="20">${t.addToBasket}</button>
 </div>
 </article>
 `,
@@ -216,10 +268,10 @@ ${status}
 <div class="mv-detail-grid">
 <div class="mv-pic">%%ITEMIMAGE%%</div>
 <div class="mv-info">
-<p class="mv-price">%%ITEMPRICE%% %%CURR%%<span class="mv-vat">incl. %%ITEMVAT%% % VAT, plus shipping</span></p>
+<p class="mv-price">${amount}<span class="mv-vat">${fill(t.vatAndShipping, { rate })}</span></p>
 <div class="mv-desc">%%ITEMDESC%%</div>
-<p class="mv-artline">Article number: <span class="mv-artnr">%%ITEMARTNR%%</span></p>
-<div><button type="button" class="mv-add"><img src="basket.gif" alt="" width="20" height="20">Add to basket</button></div>
+<p class="mv-artline">${t.articleNumber} <span class="mv-artnr">%%ITEMARTNR%%</span></p>
+<div><button type="button" class="mv-add"><img src="basket.gif" alt="" width="20" height="20">${t.addToBasket}</button></div>
 </div>
 </div>
 </article>
@@ -231,66 +283,72 @@ ${status}
 `,
   'previewmenu.htm': `<a href="%%ITEMLINK%%"><img src="item.gif" alt="" width="20" height="20">%%ITEMNAME%%</a>
 `,
-  'folderempty.htm': `<p class="mv-empty">There are no products in this category yet.</p>
+  'folderempty.htm': `<p class="mv-empty">${t.emptyCategory}</p>
 `,
 
   'bestnews.htm': `<fieldset>
-<legend>Newsletter</legend>
-<div class="mv-check"><input type="checkbox" id="mv-newsletter" name="newsletter" value="yes"><label for="mv-newsletter">Yes, please send me the newsletter by e-mail.</label></div>
+<legend>${t.newsletter}</legend>
+<div class="mv-check"><input type="checkbox" id="mv-newsletter" name="newsletter" value="yes"><label for="mv-newsletter">${t.newsletterYes}</label></div>
 </fieldset>
 `,
   'bestcards.htm': `<fieldset>
-<legend>Credit card</legend>
-<p>Only needed when you pay by credit card.</p>
+<legend>${t.creditCard}</legend>
+<p>${t.creditCardOnly}</p>
 <div class="mv-fields">
-<div class="mv-field"><label for="mv-cardkind">Card</label><select id="mv-cardkind" name="cardkind">%%CARDS%%</select></div>
-${field('cardname', 'Name on the card', 'autocomplete="cc-name"')}
-${field('cardnumber', 'Card number', 'inputmode="numeric" autocomplete="cc-number"')}
-${field('carddate', 'Valid until (MM/YY)', 'autocomplete="cc-exp"')}
-${field('cardcode', 'Security code', 'inputmode="numeric" autocomplete="cc-csc"')}
+<div class="mv-field"><label for="mv-cardkind">${t.card}</label><select id="mv-cardkind" name="cardkind">%%CARDS%%</select></div>
+${field('cardname', t.cardName, 'autocomplete="cc-name"')}
+${field('cardnumber', t.cardNumber, 'inputmode="numeric" autocomplete="cc-number"')}
+${field('carddate', t.cardValid, 'autocomplete="cc-exp"')}
+${field('cardcode', t.cardCode, 'inputmode="numeric" autocomplete="cc-csc"')}
 </div>
 </fieldset>
 `,
   'bestbank.htm': `<fieldset>
-<legend>Bank account</legend>
-<p>Only needed when you pay by direct debit.</p>
+<legend>${t.bankAccount}</legend>
+<p>${t.bankOnly}</p>
 <div class="mv-fields">
-${field('bank', 'Bank', 'autocomplete="off"', true)}
-${field('konto', 'Account number or IBAN', 'autocomplete="off"')}
-${field('blz', 'Bank code or BIC', 'autocomplete="off"')}
+${field('bank', t.bank, 'autocomplete="off"', true)}
+${field('konto', t.accountNumber, 'autocomplete="off"')}
+${field('blz', t.bankCode, 'autocomplete="off"')}
 </div>
 </fieldset>
 `,
-  'bestok.htm': `<h1>Thank you for your order</h1>
-<p>Your e-mail program opens with the order. Please send that e-mail: your order is placed once it has reached us, and we confirm it by e-mail.</p>
+  'bestok.htm': `<h1>${t.thanksTitle}</h1>
+<p>${t.thanksText}</p>
 <div id="mv-lastorder"></div>
-<p><a class="mv-button" href="home.htm">Back to the shop</a></p>
+<p><a class="mv-button" href="home.htm">${t.backToShop}</a></p>
 `,
-  'bestnotok.htm': `<h1>Some details are missing</h1>
-<p>Please fill in every field marked with * so that we can deliver your order.</p>
-<p><a class="mv-button" href="bestellen.htm">Back to the order form</a></p>
+  'bestnotok.htm': `<h1>${t.missingTitle}</h1>
+<p>${t.missingText}</p>
+<p><a class="mv-button" href="bestellen.htm">${t.backToOrderForm}</a></p>
 `,
-  'bestbademail.htm': `<h1>Please check your e-mail address</h1>
-<p>The e-mail address you entered does not look complete. We need it to confirm your order.</p>
-<p><a class="mv-button" href="bestellen.htm">Back to the order form</a></p>
+  'bestbademail.htm': `<h1>${t.badMailTitle}</h1>
+<p>${t.badMailText}</p>
+<p><a class="mv-button" href="bestellen.htm">${t.backToOrderForm}</a></p>
 `,
 };
+}
 
 // With --check nothing is written; the exit status says whether template/
 // still matches these sources.
 const checkOnly = process.argv.includes('--check');
 const stale = [];
-for (const [name, text] of Object.entries(pages)) {
-  const bytes = Buffer.from(text.replace(/\r?\n/g, '\r\n'), 'latin1');
-  const file = path.join(root, 'template', name);
-  if (checkOnly) {
-    if (!fs.existsSync(file) || !fs.readFileSync(file).equals(bytes)) stale.push(name);
-  } else {
-    fs.writeFileSync(file, bytes);
+let written = 0;
+for (const [lang, t] of Object.entries(texts)) {
+  for (const [page, text] of Object.entries(makePages(t))) {
+    const name = (lang === 'en' ? '' : lang + '_') + page;
+    const bytes = cp1252(text.replace(/\r?\n/g, '\r\n'), name);
+    const file = path.join(root, 'template', name);
+    ++written;
+    if (checkOnly) {
+      if (!fs.existsSync(file) || !fs.readFileSync(file).equals(bytes)) stale.push(name);
+    } else {
+      fs.writeFileSync(file, bytes);
+    }
   }
 }
 if (checkOnly && stale.length) {
   console.error('template/ is out of date (' + stale.join(', ') + '): run node scripts/build-templates.js');
   process.exit(1);
 }
-console.log((checkOnly ? 'checked ' : 'wrote ') + Object.keys(pages).length + ' templates');
+console.log((checkOnly ? 'checked ' : 'wrote ') + written + ' templates');

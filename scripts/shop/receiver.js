@@ -6,6 +6,8 @@
 (function () {
   'use strict';
   var d = document;
+  // The words of the shop's language, as in the page script.
+  var T = MV_TEXTS;
   var form = d.getElementById('mv-order');
   if (!form) return;
 
@@ -39,14 +41,14 @@
     var copy = d.createElement('div');
     copy.className = 'mv-copy';
     copy.innerHTML = '<div class="mv-check"><input type="checkbox" id="mv-copy" name="copy" value="yes">' +
-      '<label for="mv-copy">Send me a copy of the order by e-mail</label></div>' +
-      '<p class="mv-note">The copy goes to the address typed above: a mistyped address would send your order ' +
-      'and your address to a stranger, so it is off unless you choose it.</p>';
+      '<label for="mv-copy"></label></div><p class="mv-note"></p>';
+    copy.querySelector('label').textContent = T.copyLabel;
+    copy.querySelector('.mv-note').textContent = T.copyNote;
     var trap = d.createElement('div');
     trap.className = 'mv-trap';
     trap.setAttribute('aria-hidden', 'true');
-    trap.innerHTML = '<label for="mv-homepage">Leave this field empty</label>' +
-      '<input id="mv-homepage" name="homepage" tabindex="-1" autocomplete="off">';
+    trap.innerHTML = '<label for="mv-homepage"></label><input id="mv-homepage" name="homepage" tabindex="-1" autocomplete="off">';
+    trap.querySelector('label').textContent = T.trapLabel;
     var place = actions ? actions.parentNode : form;
     place.insertBefore(copy, actions);
     place.insertBefore(trap, actions);

@@ -6,6 +6,12 @@
   var folder = location.pathname.replace(/[^\/]*$/, '');
   var page = decodeURIComponent(location.pathname.slice(folder.length)) || 'index.htm';
   var KEY = 'marlevo:' + location.host + folder + ':';
+  // The words of the shop's language (scripts/shop/texts.js), put in when
+  // the templates are made; {name}-style fields are filled by say().
+  var T = MV_TEXTS;
+  function fill(text, fields) {
+    return text.replace(/\{(\w+)\}/g, function (m, k) { return Object.prototype.hasOwnProperty.call(fields, k) ? fields[k] : m; });
+  }
 
   function store(kind) {
     try {
@@ -26,9 +32,12 @@
   }
   function save(s, name, value) { s.setItem(KEY + name, JSON.stringify(value)); }
 
-  // Money: amounts arrive with a point as decimal mark.
+  // Money: amounts arrive with a point as decimal mark and are shown with
+  // the mark of the shop's language, whatever the machine that built it.
   function num(text) { var v = parseFloat(String(text).replace(',', '.')); return isFinite(v) ? v : 0; }
-  function money(v) { return (Math.round(v * 100) / 100).toFixed(2); }
+  function money(v) { return (Math.round(v * 100) / 100).toFixed(2).replace('.', T.decimalMark); }
+  // A VAT rate as shops write it: 19 %, 5,5 %.
+  function rate(v) { return String(Math.round(v * 100) / 100).replace('.', T.decimalMark); }
   var curr = (d.body.getAttribute('data-curr') || '').trim();
   function amount(v) { return money(v) + (curr ? ' ' + curr : ''); }
 
@@ -80,7 +89,11 @@
     });
     Array.prototype.forEach.call(root.querySelectorAll('a'), function (a) {
       var first = a.firstElementChild;
-      if (first && /(^|\/)updir\.gif$/.test(first.getAttribute('src') || '')) a.classList.add('mv-back');
+      // The way back, in the words of the shop's language.
+      if (first && /(^|\/)updir\.gif$/.test(first.getAttribute('src') || '')) {
+        a.classList.add('mv-back');
+        if (a.lastChild && a.lastChild.nodeType === 3) a.lastChild.nodeValue = ' ' + T.back;
+      }
       if ((a.getAttribute('href') || '') === page) a.setAttribute('aria-current', 'page');
     });
     // A property table holds an empty form beside its select boxes; the
@@ -109,6 +122,8 @@
         }
       });
     });
+    Array.prototype.forEach.call(root.querySelectorAll('.mv-amount'), function (el) { el.textContent = money(num(el.textContent)); });
+    Array.prototype.forEach.call(root.querySelectorAll('.mv-rate'), function (el) { el.textContent = rate(num(el.textContent)); });
     Array.prototype.forEach.call(root.querySelectorAll('.mv-artnr'), function (el) {
       if (el.textContent.trim() === '') { var line = el.closest('.mv-artline'); if (line) line.hidden = true; }
     });
@@ -165,6 +180,18 @@
   Array.prototype.forEach.call(d.querySelectorAll('.mv-nav a'), function (a) {
     if (a.getAttribute('href') === page) a.setAttribute('aria-current', 'page');
   });
+  // The build names its own pages and the trading-conditions link in
+  // English; a shop in another language shows its own words there.
+  Array.prototype.forEach.call(d.querySelectorAll('a.MENU'), function (a) {
+    if (/(^|\/)agbs\.htm$/.test(a.getAttribute('href') || '')) a.textContent = T.terms;
+  });
+  var ownName = { 'willkommen.htm': T.welcome, 'kontakt.htm': T.contact, 'agbs.htm': T.terms, 'bestellen.htm': T.orderTitle }[page];
+  var pageName = d.querySelector('h1.mv-pagename');
+  if (ownName && pageName) {
+    var built = pageName.textContent;
+    pageName.textContent = ownName;
+    if (d.title.indexOf(built) === 0) d.title = ownName + d.title.slice(built.length);
+  }
 
   var status = d.getElementById('mv-status');
   function say(text, withLink) {
@@ -173,7 +200,7 @@
     if (withLink) {
       var a = d.createElement('a');
       a.href = 'warenkorb.htm';
-      a.textContent = 'Show basket';
+      a.textContent = T.showBasket;
       status.appendChild(a);
     }
   }
@@ -204,7 +231,7 @@
       b.push(line);
     }
     setBasket(b);
-    say('"' + lineName(line) + '" is in the basket.', true);
+    say(fill(T.added, { name: lineName(line) }), true);
   }
   Array.prototype.forEach.call(d.querySelectorAll('.mv-item .mv-add'), function (button) {
     button.addEventListener('click', function () { addToBasket(button); });
@@ -226,13 +253,13 @@
     b.forEach(function (it) {
       var now = Object.prototype.hasOwnProperty.call(list, it.page) ? list[it.page] : null;
       if (!now || plainText(now.name) !== it.title.replace(/\s+/g, ' ').trim() || plainText(now.art) !== it.art) {
-        notes.push('"' + lineName(it) + '" is no longer offered and was taken out of the basket.');
+        notes.push(fill(T.notOffered, { name: lineName(it) }));
         changed = true;
         return;
       }
       var price = num(now.price), vat = num(now.vat);
       if (money(price) !== money(it.price))
-        notes.push('The price of "' + lineName(it) + '" has changed from ' + amount(it.price) + ' to ' + amount(price) + '.');
+        notes.push(fill(T.priceChanged, { name: lineName(it), old: amount(it.price), now: amount(price) }));
       if (price !== it.price || vat !== it.vat) { it.price = price; it.vat = vat; changed = true; }
       kept.push(it);
     });
@@ -285,14 +312,14 @@
     if (b.length === 0) {
       var p = d.createElement('p');
       p.className = 'mv-empty';
-      p.textContent = 'Your basket is empty.';
+      p.textContent = T.basketEmpty;
       box.appendChild(p);
       return;
     }
     var t = d.createElement('table'), head = t.createTHead().insertRow(), body = t.createTBody();
     t.className = 'mv-table mv-basket';
-    var cols = ['Item', 'Price', 'Quantity', 'Sum'];
-    if (editable) cols.push('Remove');
+    var cols = [T.colItem, T.colPrice, T.colQuantity, T.colSum];
+    if (editable) cols.push(T.colRemove);
     cols.forEach(function (h, i) { var th = cell(head, 'th', h, i ? 'mv-num' : null); th.setAttribute('scope', 'col'); });
     b.forEach(function (it, i) {
       var r = body.insertRow(), c = cell(r, 'td', null, 'mv-itemcell');
@@ -300,9 +327,9 @@
       a.href = it.page;
       a.textContent = lineName(it);
       c.appendChild(a);
-      if (it.art) { c.appendChild(d.createElement('br')); c.appendChild(d.createTextNode('Art. no. ' + it.art)); }
-      cell(r, 'td', amount(it.price), 'mv-num', 'Price');
-      var q = cell(r, 'td', editable ? null : String(it.qty), 'mv-num', editable ? null : 'Quantity');
+      if (it.art) { c.appendChild(d.createElement('br')); c.appendChild(d.createTextNode(T.artNo + ' ' + it.art)); }
+      cell(r, 'td', amount(it.price), 'mv-num', T.colPrice);
+      var q = cell(r, 'td', editable ? null : String(it.qty), 'mv-num', editable ? null : T.colQuantity);
       if (editable) {
         var input = d.createElement('input');
         input.type = 'number';
@@ -311,7 +338,7 @@
         input.inputMode = 'numeric';
         input.value = it.qty;
         input.className = 'mv-qty';
-        input.setAttribute('aria-label', 'Quantity of ' + lineName(it));
+        input.setAttribute('aria-label', fill(T.quantityOf, { name: lineName(it) }));
         input.addEventListener('change', function () {
           var n = Math.floor(num(input.value));
           var now = basket(), at = lineOf(now, it.key);
@@ -325,14 +352,14 @@
         });
         q.appendChild(input);
       }
-      cell(r, 'td', amount(it.price * it.qty), 'mv-num', 'Sum');
+      cell(r, 'td', amount(it.price * it.qty), 'mv-num', T.colSum);
       if (editable) {
         var del = d.createElement('button');
         del.type = 'button';
         del.className = 'mv-plain mv-del';
         var img = d.createElement('img');
         img.src = 'delitem.gif';
-        img.alt = 'Remove ' + lineName(it);
+        img.alt = fill(T.removeItem, { name: lineName(it) });
         img.width = 20;
         img.height = 20;
         del.appendChild(img);
@@ -340,7 +367,7 @@
           // By its key: in another tab the rows may be older than the basket.
           setBasket(basket().filter(function (other) { return other.key !== it.key; }));
           drawAll();
-          say('"' + lineName(it) + '" was removed from the basket.', false);
+          say(fill(T.removed, { name: lineName(it) }), false);
           var heading = d.querySelector('main h1');
           if (heading) { heading.tabIndex = -1; heading.focus(); }
         });
@@ -349,11 +376,11 @@
     });
     var s = totals(), foot = t.createTFoot();
     foot.setAttribute('data-span', cols.length - 1);
-    footRow(foot, 'Goods', amount(s.goods));
-    footRow(foot, 'Shipping: ' + s.shipName, amount(s.ship));
-    footRow(foot, 'Payment: ' + s.payName, amount(s.pay));
-    footRow(foot, 'Total', amount(s.total), 'mv-total');
-    footRow(foot, 'Included VAT on the goods', amount(s.vat));
+    footRow(foot, T.goods, amount(s.goods));
+    footRow(foot, fill(T.shippingOf, { name: s.shipName }), amount(s.ship));
+    footRow(foot, fill(T.paymentOf, { name: s.payName }), amount(s.pay));
+    footRow(foot, T.total, amount(s.total), 'mv-total');
+    footRow(foot, T.vatOfGoods, amount(s.vat));
     box.appendChild(t);
   }
   function bindChoice(id, field) {
@@ -432,24 +459,31 @@
       return i.type !== 'checkbox' && i.value.trim() !== '';
     });
   }
+  // The build names the order mail "Order from" and the shop's title unless
+  // the trader chose a subject; that one is said in the shop's language.
+  function mailSubject() {
+    var subject = String(form.getAttribute('data-subject') || '');
+    if (subject === '') return T.mailSubject;
+    return subject.indexOf('Order from ') === 0 ? fill(T.mailSubjectFrom, { shop: subject.slice(11) }) : subject;
+  }
   // Card and bank numbers go into the e-mail only, never onto the screen.
   var SECRET = { cardnumber: 4, cardcode: 0, konto: 4 };
   function orderText(f, masked) {
-    var s = totals(), lines = ['Order from the online shop', '', 'Items:'];
+    var s = totals(), lines = [T.mailTitle, '', T.mailItems];
     basket().forEach(function (it) {
-      lines.push(it.qty + ' x ' + lineName(it) + (it.art ? ' (Art. no. ' + it.art + ')' : '') +
-                 ' at ' + amount(it.price) + ' = ' + amount(it.price * it.qty));
+      lines.push(fill(T.mailLine, { qty: it.qty, name: lineName(it), art: it.art ? fill(T.mailArtNo, { art: it.art }) : '',
+                                    price: amount(it.price), sum: amount(it.price * it.qty) }));
     });
-    lines.push('', 'Goods: ' + amount(s.goods),
-               'Shipping: ' + s.shipName + ': ' + amount(s.ship),
-               'Payment: ' + s.payName + ': ' + amount(s.pay),
-               'Total: ' + amount(s.total),
-               'Included VAT on the goods: ' + amount(s.vat), '', 'Customer:');
+    lines.push('', T.goods + ': ' + amount(s.goods),
+               fill(T.shippingOf, { name: s.shipName }) + ': ' + amount(s.ship),
+               fill(T.paymentOf, { name: s.payName }) + ': ' + amount(s.pay),
+               T.total + ': ' + amount(s.total),
+               T.vatOfGoods + ': ' + amount(s.vat), '', T.mailCustomer);
     var extra = String(f.getAttribute('data-addfields') || '').split(',').filter(Boolean);
     CUSTOMER.concat(extra).forEach(function (n) {
       var el = f.elements[n];
       if (!el) return;
-      var v = el.type === 'checkbox' ? (el.checked ? 'yes' : 'no')
+      var v = el.type === 'checkbox' ? (el.checked ? T.yes : T.no)
             : el.tagName === 'SELECT' ? (el.options[el.selectedIndex] || { text: '' }).text : el.value.trim();
       // A choice such as the card kind always has a value; it counts only
       // when something else of its block was filled in.
@@ -477,7 +511,7 @@
       var alert = d.getElementById('mv-order-alert');
       if (basket().length === 0) {
         alert.hidden = false;
-        alert.textContent = 'Your basket is empty. Please choose the items you want to order first.';
+        alert.textContent = T.basketEmptyAlert;
         alert.focus();
         return;
       }
@@ -493,7 +527,7 @@
         var text = orderText(form, false);
         var to = String(form.getAttribute('data-oemail') || '').trim();
         var mail = 'mailto:' + encodeURIComponent(to).replace(/%40/g, '@') +
-                   '?subject=' + encodeURIComponent(form.getAttribute('data-subject') || 'Order') +
+                   '?subject=' + encodeURIComponent(mailSubject()) +
                    '&body=' + encodeURIComponent(text);
         // Handed to the confirmation page in memory: the window stays the same
         // when the page is replaced, and nothing of it is stored.
@@ -525,7 +559,7 @@
       var again = d.createElement('a');
       again.className = 'mv-button mv-mail';
       again.href = o.mail;
-      again.textContent = 'Send the order e-mail again';
+      again.textContent = T.sendMailAgain;
       last.appendChild(pre);
       last.appendChild(again);
       if (!o.sent) {
