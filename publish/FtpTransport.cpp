@@ -238,9 +238,6 @@ Status FtpTransport::Put(const std::string& localPath, const std::string& name,
   std::fseek(file, 0, SEEK_SET);
   UploadSource source{file, &sent};
   const std::string temp = TemporaryRemoteName(name);
-  Slist rename;
-  rename.Add("RNFR " + temp);
-  rename.Add("RNTO " + name);
   Prepare();
   const std::string url = folderUrl_ + UrlEncode(temp, false);
   curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
@@ -252,12 +249,34 @@ Status FtpTransport::Put(const std::string& localPath, const std::string& name,
   curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &UploadProgress);
   curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &source);
   curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
-  curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.list);
-  const CURLcode rc = Perform();
+  CURLcode rc = Perform();
   const bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
-  if (rc == CURLE_OK && !readFailed) return Status::Ok();
   if (readFailed) return Status::Error("it could not be read here.");
+  if (rc != CURLE_OK) return Status::Error(Reason(rc) + ".");
+
+  // The server must hold every byte before the file takes its place: a
+  // data connection that ends badly can leave a short file behind a
+  // "transfer complete".
+  Prepare();
+  curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+  rc = Perform();
+  curl_off_t arrived = -1;
+  if (rc == CURLE_OK) curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &arrived);
+  if (rc == CURLE_OK && arrived >= 0 && arrived != static_cast<curl_off_t>(size))
+    return Status::Error("only " + std::to_string(arrived) + " of its " + std::to_string(size) +
+                         " bytes arrived on the server.");
+
+  Slist rename;
+  rename.Add("RNFR " + temp);
+  rename.Add("RNTO " + name);
+  Prepare();
+  curl_easy_setopt(curl_, CURLOPT_URL, folderUrl_.c_str());
+  curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.list);
+  rc = Perform();
+  if (rc == CURLE_OK) return Status::Ok();
   if (rc == CURLE_QUOTE_ERROR) return Status::Error("it could not be renamed into place: " + Reason(rc) + ".");
   return Status::Error(Reason(rc) + ".");
 }

@@ -33,7 +33,7 @@ if [ "${1:-}" != "--quick" ]; then
     bin=build/tests/$t/test_$t
     # Under valgrind, posix_spawn cannot tell a program that does not exist.
     # The publish tests against real servers run the program in processes of its own.
-    filter=-ProcessesTest.RunAndWaitGivesTheExitStatus:Servers/*:PublishSftpTest.*
+    filter=-ProcessesTest.RunAndWaitGivesTheExitStatus:Servers/*:PublishServerTest.*
     echo "== memcheck $bin"
     if valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
       --suppressions=scripts/valgrind.supp "$bin" --gtest_brief=1 --gtest_filter="$filter"; then

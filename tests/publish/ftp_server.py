@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """An FTP server for the publish tests, on 127.0.0.1 and a free port.
 
-Usage: ftp_server.py ROOT USER PASSWORD [--tls CERT.pem] [--stop-after N] [--port N]
+Usage: ftp_server.py ROOT USER PASSWORD [--tls CERT.pem] [--stop-after N] [--short N] [--port N]
 Prints "port N" on standard output once it listens. With --tls it speaks
 FTP with explicit TLS and requires it for the login and the data. With
 --stop-after the server process ends at once when the N-th file upload
-has arrived, as a server that goes away in the middle of a publish.
+has arrived, as a server that goes away in the middle of a publish. With
+--short the N-th upload loses its last byte and still reports success, as a
+server whose disk or connection let it down quietly.
 """
 import os
 import sys
@@ -20,6 +22,7 @@ def main():
     root, user, password = args[0], args[1], args[2]
     cert = None
     stop_after = 0
+    short = 0
     port = 0
     i = 3
     while i < len(args):
@@ -28,6 +31,9 @@ def main():
             i += 2
         elif args[i] == "--port":
             port = int(args[i + 1])
+            i += 2
+        elif args[i] == "--short":
+            short = int(args[i + 1])
             i += 2
         elif args[i] == "--stop-after":
             stop_after = int(args[i + 1])
@@ -42,6 +48,9 @@ def main():
     class Handler(base):
         def on_file_received(self, path):
             received[0] += 1
+            if received[0] == short:
+                with open(path, "r+b") as f:
+                    f.truncate(max(0, os.path.getsize(path) - 1))
             if stop_after and received[0] >= stop_after:
                 os._exit(3)
 

@@ -259,9 +259,9 @@ TEST_P(PublishEndToEndTest, FirstPublishThenNothingThenOnlyTheChangedPagesThenTh
 INSTANTIATE_TEST_SUITE_P(Servers, PublishEndToEndTest, ::testing::Values("sftp", "ftps", "ftp"),
                          [](const auto& info) { return info.param; });
 
-class PublishSftpTest : public PublishFixture {};
+class PublishServerTest : public PublishFixture {};
 
-TEST_F(PublishSftpTest, AnEd25519KeyLogsInAndAChangedHostKeyIsAlwaysRefused) {
+TEST_F(PublishServerTest, AnEd25519KeyLogsInAndAChangedHostKeyIsAlwaysRefused) {
   StartSftp("ed25519");
   if (::testing::Test::HasFatalFailure()) return;
   // A fingerprint that is not the server's accepts nothing.
@@ -286,7 +286,7 @@ TEST_F(PublishSftpTest, AnEd25519KeyLogsInAndAChangedHostKeyIsAlwaysRefused) {
   EXPECT_EQ(UploadedCount(r.out), -1);
 }
 
-TEST_F(PublishSftpTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRefused) {
+TEST_F(PublishServerTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRefused) {
   StartFtp(true);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(Publish(Accept()).status, 0);
@@ -309,7 +309,7 @@ TEST_F(PublishSftpTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRefu
   EXPECT_NE(RemoteFiles(), ShopFiles());
 }
 
-TEST_F(PublishSftpTest, TheAddressComesFromTheProjectAndAMissingOrBadOneIsAUsageError) {
+TEST_F(PublishServerTest, TheAddressComesFromTheProjectAndAMissingOrBadOneIsAUsageError) {
   RunResult r = Marlevo("--publish '" + Project() + "' --output shop");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("The project names no address to publish to"), std::string::npos) << r.err;
@@ -394,6 +394,21 @@ TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMi
   for (auto it = after.begin(); it != after.end();)
     it = it->first.find(".marlevo-part") != std::string::npos ? after.erase(it) : std::next(it);
   EXPECT_EQ(after, shop);
+}
+
+TEST_F(PublishServerTest, AnFtpUploadThatArrivesShortIsNotPutInPlace) {
+  ftp_.shortUpload = 5;
+  StartFtp(false);
+  if (::testing::Test::HasFatalFailure()) return;
+  RunResult r = Publish();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("bytes arrived on the server"), std::string::npos) << r.err;
+  EXPECT_EQ(ManifestNames().size(), 4u);
+  for (const auto& [name, bytes] : RemoteFiles())
+    if (name.find(".marlevo-part") == std::string::npos) EXPECT_EQ(bytes, ShopFiles().at(name)) << name;
+  r = Publish();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size()) - 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PublishFaultTest, ::testing::Values("sftp", "ftp"),

@@ -49,6 +49,8 @@ class FtpServer {
   // uploads have arrived. Empty on success, else why it could not start.
   std::string Start(const std::filesystem::path& root, const std::string& certificate, int stopAfter = 0,
                     int port = 0);
+  // With `n` > 0 the n-th upload of the next Start loses its last byte.
+  int shortUpload = 0;
   void Stop();
   // Waits for the server to end by itself (after `stopAfter` uploads).
   bool WaitForExit(int seconds);

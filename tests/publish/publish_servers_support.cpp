@@ -175,6 +175,7 @@ std::string FtpServer::Start(const fs::path& root, const std::string& certificat
   if (!certificate.empty()) argv.insert(argv.end(), {"--tls", certificate});
   if (stopAfter > 0) argv.insert(argv.end(), {"--stop-after", std::to_string(stopAfter)});
   if (port > 0) argv.insert(argv.end(), {"--port", std::to_string(port)});
+  if (shortUpload > 0) argv.insert(argv.end(), {"--short", std::to_string(shortUpload)});
   const std::string log = (root.parent_path() / "ftp-server.log").string();
   pid_ = Spawn(argv, pipeFds[1], log);
   ::close(pipeFds[1]);
