@@ -90,6 +90,11 @@ Status SftpTransport::Connect() {
   ssh_options_set(session_, SSH_OPTIONS_SSH_DIR, sshFolder_.c_str());
   ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, knownHosts.c_str());
   ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout);
+  // Each SFTP request waits for its answer: without TCP_NODELAY a request
+  // can wait for the delayed acknowledgement of the one before (tens of
+  // milliseconds each).
+  const int nodelay = 1;
+  ssh_options_set(session_, SSH_OPTIONS_NODELAY, &nodelay);
   if (ssh_connect(session_) != SSH_OK)
     return Status::Error("could not connect to " + target_.HostAndPort() + ": " + ssh_get_error(session_));
   if (Status st = CheckHostKey(); !st) return st;
