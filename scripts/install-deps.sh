@@ -20,7 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
   libjpeg-turbo-progs xvfb xauth poppler-utils util-linux desktop-file-utils x11-utils
   # packaging: the .deb, its checks, the AppStream metainfo
-  dpkg-dev fakeroot lintian appstream shared-mime-info
+  dpkg-dev fakeroot lintian appstream shared-mime-info libglib2.0-bin
   # the picture benchmark's comparison (bench/web_pictures_bench.sh)
   libvips-tools
   # browser tests of the generated shop

@@ -342,6 +342,32 @@ TEST_F(TandrelTest, BusyProgramIsReplaced) {
   waitpid(running, &status, 0);
 }
 
+// A '%' in the program's path: the entry is one that desktop-file-validate
+// accepts and that GLib's launcher (gio launch) really starts.
+TEST_F(TandrelTest, PercentInThePathStillLaunches) {
+  if (std::system("command -v gio > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs gio";
+  WriteFile(src + "tool", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/launched\"\n", 0755);
+  WriteFile(src + "Install.log", ListFile([] {
+              auto lines = ListHead("1", "Shop 100%", "Shop");
+              lines.insert(lines.end(), {"tool", "Tool", ""});
+              return lines;
+            }()));
+  ASSERT_EQ(Run({"-silent"}, false).exitCode, 0);
+  const bool machineWide = geteuid() == 0;
+  const std::string installed = (machineWide ? stage + "/opt/" : home + ".local/share/") + "Shop 100%/";
+  const std::string entry =
+      (machineWide ? stage + "/usr/local/share/" : home + ".local/share/") + "applications/Shop/Tool.desktop";
+  std::string escaped = installed;
+  escaped.replace(escaped.find('%'), 1, "%%");
+  EXPECT_THAT(ReadFile(entry), HasSubstr("\nExec=env \"" + escaped + "tool\"\n"));
+  EXPECT_EQ(Validate({entry}), "");
+  const std::string launch = "env -u DISPLAY -u WAYLAND_DISPLAY gio launch '" + entry + "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(launch.c_str()), 0);
+  for (int i = 0; i < 200 && !Exists(installed + "launched"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_TRUE(Exists(installed + "launched")) << "the entry did not start the program";
+}
+
 // A named display without a compositor behind it is no display.
 TEST_F(TandrelTest, WaylandDisplayWithoutCompositor) {
   StandardSource();
