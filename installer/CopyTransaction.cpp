@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "installer/ListPaths.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -16,11 +17,6 @@ namespace marlevo::installer {
 namespace {
 
 constexpr size_t kCopyBlock = 2048;
-
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {

@@ -13,6 +13,7 @@
 #include "installer/CopyTransaction.h"
 #include "installer/DesktopEntry.h"
 #include "installer/Integration.h"
+#include "installer/ListPaths.h"
 #include "installer/UninstallKey.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
@@ -25,9 +26,6 @@ namespace {
 
 constexpr size_t kMaxDestination = 255;
 
-// A text of the list as a file-system path: UTF-8, '/' between folders.
-std::string ListPath(const std::string& text) { return NativePath(Cp1252ToUtf8(text)); }
-
 // The first `count` characters of UTF-8 text.
 std::string CutCharacters(const std::string& text, size_t count) {
   size_t chars = 0;
@@ -36,12 +34,6 @@ std::string CutCharacters(const std::string& text, size_t count) {
     if (chars++ == count) return text.substr(0, i);
   }
   return text;
-}
-
-// The path without its trailing '/', for creating the folder itself.
-std::string WithoutTrailingSlash(std::string path) {
-  if (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 // Whether the file name's extension (from its last dot), upper-cased, contains "EXE".
@@ -53,12 +45,6 @@ bool HasExeExtension(const std::string& fileName) {
   for (char& c : ext)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return ext.find("EXE") != std::string::npos;
-}
-
-// The last part of a shortcut name that holds folders.
-std::string LastPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Opens a document with the desktop, or starts a program in its own folder.

@@ -8,24 +8,13 @@
 #include <set>
 
 #include "installer/DesktopEntry.h"
+#include "installer/ListPaths.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace marlevo::installer {
 namespace {
-
-std::string ListPath(const std::string& text) { return NativePath(Cp1252ToUtf8(text)); }
-
-std::string LastPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 // A menu's name for a path below the menu folder: '-' between its folders.
 std::string MenuId(std::string relative) {

@@ -8,19 +8,13 @@
 
 #include "installer/DesktopEntry.h"
 #include "installer/Integration.h"
+#include "installer/ListPaths.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace marlevo::installer {
 namespace {
-
-std::string ListPath(const std::string& text) { return NativePath(Cp1252ToUtf8(text)); }
-
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 // Removes a file or a link; a folder in its place is not the installation's.
 void RemoveFile(const std::string& path, UninstallOutcome& outcome) {
@@ -176,7 +170,7 @@ int UninstallMain(const std::vector<std::string>& args, const std::string& ownFo
   if (!MayRemove(list, env, destination)) {
     std::string program = "marlevo-uninstall";
     for (const InstallEntry& entry : list.entries)
-      if (entry.Action == kUninstallMarker) program = ListPath(entry.FileName).substr(FolderOf(ListPath(entry.FileName)).size());
+      if (entry.Action == kUninstallMarker) program = LastPart(ListPath(entry.FileName));
     prompter.Show("Run this as root: sudo " + program + " " + destination, kUninstallCaption, MessageIcon::Error);
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QScreen>
 
+#include "installer/ListPaths.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 
@@ -23,8 +24,7 @@ std::string NoteText(const InstallList& list) {
   std::string program = "marlevo-uninstall";
   for (const InstallEntry& entry : list.entries) {
     if (entry.Action != kUninstallMarker) continue;
-    const std::string path = NativePath(Cp1252ToUtf8(entry.FileName));
-    program = path.substr(FolderOf(path).size());
+    program = LastPart(ListPath(entry.FileName));
   }
   return "This program has an uninstall program. You find it as \"Uninstall\" in the program's menu group; for an "
          "installation for every user run \"sudo " + program + " FOLDER\".\r\rWith the command line parameter -silent "
