@@ -241,7 +241,9 @@ TEST(FreeSpace, WholeBlocksAgainstWhatIsFree) {
   const SpaceCheck some = CheckFreeSpace("/tmp/", {0, 1, 4096});
   EXPECT_GE(some.needed, 4097u);
   EXPECT_EQ(some.needed % 512, 0u);
-  EXPECT_FALSE(CheckFreeSpace("/tmp/", {some.available + 1}).enough());
+  // Far more than any disk holds; the free space itself moves as others write.
+  EXPECT_FALSE(CheckFreeSpace("/tmp/", {uint64_t{1} << 62}).enough());
+  EXPECT_TRUE(CheckFreeSpace("/tmp/", {1}).enough());
 }
 
 TEST(Destination, MadeAbsolute) {
