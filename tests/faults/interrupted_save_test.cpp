@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 namespace marlevo {
 namespace {
 
+using testing::RunResult;
+
 std::string Read(const fs::path& path) { return testing::ReadBytes(path); }
 
 // A project of some megabytes, so that a save takes long enough to be hit
@@ -51,6 +53,28 @@ std::vector<fs::path> TemporaryFiles(const fs::path& folder) {
   for (auto& e : fs::directory_iterator(folder))
     if (e.path().filename().string().rfind(".shop.shp.", 0) == 0) found.push_back(e.path());
   return found;
+}
+
+// Runs marlevo in `dir` with the arguments.
+RunResult StartWith(const fs::path& dir, const std::string& args) {
+  return testing::RunInFolder(dir, "env LC_ALL=C '" + std::string(MARLEVO_EXE) + "' " + args);
+}
+
+// Starts marlevo with the arguments in `dir`, its output to files there.
+pid_t Spawn(const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), MARLEVO_EXE);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    freopen("run.out", "w", stdout);
+    freopen("run.err", "w", stderr);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(MARLEVO_EXE, argv.data());
+    _exit(127);
+  }
+  return pid;
 }
 
 TEST(SaveFaultsTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
@@ -95,17 +119,103 @@ TEST(SaveFaultsTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     ShopProject loaded;
     ASSERT_TRUE(ReadProjectFromMemory(loaded, now, nullptr).ok());
     ASSERT_EQ(SerializeProject(loaded, nullptr), now);
-    // A kill during a save leaves its temporary file; the next save does not
-    // trip over it, and the test removes it.
-    const std::vector<fs::path> temporaries = TemporaryFiles(dir);
-    if (!temporaries.empty()) ++killedMidSave;
-    for (const fs::path& t : temporaries) fs::remove(t);
+    // SIGKILL cannot be caught: the save's temporary file stays, and the
+    // next start with the project removes it.
+    if (!TemporaryFiles(dir).empty()) {
+      ++killedMidSave;
+      const RunResult r = StartWith(dir, "--export-csv shop.shp start.csv");
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(TemporaryFiles(dir).empty()) << "round " << round;
+    }
   }
   // The kills landed at different moments: in the middle of a save, and
   // after each of the two versions had been completed.
   EXPECT_GT(killedMidSave, 0);
   EXPECT_GT(sawA, 0);
   EXPECT_GT(sawB, 0);
+  fs::remove_all(dir);
+}
+
+// SIGTERM, SIGINT and SIGHUP can be caught: a save ended by one leaves no
+// temporary file behind at any moment, and the file is old or new, whole.
+TEST(SaveFaultsTest, ACatchableSignalDuringASaveLeavesNoTemporaryFile) {
+  std::string tmpl = (fs::temp_directory_path() / "marlevo-term-XXXXXX").string();
+  const fs::path dir = mkdtemp(tmpl.data());
+  const std::string path = (dir / "shop.shp").string();
+  ShopProject a, b;
+  MakeLargeProject(a, 1);
+  MakeLargeProject(b, 2);
+  const std::string bytesA = SerializeProject(a, nullptr), bytesB = SerializeProject(b, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(savefile(a, path, nullptr).ok());
+  const int64_t maxDelayUs = std::max<int64_t>(
+      2000, 3 * std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  std::mt19937 random(777);
+  for (int round = 0; round < 24; ++round) {
+    const int sig = (int[]){SIGTERM, SIGINT, SIGHUP}[round % 3];
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i)
+        if (!savefile(i % 2 == 0 ? b : a, path, nullptr).ok()) _exit(3);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % maxDelayUs));
+    ASSERT_EQ(kill(child, sig), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    const std::string now = Read(path);
+    ASSERT_TRUE(now == bytesA || now == bytesB) << "round " << round << ": " << now.size() << " bytes";
+    EXPECT_TRUE(TemporaryFiles(dir).empty()) << "round " << round << ", signal " << sig;
+  }
+  fs::remove_all(dir);
+}
+
+// The program killed while it exports the catalogue: the CSV file is the
+// old one or the new one, whole; SIGTERM leaves no temporary file, and what
+// SIGKILL leaves is removed by the next export to the same file.
+TEST(SaveFaultsTest, AKilledExportLeavesTheOldOrTheNewFileWhole) {
+  std::string tmpl = (fs::temp_directory_path() / "marlevo-export-XXXXXX").string();
+  const fs::path dir = mkdtemp(tmpl.data());
+  ShopProject p;
+  MakeLargeProject(p, 3);
+  ASSERT_TRUE(savefile(p, (dir / "shop.shp").string(), nullptr).ok());
+  const std::string old = "the old export\r\n";
+  testing::WriteBytes(dir / "cat.csv", old);
+  RunResult first = StartWith(dir, "--export-csv shop.shp whole.csv");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string whole = Read(dir / "whole.csv");
+  ASSERT_GT(whole.size(), 500000u);
+  auto csvTemporaries = [&] {
+    size_t n = 0;
+    for (auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind(".cat.csv.", 0) == 0;
+    return n;
+  };
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(StartWith(dir, "--export-csv shop.shp timing.csv").status, 0);
+  const int64_t runUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  std::mt19937 random(4242);
+  int sawOld = 0, sawNew = 0;
+  for (int round = 0; round < 20; ++round) {
+    const int sig = round % 2 == 0 ? SIGKILL : SIGTERM;
+    testing::WriteBytes(dir / "cat.csv", old);
+    const pid_t child = Spawn(dir, {"--export-csv", "shop.shp", "cat.csv"});
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % std::max<int64_t>(1000, runUs)));
+    kill(child, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string now = Read(dir / "cat.csv");
+    ASSERT_TRUE(now == old || now == whole) << "round " << round << ": " << now.size() << " bytes";
+    (now == old ? sawOld : sawNew)++;
+    if (sig == SIGTERM) EXPECT_EQ(csvTemporaries(), 0u) << "round " << round;
+    // The next export replaces what a kill left, temporary files included.
+    ASSERT_EQ(StartWith(dir, "--export-csv shop.shp cat.csv").status, 0);
+    EXPECT_EQ(Read(dir / "cat.csv"), whole);
+    EXPECT_EQ(csvTemporaries(), 0u) << "round " << round;
+  }
+  EXPECT_GT(sawOld, 0);
   fs::remove_all(dir);
 }
 
