@@ -2,11 +2,13 @@
 // "Create shop" on the large project, in process, against a plain copy of
 // the same output. `create_shop_bench --make-project DIR` instead writes the
 // large project as DIR/large.shp with its pictures in DIR/pics (used by
-// bench/make_large_project).
+// bench/make_large_project); `--make-deep-project FILE DEPTH` writes a
+// catalogue nested DEPTH levels deep (used by bench/deep_catalogue_bench.sh).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -112,7 +114,29 @@ BENCHMARK(BM_CopyShop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
+// A catalogue nested `depth` levels deep: each level a category that holds
+// one product and the next level.
+int MakeDeepProject(const std::string& file, int depth) {
+  ShopProject project;
+  bench::MakeLargeProject(project, Templates());
+  project.TreeView1.Clear();
+  CatalogNode* node = project.TreeView1.Root();
+  for (int i = 0; i < depth; ++i) {
+    CatalogNode* product = node->AddChild("Product " + std::to_string(i), kActiveProduct);
+    product->Product = project.NewProductRecord();
+    product->Product->Price = i;
+    node = node->AddChild("Level " + std::to_string(i), kCategory);
+  }
+  const ProjectFileResult saved = savefile(project, file, nullptr);
+  if (!saved.ok()) {
+    std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), saved.message.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--make-deep-project") == 0) return MakeDeepProject(argv[2], std::atoi(argv[3]));
   if (argc == 3 && std::strcmp(argv[1], "--make-project") == 0) {
     const std::string folder = WithTrailingSlash(argv[2]);
     fs::create_directories(folder + "pics");

@@ -23,6 +23,8 @@ PACKAGES=(
   dpkg-dev fakeroot lintian appstream shared-mime-info libglib2.0-bin
   # the picture benchmark's comparison (bench/web_pictures_bench.sh)
   libvips-tools
+  # peak memory of the deep-catalogue benchmark (GNU time)
+  time
   # browser tests of the generated shop
   chromium default-jre-headless nodejs
   # the order receiver (order.php) under PHP's built-in server
