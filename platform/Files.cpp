@@ -197,13 +197,12 @@ Status SafeFileWriter::Open(const std::string& path, StreamTarget streams) {
   RemoveStaleTemporaries(target_);
   const std::string folder = FolderOf(target_);
   temp_ = folder + TemporaryPrefix(target_.substr(folder.size())) + std::to_string(getpid()) + ".XXXXXX";
-  fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+  fd_ = CreateTemporary(temp_, tempSlot_);
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
     return fail(SystemErrorText(err));
   }
-  tempSlot_ = RegisterTemporary(temp_);
   if (exists) {
     // Owner and group first: a change of owner clears the set-id bits.
     if (fchown(fd_, st.st_uid, st.st_gid) != 0) (void)!fchown(fd_, static_cast<uid_t>(-1), st.st_gid);

@@ -1,5 +1,7 @@
 #include "platform/TempFiles.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -42,10 +44,10 @@ void InstallHandlers() {
 
 }  // namespace
 
-int RegisterTemporary(const std::string& path) {
+namespace {
+
+int Register(const std::string& path) {
   if (path.empty() || path.size() >= PATH_MAX) return -1;
-  static std::once_flag installed;
-  std::call_once(installed, InstallHandlers);
   std::lock_guard<std::mutex> lock(g_mutex);
   for (int i = 0; i < kSlots; ++i) {
     if (g_slots[i].used) continue;
@@ -54,6 +56,25 @@ int RegisterTemporary(const std::string& path) {
     return i;
   }
   return -1;
+}
+
+}  // namespace
+
+int CreateTemporary(std::string& pathTemplate, int& slot) {
+  static std::once_flag installed;
+  std::call_once(installed, InstallHandlers);
+  // A signal sent while the file is being created is delivered right after
+  // the call returns: held back until the file is registered.
+  sigset_t handled, old;
+  sigemptyset(&handled);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&handled, sig);
+  pthread_sigmask(SIG_BLOCK, &handled, &old);
+  const int fd = ::mkostemp(pathTemplate.data(), O_CLOEXEC);
+  const int err = errno;
+  slot = fd >= 0 ? Register(pathTemplate) : -1;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return fd;
 }
 
 void ReleaseTemporary(int slot) {

@@ -9,9 +9,12 @@
 
 namespace marlevo {
 
-// Registers `path`; returns the slot to release, or -1 when every slot is
-// taken or the path is too long (the file is then only cleaned up later).
-int RegisterTemporary(const std::string& path);
+// Creates the temporary file of `pathTemplate` (ending in "XXXXXX", which
+// mkostemp replaces) and registers it in one step that no handled signal can
+// fall between. Returns the descriptor (-1 with errno on failure); `slot`
+// receives the slot to release, or -1 when every slot is taken or the path
+// is too long (the file is then only cleaned up later).
+int CreateTemporary(std::string& pathTemplate, int& slot);
 
 // Forgets the slot (after the file was renamed or removed); -1 is ignored.
 void ReleaseTemporary(int slot);
