@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/Integration.h"
 #include "tests/installer/sandbox_support.h"
 
 namespace marlevo::installer {
@@ -189,6 +190,77 @@ TEST_F(UninstallTest, BadCommandLinesAndMissingListsRemoveNothing) {
     EXPECT_EQ(prompter.messages.size(), 1u) << args[0];
   }
   EXPECT_EQ(Tree().size(), installed.size() + 2);  // the folder "empty" and its readme
+}
+
+}  // namespace
+}  // namespace marlevo::installer
+
+namespace marlevo::installer {
+namespace {
+
+// The desktop data of the product: entries, group menu, icons, MIME type
+// and PATH link go with the uninstall; what others put there stays.
+TEST_F(UninstallTest, DesktopIntegrationGoesAndOthersFilesStay) {
+  env.dataFolder = root + "data/";
+  env.mergedMenuFolder = root + "config/menus/applications-merged/";
+  env.binFolder = root + "bin/";
+  std::filesystem::create_directories(env.binFolder);
+  WriteFile(env.sourceFolder + "desktop/marlevo.desktop",
+            "[Desktop Entry]\nName=Marlevo\nIcon=marlevo\nExec=marlevo %f\nMimeType=application/x-marlevo-shop;\n");
+  WriteFile(env.sourceFolder + "desktop/marlevo-48.png", "icon 48");
+  WriteFile(env.sourceFolder + "desktop/marlevo-mime.xml", "<mime-info/>");
+  // The list the uninstall program reads is the installed one: it names them too.
+  std::vector<std::string> lines = ListHead("9");
+  lines.insert(lines.end(), {"marlevo", "Marlevo", "template\\frame.htm", "NEIN!", "template\\shop\\basket.gif", "NEIN!",
+                             "help\\index.html", "Help", "marlevo-uninstall", "DEINST!", "desktop\\marlevo.desktop",
+                             "NEIN!", "desktop\\marlevo-48.png", "NEIN!", "desktop\\marlevo-mime.xml", "NEIN!",
+                             "Install.log", "NEIN!", ""});
+  WriteFile(env.sourceFolder + "Install.log", ListFile(lines));
+  ASSERT_TRUE(ReadInstallList(env.sourceFolder, list));
+  std::vector<std::string> mimeChanges;
+  services.mimeChanged = [&](const std::string& folder) { mimeChanges.push_back(folder); };
+  Install(true);
+  const std::string icon = env.dataFolder + "icons/hicolor/48x48/apps/marlevo.png";
+  ASSERT_EQ(ReadFile(icon), "icon 48");
+  ASSERT_EQ(ReadFile(env.dataFolder + "mime/packages/marlevo.xml"), "<mime-info/>");
+  ASSERT_TRUE(Exists(env.mergedMenuFolder + "tandrel-Marlevo.menu"));
+  ASSERT_TRUE(Exists(env.dataFolder + "desktop-directories/tandrel-Marlevo.directory"));
+  ASSERT_EQ(std::filesystem::read_symlink(env.binFolder + "marlevo").string(), Dest() + "marlevo");
+  EXPECT_THAT(ReadFile(Group() + "Marlevo.desktop"), HasSubstr("\nExec=\"" + Dest() + "marlevo\" %f\n"));
+  EXPECT_THAT(mimeChanges, ElementsAre(env.dataFolder + "mime/"));
+
+  // Someone else's program of that name, and an icon the user replaced.
+  std::filesystem::remove(env.binFolder + "marlevo");
+  WriteFile(env.binFolder + "marlevo", "#!/bin/sh\necho another marlevo\n", 0755);
+  WriteFile(icon, "the user's own icon");
+  EXPECT_EQ(Uninstall({"-silent"}, Dest()), 0);
+  EXPECT_EQ(ReadFile(env.binFolder + "marlevo"), "#!/bin/sh\necho another marlevo\n");
+  EXPECT_EQ(ReadFile(icon), "the user's own icon");
+  for (const std::string& gone :
+       {env.dataFolder + "mime/packages/marlevo.xml", env.mergedMenuFolder + "tandrel-Marlevo.menu",
+        env.dataFolder + "desktop-directories/tandrel-Marlevo.directory", Group(), Dest()})
+    EXPECT_FALSE(Exists(gone)) << gone;
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_THAT(prompter.messages[0].text, HasSubstr("\r\n" + icon));
+  EXPECT_THAT(prompter.messages[0].text, ::testing::Not(HasSubstr(env.binFolder)));
+  EXPECT_THAT(mimeChanges, ElementsAre(env.dataFolder + "mime/", env.dataFolder + "mime/"));
+}
+
+// A group with folders is one submenu per folder, its entries named as the
+// desktop names them: the path below the menu folder with '-' for '/'.
+TEST_F(UninstallTest, NestedGroupIsASubmenuPerFolder) {
+  env.dataFolder = root + "data/";
+  env.mergedMenuFolder = root + "menus/";
+  list.GroupName = "Brisko\\Shops & more";
+  const IntegrationPlan plan = PlanIntegration(list, env, Dest(), true);
+  EXPECT_THAT(plan.folders, ElementsAre(env.menuFolder + "Brisko/", env.menuFolder + "Brisko/Shops & more/"));
+  std::string menu;
+  for (const MadeFile& file : plan.files)
+    if (file.path == env.mergedMenuFolder + "tandrel-Brisko-Shops & more.menu") menu = file.content;
+  EXPECT_THAT(menu, HasSubstr("  <Menu>\n    <Name>Brisko</Name>\n    <Menu>\n      <Name>Shops &amp; more</Name>\n"
+                              "      <Directory>tandrel-Brisko-Shops &amp; more.directory</Directory>\n"
+                              "      <Include>\n        <Filename>Brisko-Shops &amp; more-Marlevo.desktop</Filename>\n"));
+  EXPECT_THAT(menu, HasSubstr("<Filename>Brisko-Shops &amp; more-Help.desktop</Filename>"));
 }
 
 }  // namespace
