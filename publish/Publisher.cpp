@@ -81,6 +81,7 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
   };
 
   if (Status st = transport.Connect(); !st) return fail("Could not publish to " + url + ": " + st.message());
+  result.connected = true;
   if (const std::string key = transport.AcceptedKey(); !key.empty() && key != manifest.pinnedKey) {
     manifest.pinnedKey = key;
     if (!save()) return result;
@@ -90,7 +91,14 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
   counts.filesTotal = static_cast<int>(plan.uploads.size());
   counts.bytesTotal = plan.uploadBytes;
   auto lastSave = std::chrono::steady_clock::now();
+  auto cancelled = [&] {
+    if (!progress || !progress->Cancelled()) return false;
+    save();
+    result.cancelled = true;
+    return true;
+  };
   for (const LocalFile& f : plan.uploads) {
+    if (cancelled()) return result;
     if (progress) progress->Update(counts, f.name);
     const uint64_t before = counts.bytes;
     const Status st = transport.Put(plan.outputFolder + f.name, f.name, [&](uint64_t sent) {
@@ -117,6 +125,7 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
   // Old files go only once every page that linked them has been replaced.
   if (!plan.removals.empty() && !save()) return result;
   for (const std::string& name : plan.removals) {
+    if (cancelled()) return result;
     if (Status st = transport.Remove(name); !st) {
       save();
       return fail("Publishing to " + url + " stopped: the old file " + name + " could not be removed: " +

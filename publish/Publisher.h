@@ -32,6 +32,9 @@ class PublishProgress {
   virtual ~PublishProgress() = default;
   // Called as the uploads go; `current` is the file on its way ("" at the end).
   virtual void Update(const PublishCounts& counts, const std::string& current) = 0;
+  // Asked before each file: true stops the publish there, as a failure
+  // would, but without a message.
+  virtual bool Cancelled() { return false; }
 };
 
 struct LocalFile {
@@ -62,6 +65,8 @@ void OrderUploads(std::vector<LocalFile>& uploads);
 
 struct PublishResult {
   bool ok = false;
+  bool cancelled = false;  // stopped by PublishProgress::Cancelled
+  bool connected = false;  // the server took the login
   int uploaded = 0, removed = 0;
   uint64_t bytes = 0;
 };

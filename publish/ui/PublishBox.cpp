@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,15 +25,23 @@ namespace {
 
 constexpr const char* kCaption = "Publish";
 
+std::string Files(int n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
+
 QString Mb(uint64_t bytes) { return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + " MB"; }
 
-// Files and bytes on the bar; the window repaints at most every 50 ms.
+// Files and bytes on the bar; the window repaints at most every 50 ms. The
+// Cancel button of the progress dialog stops the publish before the next file.
 class BarProgress : public PublishProgress {
  public:
-  BarProgress(QProgressBar* bar, QLabel* label) : bar_(bar), label_(label) { timer_.start(); }
+  BarProgress(QProgressBar* bar, QLabel* label, QProgressDialog* dialog) : bar_(bar), label_(label), dialog_(dialog) {
+    timer_.start();
+  }
+  bool Cancelled() override { return dialog_->wasCanceled(); }
   void Update(const PublishCounts& c, const std::string& current) override {
     if (!current.empty() && timer_.elapsed() < 50) return;
     timer_.restart();
+    dialog_->setMaximum(static_cast<int>(std::max<uint64_t>(1, c.bytesTotal / 1024)));
+    dialog_->setValue(static_cast<int>(std::min(c.bytes, c.bytesTotal) / 1024));
     // The bar counts kilobytes, so that large shops fit its int range.
     bar_->setMaximum(static_cast<int>(std::max<uint64_t>(1, c.bytesTotal / 1024)));
     bar_->setValue(static_cast<int>(c.bytes / 1024));
@@ -40,12 +49,16 @@ class BarProgress : public PublishProgress {
                         .arg(c.files)
                         .arg(c.filesTotal)
                         .arg(Mb(c.bytes), Mb(c.bytesTotal), QString::fromStdString(current)));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    dialog_->setLabelText(label_->text());
+    // The dialog is modal: the window can repaint and the dialog's Cancel
+    // be pressed, nothing else.
+    QApplication::processEvents();
   }
 
  private:
   QProgressBar* bar_;
   QLabel* label_;
+  QProgressDialog* dialog_;
   QElapsedTimer timer_;
 };
 
@@ -125,7 +138,7 @@ void PublishBox::PublishBtnClick() {
   const std::string where = target.Url();
   if (plan.nothingToDo()) {
     status_->setText(QString::fromStdString("Nothing to publish: " + where + " already holds this shop (" +
-                                            std::to_string(plan.unchanged) + " files unchanged)."));
+                                            Files(plan.unchanged) + " unchanged)."));
     return;
   }
   if (target.protocol == PublishProtocol::Ftp &&
@@ -153,14 +166,20 @@ void PublishBox::PublishBtnClick() {
 
   button_->setEnabled(false);
   status_->setText(QString::fromStdString("Publishing to " + where + " ..."));
-  BarProgress progress(bar_, status_);
+  QProgressDialog dialog(status_->text(), "Cancel", 0, 1, window());
+  dialog.setObjectName("PublishProgressDialog");
+  dialog.setWindowTitle(kCaption);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(500);
+  BarProgress progress(bar_, status_, &dialog);
   std::unique_ptr<Transport> transport = makeTransport(target, connect);
   const PublishResult result = RunPublish(plan, *transport, prompter_, &progress);
+  dialog.reset();
   button_->setEnabled(true);
   if (result.ok) {
     bar_->setValue(bar_->maximum());
-    status_->setText(QString::fromStdString("Published to " + where + ": " + std::to_string(result.uploaded) +
-                                            " files uploaded, " + std::to_string(result.removed) + " removed, " +
+    status_->setText(QString::fromStdString("Published to " + where + ": " + Files(result.uploaded) +
+                                            " uploaded, " + std::to_string(result.removed) + " removed, " +
                                             std::to_string(plan.unchanged) + " unchanged."));
     if (passwords && !answer.password.empty()) {
       if (answer.remember) {
@@ -171,11 +190,15 @@ void PublishBox::PublishBtnClick() {
         passwords->Forget(where);
       }
     }
+  } else if (result.cancelled) {
+    status_->setText(QString::fromStdString("Publishing to " + where + " was cancelled after " +
+                                            Files(result.uploaded) +
+                                            "; publish again to send the rest."));
   } else {
-    status_->setText(QString::fromStdString("Publishing to " + where + " stopped; " + std::to_string(result.uploaded) +
-                                            " files were uploaded."));
+    status_->setText(QString::fromStdString("Publishing to " + where + " stopped; " + Files(result.uploaded) +
+                                            (result.uploaded == 1 ? " was" : " were") + " uploaded."));
     // A remembered password that no longer works is asked for next time.
-    if (stored && passwords) passwords->Forget(where);
+    if (stored && passwords && !result.connected) passwords->Forget(where);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ class MemoryServer : public Transport {
     return Status::Ok();
   }
   Status Put(const std::string& local, const std::string& name, const std::function<void(uint64_t)>& sent) override {
+    if (onPut) onPut();
     files_[name] = testing::ReadBytes(local);
     sent(files_[name].size());
     return Status::Ok();
@@ -37,6 +39,7 @@ class MemoryServer : public Transport {
     files_.erase(name);
     return Status::Ok();
   }
+  std::function<void()> onPut;
 
  private:
   std::map<std::string, std::string>& files_;
@@ -81,7 +84,9 @@ class PublishBoxTest : public ::testing::Test {
                     .ok());
     box_.passwords = &store_;
     box_.makeTransport = [this](const PublishTarget&, ConnectOptions o) {
-      return std::make_unique<MemoryServer>(server_, std::move(o), knownKey_);
+      auto t = std::make_unique<MemoryServer>(server_, std::move(o), knownKey_);
+      t->onPut = onPut_;
+      return t;
     };
     box_.askPassword = [this](const std::string&, bool) -> std::optional<PublishBox::PasswordAnswer> {
       ++asked_;
@@ -99,6 +104,7 @@ class PublishBoxTest : public ::testing::Test {
   std::map<std::string, std::string> server_;
   bool knownKey_ = false;
   int asked_ = 0;
+  std::function<void()> onPut_;
   std::optional<PublishBox::PasswordAnswer> answer_ = PublishBox::PasswordAnswer{"secret", true};
   PublishBox box_{[this]() -> ShopProject& { return project_; }, prompter_, nullptr};
 };
@@ -142,6 +148,20 @@ TEST_F(PublishBoxTest, RefusingTheKeyOrAWrongPasswordPublishesNothingAndRemember
   EXPECT_NE(prompter_.texts[0].find("refused the user name or the password"), std::string::npos);
   EXPECT_TRUE(store_.kept.empty());
   EXPECT_TRUE(server_.empty());
+}
+
+TEST_F(PublishBoxTest, CancelInTheProgressDialogStopsAfterTheFileOnItsWay) {
+  knownKey_ = true;
+  onPut_ = [this] {
+    auto* dialog = box_.findChild<QProgressDialog*>("PublishProgressDialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->cancel();
+  };
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  EXPECT_EQ(server_.size(), 1u);
+  EXPECT_TRUE(prompter_.texts.empty());
+  EXPECT_TRUE(Status()->text().contains("was cancelled after 1 file;")) << Status()->text().toStdString();
+  EXPECT_TRUE(box_.findChild<QPushButton*>("PublishBtn")->isEnabled());
 }
 
 TEST_F(PublishBoxTest, AnUnsavedProjectOrACancelledPasswordPublishesNothing) {

@@ -200,6 +200,27 @@ TEST_F(PublisherTest, AFailureStopsNamesTheFileAndTheNextPublishSendsOnlyTheRest
   EXPECT_EQ(resumed.remote.size(), 5u);
 }
 
+TEST_F(PublisherTest, CancellingStopsBeforeTheNextFileWithoutAMessage) {
+  Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"a.htm", "a"}, {"b.htm", "b"}});
+  // Cancel is pressed while the second file goes up.
+  struct CancelAfterTwo : PublishProgress {
+    void Update(const PublishCounts&, const std::string&) override {}
+    bool Cancelled() override { return ++asked > 2; }
+    int asked = 0;
+  } progress;
+  FakeTransport server;
+  PublishPlan plan;
+  ASSERT_TRUE(MakePublishPlan(project_, out_.string(), target_, plan).ok());
+  const PublishResult r = RunPublish(plan, server, prompter_, &progress);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_TRUE(prompter_.texts.empty());
+  EXPECT_EQ(Puts(server), (std::vector<std::string>{"a.htm", "b.htm"}));
+  PublishManifest m;
+  ASSERT_TRUE(LoadManifest(plan.manifestPath, target_.Url(), m).ok());
+  EXPECT_EQ(m.files.size(), 2u);
+}
+
 TEST_F(PublisherTest, ARefusedConnectionChangesNothingAndAnAcceptedKeyIsKept) {
   Build({{"index.htm", "frame"}});
   FakeTransport refused;
