@@ -7,7 +7,6 @@
 #include "generator/SearchData.h"
 #include "generator/TextConversions.h"
 #include "platform/Cp1252.h"
-#include "platform/Files.h"
 #include "project/ShopProject.h"
 
 namespace marlevo {
@@ -42,49 +41,21 @@ std::string PhpOptions(const std::vector<OptionEntry>& options, char sep) {
   return out + "  )";
 }
 
-// One product under its page name, as the catalogue pages show it: the
-// price and VAT as in the pages' data, the properties with the values
-// their select boxes offer.
-std::string PhpProduct(const std::string& page, const CatalogNode& node, char sep) {
-  static const ProductRecord kNone;
-  const ProductRecord& p = node.Product ? *node.Product : kNone;
-  std::string out = "    " + PhpText(page) + " => array('name' => " + PhpText(node.Text) +
-                    ", 'art' => " + PhpText(p.ArticleNumber) +
-                    ", 'price' => " + PhpText(CommaToPoint(TwoDecimals(p.Price, sep))) +
-                    ", 'vat' => " + PhpText(CommaToPoint(TwoDecimals(p.Vat, sep))) + ", 'props' => array(";
-  for (const ProductProperty& prop : p.Properties) {
-    out += "array(" + PhpText(prop.Name) + ", array(";
-    for (const std::string& value : PropertyValues(prop.Values)) out += PhpText(value) + ", ";
-    out += ")), ";
+// One listed product under its page name, as the catalogue walk listed it:
+// its name, article number, price and VAT as the pages show them, and its
+// properties with the values their select boxes offer.
+std::string PhpProduct(const PriceListEntry& e) {
+  std::string out = "    " + PhpText(e.page) + " => array('name' => " + PhpText(e.name) +
+                    ", 'art' => " + PhpText(e.articleNumber) + ", 'price' => " + PhpText(e.price) +
+                    ", 'vat' => " + PhpText(e.vat) + ", 'props' => array(";
+  if (e.node && e.node->Product) {
+    for (const ProductProperty& prop : e.node->Product->Properties) {
+      out += "array(" + PhpText(prop.Name) + ", array(";
+      for (const std::string& value : PropertyValues(prop.Values)) out += PhpText(value) + ", ";
+      out += ")), ";
+    }
   }
   return out + ")),\n";
-}
-
-// Every listed product under the page name the catalogue walk gives it:
-// inactive products are left out and take no position.
-std::string PhpProducts(const CatalogNode& root, char sep) {
-  std::string out = "array(\n";
-  struct Step {
-    const CatalogNode* node;
-    std::string name;
-  };
-  std::vector<Step> stack{{&root, "home"}};
-  while (!stack.empty()) {
-    const Step step = std::move(stack.back());
-    stack.pop_back();
-    int pos = 0;
-    std::vector<Step> categories;
-    for (const auto& child : step.node->Children) {
-      if (child->Kind == kInactiveProduct) continue;
-      const std::string name = step.name + "_" + std::to_string(++pos);
-      if (child->IsProduct())
-        out += PhpProduct(name + ".htm", *child, sep);
-      else
-        categories.push_back({child.get(), name});
-    }
-    for (auto it = categories.rbegin(); it != categories.rend(); ++it) stack.push_back(std::move(*it));
-  }
-  return out + "  )";
 }
 
 }  // namespace
@@ -142,7 +113,8 @@ void AddOrderPairs(ReplacementList& list, const OrderSetup& setup) {
   list.Add("%%ORDERSUBJECT%%", HtmlAttribute(Cp1252ToUtf8(setup.subject)));
 }
 
-std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const std::string& frame, char sep) {
+std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const std::string& frame,
+                          const std::vector<PriceListEntry>& products, char sep) {
   std::string cards = "array(";
   if (p.kreditcheck)
     for (const std::string& line : MemoLines(p.cards)) cards += PhpText(line) + ", ";
@@ -165,29 +137,18 @@ std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const s
   t += "  'payment' => " + PhpOptions(p.orderpay, sep) + ",\n";
   t += "  'payLink' => " + PhpText(setup.payLink) + ",\n";
   t += "  'payLinkOption' => " + std::to_string(setup.payOption) + ",\n";
-  t += "  'products' => " + PhpProducts(*p.TreeView1.Root(), sep) + ",\n";
+  t += "  'products' => array(\n";
+  for (const PriceListEntry& e : products) t += PhpProduct(e);
+  t += "  ),\n";
   t += "  'frame' => " + PhpText(frame) + ",\n";
   t += ");\n";
   return t;
 }
 
 void WriteOrderReceiver(BuildState& build, const OrderSetup& setup, const std::string& frame) {
-  OutputContext& out = build.out;
-  CopyTracked(out, build.TemplateFolder + "order.php", build.OutputFolder + "order.php");
-  const std::string target = build.OutputFolder + "orderdata.php";
-  TargetSnapshot before;
-  if (out.TrackChanges) before = TakeSnapshot(target);
-  SafeFileWriter writer;
-  Status st = writer.Open(target);
-  if (st) st = writer.Write(OrderDataText(build.project, setup, frame, build.decimalSeparator));
-  if (st) st = writer.Commit();
-  if (!st) {
-    out.ReportFailure(st.message());
-    return;
-  }
-  ++out.counts.files;
-  out.written.push_back(target);
-  CheckChanged(out, target, before);
+  CopyTracked(build.out, build.TemplateFolder + "order.php", build.OutputFolder + "order.php");
+  WriteGeneratedFile(build.out, build.OutputFolder + "orderdata.php",
+                     OrderDataText(build.project, setup, frame, build.prices, build.decimalSeparator));
 }
 
 }  // namespace marlevo

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "generator/BuildState.h"
+#include "generator/PriceList.h"
 #include "generator/TemplateEngine.h"
 
 namespace marlevo {
@@ -42,15 +44,16 @@ bool UsablePaymentLink(const std::string& link);
 // that may stand inside a double-quoted attribute.
 void AddOrderPairs(ReplacementList& list, const OrderSetup& setup);
 
-// The text of orderdata.php (UTF-8): the setup, the option lists, every
-// listed product under its page name, and `frame`, the page that order.php
-// puts its answers into at "%%ORDERPAGE%%" (Windows-1252, as WrapInHome
-// makes it).
+// The text of orderdata.php (UTF-8): the setup, the option lists, the
+// listed products under their page names (as the catalogue walk listed
+// them for prices.js), and `frame`, the page that order.php puts its
+// answers into at "%%ORDERPAGE%%" (Windows-1252, as WrapInHome makes it).
 std::string OrderDataText(const ShopProject& project, const OrderSetup& setup, const std::string& frame,
-                          char decimalSeparator);
+                          const std::vector<PriceListEntry>& products, char decimalSeparator);
 
 // Writes order.php and orderdata.php into the shop, each with the change
-// check; failures are shown and the build goes on.
+// check, after the catalogue walk has listed the products; failures are
+// shown and the build goes on.
 void WriteOrderReceiver(BuildState& build, const OrderSetup& setup, const std::string& frame);
 
 }  // namespace marlevo

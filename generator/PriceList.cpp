@@ -34,9 +34,10 @@ std::string JsString(const std::string& text) {
 
 }  // namespace
 
-PriceListEntry PriceListEntryOf(const std::string& page, const ReplacementList& items) {
+PriceListEntry PriceListEntryOf(const std::string& page, const ReplacementList& items, const CatalogNode* node) {
   PriceListEntry e;
   e.page = page;
+  e.node = node;
   e.name = ValueOf(items, "%%ITEMNAME%%");
   e.articleNumber = ValueOf(items, "%%ITEMARTNR%%");
   if (e.articleNumber == " ") e.articleNumber.clear();

@@ -11,6 +11,7 @@
 
 namespace marlevo {
 
+struct CatalogNode;
 struct ReplacementList;
 
 // One listed product: its page file, and name, article number, price and VAT
@@ -21,10 +22,12 @@ struct PriceListEntry {
   std::string articleNumber;
   std::string price;
   std::string vat;
+  const CatalogNode* node = nullptr;  // the product itself, for its properties
 };
 
-// The entry of the product whose item pairs `items` holds.
-PriceListEntry PriceListEntryOf(const std::string& page, const ReplacementList& items);
+// The entry of the product `node` whose item pairs `items` holds.
+PriceListEntry PriceListEntryOf(const std::string& page, const ReplacementList& items,
+                                const CatalogNode* node = nullptr);
 
 // The script text: `window.mvPrices = {PAGE: {name, art, price, vat}, ...};`
 // in ASCII alone (other characters as \u escapes), so it reads the same

@@ -84,6 +84,7 @@ class Build {
   OutputContext out_;
   BuildState state_;
   PriceFile priceFile_;
+  OrderSetup orders_;
   std::string home_;
   ShopBuildResult result_;
 };
@@ -209,8 +210,10 @@ ShopBuildResult Build::Run() {
     pictures->Finish();
     state_.webPictures = nullptr;
   }
-  // The prices the pages publish, for the basket's check.
+  // The prices the pages publish, for the basket's check, and with them
+  // the order receiver, which answers in the frame of the pages.
   if (walk.ok()) WritePriceList();
+  if (walk.ok() && orders_.receiver) WriteOrderReceiver(state_, orders_, WrapInHome(p, home_, "%%ORDERPAGE%%"));
   // 16.
   Status closed = priceFile_.Close();
   if (walk.ok() && !closed.ok()) walk = closed;
@@ -289,12 +292,11 @@ bool Build::OrderPages() {
   }
   // Where orders go and what "Pay now" pays; with the receiver on, order.php
   // answers in the same frame as the pages above.
-  const OrderSetup orders = CheckOrderSetup(p, out_);
-  AddOrderPairs(list, orders);
+  orders_ = CheckOrderSetup(p, out_);
+  AddOrderPairs(list, orders_);
   const std::string& t = state_.PageTemplates;
   FillTemplate(out_, t + "bestellen.htm", state_.OutputFolder + "bestellen.htm", list);
   FillTemplate(out_, t + "warenkorb.htm", state_.OutputFolder + "warenkorb.htm", list);
-  if (orders.receiver) WriteOrderReceiver(state_, orders, WrapInHome(p, home_, "%%ORDERPAGE%%"));
   return true;
 }
 

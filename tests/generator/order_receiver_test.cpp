@@ -100,15 +100,43 @@ TEST(OrderSetup, SubjectDefaultsToTheShopTitle) {
             "order.php|https://p.example/?a={amount}&amp;c={currency}|2|&quot;A&quot; &amp; &lt;B&gt; f&#252;r");
 }
 
-// The price list as order.php reads it: page names as the catalogue walk
-// gives them, texts that PHP takes back byte for byte, the option lists.
-TEST(OrderData, PhpReadsEveryListedProductUnderItsPageName) {
+// A shop built with the test templates (and a stand-in receiver), the
+// order page showing what the build told it.
+struct ReceiverBuild {
+  TempFolder dir;
   ShopProject p;
+  RecordingPrompter prompter;
+  ReceiverBuild() {
+    fs::copy(testing::TestTemplates(), dir / "templates");
+    WriteFile(dir / "templates/order.php", "<?php // the receiver\n");
+    WriteFile(dir / "templates/bestellen.htm", ReadFile(dir / "templates/bestellen.htm") + "RECEIVER=[%%RECEIVER%%]\r\n");
+    testing::UseTestDesign(p);
+    p.AutoShowCheck = p.kreditcheck = p.bankcheck = false;
+    p.DirectoryEdit1 = dir / "shop";
+    p.ordermail = "o@example.com";
+    newdib(p.LogoImage, 8, 4, 24, nullptr, 0);
+  }
+  bool Run(char sep = '.') {
+    ShopBuildContext ctx(prompter);
+    ctx.templateFolder = dir / "templates";
+    ctx.decimalSeparator = sep;
+    return CreateShopBtnClick(p, ctx).completed;
+  }
+};
+
+// The price list as order.php reads it: every listed product under the page
+// name the catalogue walk gives it, texts that PHP takes back byte for byte,
+// the option lists and the frame of the answers.
+TEST(OrderData, PhpReadsEveryListedProductUnderItsPageName) {
+  ReceiverBuild b;
+  ShopProject& p = b.p;
+  p.Extensions.SetBool("orders.receiver", true);
   p.CaptionEd = "O'Brien's \\ shop";
-  p.ordermail = "o@example.com";
   p.WaehrED = "\x80";
   p.ordership = {{"Post", "4,90"}};
   p.orderpay = {{"Bill", "0"}, {"Card", "1,5"}};
+  p.Extensions.Set("payment.link", "https://p.example/{amount}");
+  p.Extensions.Set("payment.link.option", "Card");
   CatalogNode* root = p.TreeView1.Root();
   auto product = [&](CatalogNode* parent, const char* name, uint8_t kind, double price) {
     CatalogNode* n = parent->AddChild(name, kind);
@@ -126,64 +154,44 @@ TEST(OrderData, PhpReadsEveryListedProductUnderItsPageName) {
   CatalogNode* herbal = tea->AddChild("Herbal", kCategory);
   product(herbal, "Mint", kActiveProduct, 4.5);
   product(root, "Loose", kActiveProduct, 1234.5);
+  ASSERT_TRUE(b.Run(','));
+  EXPECT_EQ(b.prompter.messages.size(), 0u);
 
-  TempFolder dir;
-  OrderSetup s;
-  s.subject = "Order from it's";
-  s.payLink = "https://p.example/{amount}";
-  s.payOption = 1;
-  WriteFile(dir / "orderdata.php", OrderDataText(p, s, "<p>it's %%ORDERPAGE%% \\</p>", ','));
-  const std::string out = RunPhp(dir / "orderdata.php", R"(
+  const std::string out = RunPhp(b.dir / "shop/orderdata.php", R"(
 foreach ($d['products'] as $page => $x) {
   echo $page, '|', $x['name'], '|', $x['art'], '|', $x['price'], '|', $x['vat'];
   foreach ($x['props'] as $prop) echo '|', $prop[0], '=', implode('/', $prop[1]);
   echo "\n";
 }
 foreach (array('shipping', 'payment') as $list) foreach ($d[$list] as $o) echo $list, ':', $o['name'], '=', $o['cost'], "\n";
-echo $d['shop'], '|', $d['currency'], '|', $d['subject'], '|', $d['frame'], '|', $d['payLink'], '|', $d['payLinkOption'], "\n";
+echo $d['shop'], '|', $d['currency'], '|', $d['subject'], '|', $d['payLink'], '|', $d['payLinkOption'], "\n";
 )");
-  // The listing order of the pages does not matter; their names do.
+  // Names as the pages show them (order.php reads them as HTML); the order
+  // of the pages does not matter, their names do.
   EXPECT_EQ(out,
-            "home_2.htm|Loose||1234.50|19.00\n"
-            "home_1_1.htm|Gr\xC3\xBCner \"Tee\" it's|T\\1|6.90|19.00|Size=50 g/100 g/ 250 g\n"
+            "home_1_1.htm|Gr&uuml;ner \"Tee\" it's|T\\1|6.90|19.00|Size=50 g/100 g/ 250 g\n"
             "home_1_2_1.htm|Mint||4.50|19.00\n"
+            "home_2.htm|Loose||1234.50|19.00\n"
             "shipping:Post=4.90\n"
             "payment:Bill=0\n"
             "payment:Card=1.5\n"
-            "O'Brien's \\ shop|\xE2\x82\xAC|Order from it's|<p>it's %%ORDERPAGE%% \\</p>|https://p.example/{amount}|1\n");
+            "O'Brien's \\ shop|\xE2\x82\xAC|Order from O'Brien's \\ shop|https://p.example/{amount}|1\n");
+  // The answers of order.php stand in the shop's own frame.
+  const std::string frame = RunPhp(b.dir / "shop/orderdata.php", "echo $d['frame'];");
+  EXPECT_NE(frame.find("CONTENT=[%%ORDERPAGE%%]"), std::string::npos) << frame;
+  EXPECT_EQ(ReadFile(b.dir / "shop/order.php"), "<?php // the receiver\n");
+  EXPECT_NE(ReadFile(b.dir / "shop/bestellen.htm").find("RECEIVER=[order.php]"), std::string::npos);
 }
 
-// A build with the receiver on writes both files beside the pages and
-// tells the order page; with it off it writes neither.
-TEST(OrderData, TheBuildWritesTheReceiverOnlyWhenItIsOn) {
-  for (const bool on : {false, true}) {
-    TempFolder dir;
-    fs::copy(testing::TestTemplates(), dir / "templates");
-    WriteFile(dir / "templates/order.php", "<?php // the receiver\n");
-    WriteFile(dir / "templates/bestellen.htm",
-              ReadFile(dir / "templates/bestellen.htm") + "RECEIVER=[%%RECEIVER%%]\r\n");
-    ShopProject p;
-    testing::UseTestDesign(p);
-    p.AutoShowCheck = p.kreditcheck = p.bankcheck = false;
-    p.DirectoryEdit1 = dir / "shop";
-    p.ordermail = "o@example.com";
-    p.Extensions.SetBool("orders.receiver", on);
-    newdib(p.LogoImage, 8, 4, 24, nullptr, 0);
-    RecordingPrompter prompter;
-    ShopBuildContext ctx(prompter);
-    ctx.templateFolder = dir / "templates";
-    ASSERT_TRUE(CreateShopBtnClick(p, ctx).completed);
-    EXPECT_TRUE(prompter.messages.empty());
-    const std::string page = ReadFile(dir / "shop/bestellen.htm");
-    EXPECT_NE(page.find(on ? "RECEIVER=[order.php]" : "RECEIVER=[]"), std::string::npos);
-    EXPECT_EQ(fs::exists(dir / "shop/order.php"), on);
-    EXPECT_EQ(fs::exists(dir / "shop/orderdata.php"), on);
-    if (!on) continue;
-    EXPECT_EQ(ReadFile(dir / "shop/order.php"), "<?php // the receiver\n");
-    // The answers of order.php stand in the shop's own frame.
-    const std::string frame = RunPhp(dir / "shop/orderdata.php", "echo $d['frame'];");
-    EXPECT_NE(frame.find("CONTENT=[%%ORDERPAGE%%]"), std::string::npos) << frame;
-  }
+// With the receiver off the build writes neither file and tells the page
+// nothing; nothing else of the order pages changes.
+TEST(OrderData, WithoutTheReceiverNothingIsWritten) {
+  ReceiverBuild b;
+  ASSERT_TRUE(b.Run());
+  EXPECT_EQ(b.prompter.messages.size(), 0u);
+  EXPECT_NE(ReadFile(b.dir / "shop/bestellen.htm").find("RECEIVER=[]"), std::string::npos);
+  EXPECT_FALSE(fs::exists(b.dir / "shop/order.php"));
+  EXPECT_FALSE(fs::exists(b.dir / "shop/orderdata.php"));
 }
 
 }  // namespace
