@@ -5,11 +5,15 @@
 //   NewsCheck, kreditcheck, bankcheck, UseAGBSCheck: 0 or 1
 //   PathEd: the shop's web address
 //   CaptionEd, SloganEd, DescEd, KeyEd, WaehrED: texts (UTF-8)
+//   orderhint, cards: lines of text, "|" between the lines
+//   ordership, orderpay: the shipping kinds and payment options as
+//     NAME:COST, "|" between them
 //   LogoText: the logo's text; the logo is rendered again
 //   inactive: the name of a product to switch off
 //   any key of the extension settings (pictures.web, feed.merchant, ...): its value
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "logo/LogoRenderer.h"
 #include "platform/Cp1252.h"
@@ -17,6 +21,38 @@
 #include "project/ShopProject.h"
 
 using namespace marlevo;
+
+namespace {
+
+// The pieces of a text between its "|" signs; none for the empty text.
+std::vector<std::string> Pieces(const std::string& text) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  size_t start = 0;
+  for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
+    out.push_back(text.substr(start, bar - start));
+  out.push_back(text.substr(start));
+  return out;
+}
+
+std::string Lines(const std::string& text) {
+  std::string out;
+  for (const std::string& line : Pieces(text)) out += (out.empty() ? "" : "\r\n") + Utf8ToCp1252(line);
+  return out;
+}
+
+// NAME:COST|NAME:COST; false when a piece has no cost.
+bool Options(const std::string& text, std::vector<OptionEntry>& out) {
+  out.clear();
+  for (const std::string& piece : Pieces(text)) {
+    const size_t colon = piece.rfind(':');
+    if (colon == std::string::npos) return false;
+    out.push_back({Utf8ToCp1252(piece.substr(0, colon)), piece.substr(colon + 1)});
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -48,6 +84,14 @@ int main(int argc, char** argv) {
     else if (name == "DescEd") project.DescEd = Utf8ToCp1252(value);
     else if (name == "KeyEd") project.KeyEd = Utf8ToCp1252(value);
     else if (name == "WaehrED") project.WaehrED = Utf8ToCp1252(value);
+    else if (name == "orderhint") project.orderhint = Lines(value);
+    else if (name == "cards") project.cards = Lines(value);
+    else if (name == "ordership" || name == "orderpay") {
+      if (!Options(value, name == "ordership" ? project.ordership : project.orderpay)) {
+        std::fprintf(stderr, "shop_settings: %s is not NAME:COST|NAME:COST...\n", argv[i]);
+        return 2;
+      }
+    }
     else if (name == "LogoText") {
       project.LogoText = Utf8ToCp1252(value);
       LogoReCreate(project);
