@@ -114,7 +114,7 @@ void AddOrderPairs(ReplacementList& list, const OrderSetup& setup) {
 }
 
 std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const std::string& frame,
-                          const std::vector<PriceListEntry>& products, char sep) {
+                          const std::vector<PriceListEntry>& products, const std::string& language, char sep) {
   std::string cards = "array(";
   if (p.kreditcheck)
     for (const std::string& line : MemoLines(p.cards)) cards += PhpText(line) + ", ";
@@ -126,6 +126,7 @@ std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const s
   t += "if (!defined('MARLEVO_ORDER')) { http_response_code(404); exit; }\n";
   t += "return array(\n";
   t += "  'version' => 1,\n";
+  t += "  'language' => " + PhpText(language) + ",\n";
   t += "  'shop' => " + PhpText(p.CaptionEd) + ",\n";
   t += "  'to' => " + PhpText(p.ordermail) + ",\n";
   t += "  'subject' => " + PhpText(setup.subject) + ",\n";
@@ -147,8 +148,12 @@ std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const s
 
 void WriteOrderReceiver(BuildState& build, const OrderSetup& setup, const std::string& frame) {
   CopyTracked(build.out, build.TemplateFolder + "order.php", build.OutputFolder + "order.php");
+  // The receiver answers in the language of the pages it stands beside.
+  const std::string& pages = build.PageTemplates;
+  const bool german = pages.size() >= 3 && pages.compare(pages.size() - 3, 3, "de_") == 0;
   WriteGeneratedFile(build.out, build.OutputFolder + "orderdata.php",
-                     OrderDataText(build.project, setup, frame, build.prices, build.decimalSeparator));
+                     OrderDataText(build.project, setup, frame, build.prices, german ? "de" : "en",
+                                   build.decimalSeparator));
 }
 
 }  // namespace marlevo

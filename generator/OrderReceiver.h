@@ -47,9 +47,11 @@ void AddOrderPairs(ReplacementList& list, const OrderSetup& setup);
 // The text of orderdata.php (UTF-8): the setup, the option lists, the
 // listed products under their page names (as the catalogue walk listed
 // them for prices.js), and `frame`, the page that order.php puts its
-// answers into at "%%ORDERPAGE%%" (Windows-1252, as WrapInHome makes it).
+// answers into at "%%ORDERPAGE%%" (Windows-1252, as WrapInHome makes it),
+// and the language of its answers ("en" or "de").
 std::string OrderDataText(const ShopProject& project, const OrderSetup& setup, const std::string& frame,
-                          const std::vector<PriceListEntry>& products, char decimalSeparator);
+                          const std::vector<PriceListEntry>& products, const std::string& language,
+                          char decimalSeparator);
 
 // Writes order.php and orderdata.php into the shop, each with the change
 // check, after the catalogue walk has listed the products; failures are

@@ -27,7 +27,8 @@ const MAX_PER_HOUR = 5;       // orders from one address within an hour
 const MAX_LINES = 200;        // lines of one order
 const MAX_QUANTITY = 9999;    // of one line
 
-// Every text the shopper sees or the trader reads, in one place.
+// Every text the shopper sees or the trader reads, in one place: English,
+// and German for a shop in German.
 const TEXT = array(
   'sent.title' => 'Thank you for your order',
   'sent.body' => 'Your order number is %s. Your order has reached us; we confirm it by e-mail.',
@@ -100,7 +101,86 @@ const TEXT = array(
   'no' => 'no',
 );
 
-function t($key) { return TEXT[$key]; }
+const TEXT_DE = array(
+  'sent.title' => 'Vielen Dank für Ihre Bestellung',
+  'sent.body' => 'Ihre Bestellnummer ist %s. Ihre Bestellung ist bei uns angekommen; wir bestätigen sie per E-Mail.',
+  'sent.copy' => 'Eine Kopie der Bestellung ging an %s.',
+  'sent.nocopy' => 'Die Kopie der Bestellung an %s konnte nicht gesendet werden.',
+  'paynow' => 'Jetzt bezahlen',
+  'paynow.hint' => 'Bezahlen Sie %s online mit der Bestellnummer %s:',
+  'back.shop' => 'Zurück zum Shop',
+  'back.form' => 'Zurück zum Bestellformular',
+  'back.basket' => 'Zurück zum Warenkorb',
+  'missing.title' => 'Es fehlen Angaben',
+  'missing.body' => 'Bitte füllen Sie alle mit * markierten Felder aus, damit wir Ihre Bestellung liefern können. Es fehlt: %s.',
+  'email.title' => 'Bitte prüfen Sie Ihre E-Mail-Adresse',
+  'email.body' => 'Die eingegebene E-Mail-Adresse scheint unvollständig. Wir brauchen sie, um Ihre Bestellung zu bestätigen.',
+  'choice.title' => 'Bitte prüfen Sie Ihre Auswahl',
+  'choice.body' => 'Die gewählte Versand- oder Zahlungsart bietet dieser Shop nicht an. Bitte wählen Sie im Bestellformular neu.',
+  'lines.title' => 'Ihr Warenkorb hat sich geändert',
+  'lines.body' => 'Diese Artikel können so, wie sie im Warenkorb stehen, nicht bestellt werden:',
+  'lines.unknown' => '%s: dieser Artikel wird nicht mehr angeboten.',
+  'lines.price' => '%s: der Preis ist jetzt %s (im Warenkorb stand %s).',
+  'lines.choice' => '%s: die Auswahl "%s" wird nicht angeboten.',
+  'lines.quantity' => '%s: die Menge muss eine ganze Zahl von 1 bis %d sein.',
+  'lines.none' => 'Ihr Warenkorb ist leer.',
+  'lines.hint' => 'Bitte sehen Sie sich Ihren Warenkorb noch einmal an und senden Sie die Bestellung dann erneut.',
+  'spam.title' => 'Ihre Bestellung wurde nicht angenommen',
+  'spam.body' => 'Das Bestellformular wurde so ausgefüllt, wie es nur automatische Programme tun. Wenn Sie ein Mensch sind, laden Sie das Bestellformular bitte neu und senden Sie die Bestellung noch einmal.',
+  'fast.title' => 'Bitte senden Sie die Bestellung noch einmal',
+  'fast.body' => 'Die Bestellung wurde nur Augenblicke nach dem Öffnen des Bestellformulars gesendet. Bitte prüfen Sie Ihre Angaben und senden Sie sie noch einmal.',
+  'ticket.title' => 'Bitte öffnen Sie das Bestellformular noch einmal',
+  'ticket.body' => 'Das Bestellformular war zu lange geöffnet oder wurde nicht aus diesem Shop geöffnet. Bitte öffnen Sie es noch einmal und senden Sie Ihre Bestellung.',
+  'many.title' => 'Zu viele Bestellungen',
+  'many.body' => 'Von Ihrer Verbindung kamen in der letzten Stunde zu viele Bestellungen. Bitte versuchen Sie es später noch einmal oder schreiben Sie uns an %s.',
+  'large.title' => 'Ihre Bestellung ist zu groß',
+  'large.body' => 'Die Bestellung ist größer, als dieser Shop auf einmal annimmt. Bitte teilen Sie sie in kleinere Bestellungen auf oder schreiben Sie uns an %s.',
+  'method.title' => 'Bestellannahme',
+  'method.body' => 'Diese Adresse nimmt die Bestellungen des Shops an. Bitte bestellen Sie über das Bestellformular.',
+  'down.title' => 'Die Bestellung konnte nicht gesendet werden',
+  'down.body' => 'Der Shop konnte Ihre Bestellung gerade nicht weitergeben. Bitte versuchen Sie es später noch einmal oder schreiben Sie uns an %s.',
+  'mail.intro' => 'Bestellung %s bei %s',
+  'mail.copyintro' => 'Dies ist die Kopie Ihrer Bestellung bei %s. Bitte bewahren Sie sie auf.',
+  'mail.date' => 'Datum',
+  'mail.items' => 'Artikel',
+  'mail.at' => 'zu',
+  'mail.artno' => 'Art.-Nr.',
+  'goods' => 'Waren',
+  'shipping' => 'Versand',
+  'payment' => 'Zahlung',
+  'total' => 'Gesamt',
+  'vat' => 'Enthaltene MwSt. auf die Waren',
+  'customer' => 'Kunde',
+  'item' => 'Artikel',
+  'price' => 'Preis',
+  'quantity' => 'Menge',
+  'sum' => 'Summe',
+  'f.name' => 'Name',
+  'f.company' => 'Firma',
+  'f.street' => 'Straße und Hausnummer',
+  'f.zipcity' => 'PLZ und Ort',
+  'f.country' => 'Land',
+  'f.email' => 'E-Mail',
+  'f.phone' => 'Telefon',
+  'f.cardkind' => 'Kreditkarte',
+  'f.bank' => 'Bank',
+  'f.konto' => 'Kontonummer oder IBAN',
+  'f.blz' => 'Bankleitzahl oder BIC',
+  'f.newsletter' => 'Newsletter',
+  'f.terms' => 'Geschäftsbedingungen akzeptiert',
+  'f.message' => 'Nachricht',
+  'yes' => 'ja',
+  'no' => 'nein',
+);
+
+// The shop's language, set once from its order data.
+function language($set = null) {
+  static $lang = 'en';
+  if ($set !== null) $lang = $set === 'de' ? 'de' : 'en';
+  return $lang;
+}
+
+function t($key) { return language() === 'de' ? TEXT_DE[$key] : TEXT[$key]; }
 
 function h($text) { return htmlspecialchars((string) $text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8'); }
 
@@ -117,13 +197,17 @@ function cents($text) {
   return is_finite($v) ? (int) round($v * 100) : 0;
 }
 
+// An amount with two decimals and a point, as a payment address wants it.
 function amount($cents) {
   $a = abs($cents);
   return ($cents < 0 ? '-' : '') . intdiv($a, 100) . '.' . sprintf('%02d', $a % 100);
 }
 
+// An amount as the shop's pages write it: a comma in German, then the currency.
 function money($cents, $data) {
-  return amount($cents) . ($data['currency'] !== '' ? ' ' . $data['currency'] : '');
+  $text = amount($cents);
+  if (language() === 'de') $text = str_replace('.', ',', $text);
+  return $text . ($data['currency'] !== '' ? ' ' . $data['currency'] : '');
 }
 
 // One line of shopper input: valid UTF-8, no control characters (CR and LF
@@ -265,7 +349,7 @@ function send_json($status, $fields) {
 // The whole page of an answer: its content in the shop's frame.
 function page_html($data, $content) {
   if (!is_array($data) || !isset($data['frame']) || strpos($data['frame'], '%%ORDERPAGE%%') === false) {
-    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" .
+    return "<!DOCTYPE html>\n<html lang=\"" . language() . "\">\n<head>\n<meta charset=\"utf-8\">\n" .
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Order</title>\n" .
            "</head>\n<body>\n<main>\n" . $content . "</main>\n</body>\n</html>\n";
   }
@@ -478,6 +562,7 @@ function send_mail($to, $subject, $body, $replyTo, $from) {
 function main() {
   $data = @include __DIR__ . '/orderdata.php';
   if (!is_array($data) || !isset($data['version'])) $data = null;
+  if ($data && isset($data['language'])) language($data['language']);
   $method = isset($_SERVER['REQUEST_METHOD']) ? $_SERVER['REQUEST_METHOD'] : 'GET';
 
   if ($method === 'GET' && isset($_GET['ticket'])) {
