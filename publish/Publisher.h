@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,8 +73,16 @@ struct PublishResult {
   uint64_t bytes = 0;
 };
 
-// Carries out the plan over `transport` (not yet connected). Shows the
-// failure that stops it; the manifest is saved with what arrived.
-PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prompter, PublishProgress* progress);
+// Makes a further connection to the same target, given the certificate key
+// that the first connection trusted; it must not ask the user anything.
+using MoreTransports = std::function<std::unique_ptr<Transport>(const std::string& pinnedKey)>;
+
+// Carries out the plan over `transport` (not yet connected), and over up to
+// `connections` - 1 more from `more` while the files before the entry pages
+// go up. Progress, the question whether to cancel and the messages all come
+// from the calling thread. Shows the failure that stops it; the manifest is
+// saved with what arrived.
+PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prompter, PublishProgress* progress,
+                         const MoreTransports& more = {}, int connections = 1);
 
 }  // namespace marlevo

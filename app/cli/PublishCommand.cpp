@@ -147,7 +147,14 @@ int RunPublishCommand(const Options& options) {
   PublishBar progress(bar);
   BarClearingPrompter prompter(console, bar);
   const auto start = std::chrono::steady_clock::now();
-  const PublishResult result = RunPublish(plan, *transport, prompter, bar.active() ? &progress : nullptr);
+  // Up to four connections at once; the further ones trust only what the first did.
+  const MoreTransports more = [&](const std::string& pinned) {
+    ConnectOptions again = connect;
+    again.pinnedKey = pinned;
+    again.acceptUnknownKey = nullptr;
+    return MakeTransport(target, again);
+  };
+  const PublishResult result = RunPublish(plan, *transport, prompter, bar.active() ? &progress : nullptr, more, 4);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   bar.Clear();
   if (!refused.empty())

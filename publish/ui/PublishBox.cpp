@@ -24,6 +24,9 @@ namespace marlevo::ui {
 namespace {
 
 constexpr const char* kCaption = "Publish";
+// Connections at once: enough to hide the round trips of one, few enough
+// for web spaces that limit them.
+constexpr int kConnections = 4;
 
 std::string Files(int n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
 
@@ -36,7 +39,10 @@ class BarProgress : public PublishProgress {
   BarProgress(QProgressBar* bar, QLabel* label, QProgressDialog* dialog) : bar_(bar), label_(label), dialog_(dialog) {
     timer_.start();
   }
-  bool Cancelled() override { return dialog_->wasCanceled(); }
+  bool Cancelled() override {
+    QApplication::processEvents();
+    return dialog_->wasCanceled();
+  }
   void Update(const PublishCounts& c, const std::string& current) override {
     if (!current.empty() && timer_.elapsed() < 50) return;
     timer_.restart();
@@ -173,7 +179,13 @@ void PublishBox::PublishBtnClick() {
   dialog.setMinimumDuration(500);
   BarProgress progress(bar_, status_, &dialog);
   std::unique_ptr<Transport> transport = makeTransport(target, connect);
-  const PublishResult result = RunPublish(plan, *transport, prompter_, &progress);
+  const MoreTransports more = [this, target, connect](const std::string& pinned) {
+    ConnectOptions again = connect;
+    again.pinnedKey = pinned;
+    again.acceptUnknownKey = nullptr;
+    return makeTransport(target, again);
+  };
+  const PublishResult result = RunPublish(plan, *transport, prompter_, &progress, more, kConnections);
   dialog.reset();
   button_->setEnabled(true);
   if (result.ok) {

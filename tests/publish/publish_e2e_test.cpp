@@ -120,6 +120,13 @@ class PublishFixture : public ::testing::Test {
     EXPECT_EQ(remote.size(), shop.size());
     for (const auto& [name, bytes] : shop) EXPECT_TRUE(remote.count(name) && remote[name] == bytes) << name;
   }
+  // The temporary files of interrupted uploads on the server.
+  std::set<std::string> PartFiles() const {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : RemoteFiles())
+      if (name.find(".marlevo-part") != std::string::npos) names.insert(name);
+    return names;
+  }
   // The names the manifest beside the project lists.
   std::set<std::string> ManifestNames() const {
     std::set<std::string> names;
@@ -403,12 +410,20 @@ TEST_F(PublishServerTest, AnFtpUploadThatArrivesShortIsNotPutInPlace) {
   RunResult r = Publish();
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("bytes arrived on the server"), std::string::npos) << r.err;
-  EXPECT_EQ(ManifestNames().size(), 4u);
-  for (const auto& [name, bytes] : RemoteFiles())
-    if (name.find(".marlevo-part") == std::string::npos) EXPECT_EQ(bytes, ShopFiles().at(name)) << name;
+  // Only whole files took their place, and only they are recorded.
+  const std::set<std::string> recorded = ManifestNames();
+  std::set<std::string> inPlace;
+  for (const auto& [name, bytes] : RemoteFiles()) {
+    if (name.find(".marlevo-part") != std::string::npos) continue;
+    inPlace.insert(name);
+    EXPECT_EQ(bytes, ShopFiles().at(name)) << name;
+  }
+  EXPECT_EQ(inPlace, recorded);
+  EXPECT_LT(recorded.size(), ShopFiles().size());
   r = Publish();
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size()) - 4);
+  EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size() - recorded.size()));
+  ExpectServerHoldsShop(PartFiles());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PublishFaultTest, ::testing::Values("sftp", "ftp"),

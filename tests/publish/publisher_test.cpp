@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "generator/ShopFileList.h"
 #include "publish/Publisher.h"
@@ -79,6 +81,7 @@ class FakeTransport : public Transport {
   Status Put(const std::string& localPath, const std::string& name,
              const std::function<void(uint64_t)>& sent) override {
     calls.push_back("put " + name);
+    if (delay.count()) std::this_thread::sleep_for(delay);
     if (++puts == failAtPut) return Status::Error("the connection was lost.");
     remote[name] = testing::ReadBytes(localPath);
     sent(remote[name].size());
@@ -94,6 +97,7 @@ class FakeTransport : public Transport {
   std::vector<std::string> calls;
   std::map<std::string, std::string> remote;
   int puts = 0, failAtPut = 0;
+  std::chrono::milliseconds delay{0};
   std::string connectError, acceptedKey;
 };
 
@@ -200,25 +204,82 @@ TEST_F(PublisherTest, AFailureStopsNamesTheFileAndTheNextPublishSendsOnlyTheRest
   EXPECT_EQ(resumed.remote.size(), 5u);
 }
 
-TEST_F(PublisherTest, CancellingStopsBeforeTheNextFileWithoutAMessage) {
-  Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"a.htm", "a"}, {"b.htm", "b"}});
-  // Cancel is pressed while the second file goes up.
-  struct CancelAfterTwo : PublishProgress {
+TEST_F(PublisherTest, CancellingStopsSoonWithoutAMessageAndKeepsWhatArrived) {
+  std::map<std::string, std::string> files{{"index.htm", "frame"}, {"home.htm", "home"}};
+  for (int i = 0; i < 40; ++i) files["p" + std::to_string(100 + i) + ".htm"] = "page";
+  Build(files);
+  // Cancel is pressed while the first files go up.
+  struct CancelSoon : PublishProgress {
     void Update(const PublishCounts&, const std::string&) override {}
-    bool Cancelled() override { return ++asked > 2; }
+    bool Cancelled() override { return ++asked > 1; }
     int asked = 0;
   } progress;
   FakeTransport server;
+  server.delay = std::chrono::milliseconds(20);
   PublishPlan plan;
   ASSERT_TRUE(MakePublishPlan(project_, out_.string(), target_, plan).ok());
   const PublishResult r = RunPublish(plan, server, prompter_, &progress);
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.cancelled);
   EXPECT_TRUE(prompter_.texts.empty());
-  EXPECT_EQ(Puts(server), (std::vector<std::string>{"a.htm", "b.htm"}));
+  EXPECT_GE(server.remote.size(), 1u);
+  EXPECT_LT(server.remote.size(), 10u);
+  EXPECT_EQ(server.remote.count("index.htm") + server.remote.count("home.htm"), 0u);
   PublishManifest m;
   ASSERT_TRUE(LoadManifest(plan.manifestPath, target_.Url(), m).ok());
-  EXPECT_EQ(m.files.size(), 2u);
+  EXPECT_EQ(m.files.size(), server.remote.size());
+}
+
+TEST_F(PublisherTest, SeveralConnectionsShareTheFilesAndTheEntryPagesStillComeLast) {
+  std::map<std::string, std::string> files{{"index.htm", "frame"}, {"home.htm", "home"}};
+  for (int i = 0; i < 60; ++i) files["p" + std::to_string(100 + i) + ".htm"] = "page " + std::to_string(i);
+  Build(files);
+  // One server, reached over four connections; every Put is logged in order.
+  std::mutex mu;
+  std::vector<std::string> order;
+  std::map<std::string, std::string> remote;
+  struct Connection : FakeTransport {
+    std::mutex* mu;
+    std::vector<std::string>* order;
+    std::map<std::string, std::string>* shared;
+    std::string pin;
+    Status Put(const std::string& local, const std::string& name, const std::function<void(uint64_t)>& sent) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::lock_guard<std::mutex> lock(*mu);
+      order->push_back(name);
+      (*shared)[name] = testing::ReadBytes(local);
+      sent((*shared)[name].size());
+      ++puts;
+      return Status::Ok();
+    }
+  };
+  auto make = [&](const std::string& pin) {
+    auto c = std::make_unique<Connection>();
+    c->mu = &mu, c->order = &order, c->shared = &remote, c->pin = pin;
+    return c;
+  };
+  std::unique_ptr<Connection> first = make("");
+  first->acceptedKey = "SHA256:first";
+  std::vector<Connection*> made;
+  PublishPlan plan;
+  ASSERT_TRUE(MakePublishPlan(project_, out_.string(), target_, plan).ok());
+  const PublishResult r = RunPublish(plan, *first, prompter_, nullptr, [&](const std::string& pin) {
+    auto c = make(pin);
+    made.push_back(c.get());
+    return std::unique_ptr<Transport>(std::move(c));
+  }, 4);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.uploaded, 62);
+  ASSERT_EQ(made.size(), 3u);
+  // The further connections trust the key the first one accepted.
+  for (Connection* c : made) EXPECT_EQ(c->pin, "SHA256:first");
+  ASSERT_EQ(order.size(), 62u);
+  EXPECT_EQ(order[60], "home.htm");
+  EXPECT_EQ(order[61], "index.htm");
+  for (const auto& [name, bytes] : files) EXPECT_EQ(remote[name], bytes) << name;
+  PublishManifest m;
+  ASSERT_TRUE(LoadManifest(plan.manifestPath, target_.Url(), m).ok());
+  EXPECT_EQ(m.files.size(), 62u);
 }
 
 TEST_F(PublisherTest, ARefusedConnectionChangesNothingAndAnAcceptedKeyIsKept) {
