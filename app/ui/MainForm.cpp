@@ -42,6 +42,7 @@
 #include "pictures/ui/ViewPicForm.h"
 #include "generator/SearchData.h"
 #include "platform/Files.h"
+#include "platform/ui/Translations.h"
 #include "platform/Paths.h"
 #include "project/OptionLists.h"
 #include "project/ui/NewServerForm.h"
@@ -914,19 +915,23 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::ImageBtn1Click() {
   // The compiled help when the desktop has a viewer for it, else the HTML
   // pages; beside the program, or where an installation puts them.
-  auto firstExisting = [this](const std::string& name) {
-    for (const std::string& folder : {paths_.programFolder, paths_.programFolder + "../share/marlevo/"})
+  // The German help for a German window, where it is installed.
+  const bool german = std::string(WindowLanguage()) == "de";
+  auto firstExisting = [this, german](const std::string& name, const std::string& germanName) {
+    for (const std::string& folder : {paths_.programFolder, paths_.programFolder + "../share/marlevo/"}) {
+      if (german && FileExists(folder + germanName)) return folder + germanName;
       if (FileExists(folder + name)) return folder + name;
+    }
     return paths_.programFolder + name;
   };
-  const std::string chm = firstExisting("marlevo.chm");
+  const std::string chm = firstExisting("marlevo.chm", "marlevo_de.chm");
   QString viewer;
   if (FileExists(chm)) {
     QProcess query;
     query.start("xdg-mime", {"query", "default", "application/vnd.ms-htmlhelp"});
     if (query.waitForFinished(2000)) viewer = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
   }
-  lastHelp_ = viewer.isEmpty() ? firstExisting("help/index.html") : chm;
+  lastHelp_ = viewer.isEmpty() ? firstExisting("help/index.html", "help/de/index.html") : chm;
   if (!FileExists(lastHelp_)) {
     prompter_.Show(OpenFailedText(lastHelp_, kHelpMissing), kApplicationTitle, MessageIcon::Error);
     return;

@@ -25,20 +25,24 @@ bool InstallFrom(const QString& file, const QStringList& folders) {
   return false;
 }
 
+const char* g_language = "en";
+
 }  // namespace
+
+const char* WindowLanguage() { return g_language; }
 
 const char* InstallTranslations(const char* name) {
   const char* language = MessageLanguageFromEnvironment();
-  if (std::string(language) == "en") return language;
+  if (std::string(language) == "en") return g_language = "en";
   const QString program = QString::fromStdString(ProgramFolder());
   const QString suffix = QStringLiteral("_") + QLatin1String(language);
   // Without the program's own file the window stays English as a whole,
   // Qt's dialogs included.
   if (!InstallFrom(QLatin1String(name) + suffix,
                    {program + QStringLiteral("translations"), program + QStringLiteral("../share/marlevo/translations")}))
-    return "en";
+    return g_language = "en";
   InstallFrom(QStringLiteral("qtbase") + suffix, {QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
-  return language;
+  return g_language = language;
 }
 
 }  // namespace marlevo::ui

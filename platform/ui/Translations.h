@@ -11,4 +11,7 @@ namespace marlevo::ui {
 // language in use: "de" or "en".
 const char* InstallTranslations(const char* name);
 
+// The language InstallTranslations put in place ("en" before it ran).
+const char* WindowLanguage();
+
 }  // namespace marlevo::ui
