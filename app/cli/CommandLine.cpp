@@ -3,11 +3,16 @@
 #include <cstdio>
 
 #include "app/Version.h"
+#include "platform/Locale.h"
 
 namespace marlevo::cli {
 
-std::string UsageText() {
-  return "Usage:\n"
+namespace {
+
+// The usage in the two languages of the program; the message lines keep
+// their English captions in both, so that scripts can read them.
+constexpr const char* kUsageEnglish =
+"Usage:\n"
          "  marlevo [PROJECT.shp]                       open the window; a project file is opened once shown\n"
          "  marlevo --new PROJECT.shp [--force]         write a new shop with the defaults of File/New\n"
          "                                              (--force: replace an existing file)\n"
@@ -28,6 +33,37 @@ std::string UsageText() {
          "PHP 7.4 or later with its standard functions and a working mail() (no extensions beyond\n"
          "those, no Composer), and a writable temporary folder. Without PHP the order page sends\n"
          "orders with the shopper's e-mail program, as without the option.\n";
+
+constexpr const char* kUsageGerman =
+    "Aufruf:\n"
+    "  marlevo [PROJEKT.shp]                       das Fenster; eine Projektdatei wird nach dem Anzeigen geöffnet\n"
+    "  marlevo --new PROJEKT.shp [--force]         einen neuen Shop mit den Vorgaben von Datei/Neu schreiben\n"
+    "                                              (--force: eine vorhandene Datei ersetzen)\n"
+    "  marlevo --create-shop PROJEKT.shp [--output ORDNER] [--changed-files ORDNER] [--show]\n"
+    "                                              den Shop eines Projekts ohne Fenster erstellen\n"
+    "  marlevo --export-csv PROJEKT.shp DATEI.csv  den Katalog in eine CSV-Datei schreiben\n"
+    "  marlevo --import-csv DATEI.csv PROJEKT.shp  den Katalog durch DATEI.csv ersetzen und speichern\n"
+    "  marlevo --publish PROJEKT.shp [--to URL] [--output ORDNER] [--dry-run] [--accept-host-key SHA256:...]\n"
+    "                                              hochladen, was sich am erstellten Shop geändert hat\n"
+    "                                              (sftp://, ftps:// oder ftp://benutzer@server[:port]/ordner/);\n"
+    "                                              das Passwort kommt aus MARLEVO_PUBLISH_PASSWORD oder, bei SFTP,\n"
+    "                                              vom SSH-Agenten und den Schlüsseln\n"
+    "  marlevo --help | --version\n"
+    "Jeder Befehl nimmt --templates ORDNER, um ORDNER als Vorlagenordner zu verwenden.\n"
+    "\n"
+    "Ist \"Bestellungen auf meinem Webspace empfangen (PHP)\" eingeschaltet (Seite Bestellformular),\n"
+    "schreibt --create-shop auch order.php und orderdata.php. Laden Sie sie mit den Seiten hoch:\n"
+    "der Webspace braucht PHP 7.4 oder neuer mit seinen Standardfunktionen und einem funktionierenden\n"
+    "mail() (keine weiteren Erweiterungen, kein Composer) sowie einen beschreibbaren temporären Ordner.\n"
+    "Ohne PHP sendet die Bestellseite Bestellungen mit dem E-Mail-Programm des Kunden, wie ohne die Option.\n"
+    "\n"
+    "Meldungen erscheinen auf der Standardfehlerausgabe als \"marlevo: TITEL: TEXT\" mit englischen Titeln.\n";
+
+}  // namespace
+
+std::string UsageText() {
+  // German for a German locale (LC_ALL, LC_MESSAGES, LANG), English otherwise.
+  return std::string(MessageLanguageFromEnvironment()) == "de" ? kUsageGerman : kUsageEnglish;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {

@@ -32,7 +32,8 @@ constexpr int kExitUsage = 2;   // usage error or unreadable project file
 // false and fills `error`.
 bool ParseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
 
-// The text of --help.
+// The text of --help, in German for a German locale (LC_ALL, LC_MESSAGES,
+// LANG) and in English otherwise.
 std::string UsageText();
 
 // Runs a command-line mode (everything but Mode::Window); returns the exit status.

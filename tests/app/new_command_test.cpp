@@ -1,5 +1,8 @@
 // marlevo --new, run as a program in a temporary folder.
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -151,10 +154,32 @@ TEST_F(NewCommandTest, SaveFailingPartWayKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary left
 }
 
+// The options named in a usage text, each once, sorted.
+std::set<std::string> OptionsNamed(const std::string& usage) {
+  std::set<std::string> options;
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it)
+    options.insert(it->str());
+  return options;
+}
+
 TEST_F(NewCommandTest, HelpAndVersionNeedNoProject) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  setenv("LC_ALL", "C", 1);
   const RunResult help = Marlevo({"--help"});
+  // The usage follows the locale; the German one names every option the English one does.
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  const RunResult german = Marlevo({"--help"});
+  if (saved) setenv("LC_ALL", keep.c_str(), 1); else unsetenv("LC_ALL");
   EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("--new PROJECT.shp"), std::string::npos) << help.out;
+  EXPECT_EQ(german.status, 0);
+  EXPECT_EQ(german.out.rfind("Aufruf:\n", 0), 0u) << german.out;
+  EXPECT_NE(german.out.find("den Katalog in eine CSV-Datei schreiben"), std::string::npos) << german.out;
+  EXPECT_EQ(OptionsNamed(german.out), OptionsNamed(help.out));
+  EXPECT_GE(OptionsNamed(help.out).size(), 15u);
   const RunResult version = Marlevo({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "Marlevo 1.5\n");
