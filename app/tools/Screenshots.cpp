@@ -8,6 +8,8 @@
 
 #include "app/ui/AboutBox.h"
 #include "app/ui/MainForm.h"
+#include "app/widgets/HtmlColorComboBox.h"
+#include "platform/ui/Translations.h"
 #include "project/ui/OptionForms.h"
 
 using namespace marlevo;
@@ -15,6 +17,8 @@ using namespace marlevo::ui;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The window in the language of the locale, as the program shows it.
+  if (std::string(InstallTranslations("marlevo")) == "de") THtmlColorComboBox::setDefaultLanguage(TCLanguage::lgDeutsch);
   // A third argument: the font size in points, to check the layouts at larger fonts.
   if (argc > 2) {
     QFont f = QApplication::font();

@@ -20,7 +20,7 @@ QString TAboutBox::WithYear(QString text, int year) {
 
 TAboutBox::TAboutBox(QWidget* parent, std::function<void()> openWebSite) : QDialog(parent) {
   setObjectName("AboutBox");
-  setWindowTitle("Info");
+  setWindowTitle(tr("Info"));
   setFixedSize(664, 453);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(8, 8, 8, 8);
@@ -48,14 +48,13 @@ TAboutBox::TAboutBox(QWidget* parent, std::function<void()> openWebSite) : QDial
   hf.setBold(true);
   headline->setFont(hf);
   texts->addWidget(headline);
-  auto* body = new QLabel(
-      "The shop builder for small traders: keep your catalogue, design your pages and "
-      "create a complete web shop of static HTML pages, ready to upload.",
+  auto* body = new QLabel(tr("The shop builder for small traders: keep your catalogue, design your pages and "
+      "create a complete web shop of static HTML pages, ready to upload."),
       panel);
   body->setWordWrap(true);
   texts->addWidget(body);
   copyright_ = new QLabel(
-      WithYear(QString("Copyright \u00A9 XXXX %1. All rights reserved.").arg(kMakerName), QDate::currentDate().year()),
+      WithYear(tr("Copyright \u00A9 XXXX %1. All rights reserved.").arg(kMakerName), QDate::currentDate().year()),
       panel);
   copyright_->setObjectName("Copyright");
   copyright_->setWordWrap(true);
@@ -74,7 +73,7 @@ TAboutBox::TAboutBox(QWidget* parent, std::function<void()> openWebSite) : QDial
   h->addLayout(texts, 1);
   v->addWidget(panel, 1);
 
-  auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+  auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this);
   ok->setObjectName("OKButton");
   ok->setFixedSize(181, 37);
   ok->setDefault(true);

@@ -60,6 +60,10 @@ namespace {
 const QColor kHeaderColour(0xF0, 0xCA, 0xA6);
 const QColor kSideColour(0xC0, 0xDC, 0xC0);
 
+// A control's caption (untranslated), its object name and the project member it edits.
+template <typename T>
+using LabelledMember = std::tuple<const char*, const char*, T ShopProject::*>;
+
 QIcon Art(const QString& name) { return QIcon(":/marlevo/" + name + ".png"); }
 QPixmap ArtPixmap(const QString& name) { return QPixmap(":/marlevo/" + name + ".png"); }
 
@@ -100,7 +104,7 @@ QWidget* FolderPicker(QWidget* parent, QLineEdit* edit, const QString& title) {
   auto* browse = new QToolButton(box);
   browse->setObjectName(edit->objectName() + "Browse");
   browse->setIcon(Art("tb_open"));
-  browse->setToolTip("Choose folder...");
+  browse->setToolTip(QCoreApplication::translate("TMainForm", "Choose folder..."));
   h->addWidget(browse);
   QObject::connect(browse, &QToolButton::clicked, edit, [edit, title] {
     const QString start = QString::fromStdString(NativePath(FromQ(edit->text())));
@@ -213,7 +217,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::BuildToolbar() {
-  auto* bar = new QToolBar("File", this);
+  auto* bar = new QToolBar(tr("File"), this);
   bar->setObjectName("ToolBar1");
   bar->setMovable(false);
   bar->setFloatable(false);
@@ -227,16 +231,17 @@ void TMainForm::BuildToolbar() {
     void (TMainForm::*handler)();
   } buttons[] = {
       // "Ne&w": Alt+N belongs to the Products page's "&New product".
-      {"NewMenuBtn", "Ne&w", "Create new shop", "tb_new", &TMainForm::NewMenuBtnClick},
-      {"OpenBtn", "Open...", "Open shop system...", "tb_open", &TMainForm::OpenBtnClick},
-      {"SaveBtn", "Save", "Save shop system", "tb_save", &TMainForm::SaveBtnClick},
-      {"SaveAsBtn", "Save as...", "Save shop system as...", "tb_saveas", &TMainForm::SaveAsBtnClick},
+      {"NewMenuBtn", QT_TR_NOOP("Ne&w"), QT_TR_NOOP("Create new shop"), "tb_new", &TMainForm::NewMenuBtnClick},
+      {"OpenBtn", QT_TR_NOOP("Open..."), QT_TR_NOOP("Open shop system..."), "tb_open", &TMainForm::OpenBtnClick},
+      {"SaveBtn", QT_TR_NOOP("Save"), QT_TR_NOOP("Save shop system"), "tb_save", &TMainForm::SaveBtnClick},
+      {"SaveAsBtn", QT_TR_NOOP("Save as..."), QT_TR_NOOP("Save shop system as..."), "tb_saveas",
+       &TMainForm::SaveAsBtnClick},
   };
   for (const Button& b : buttons) {
     auto* button = Named(new QToolButton(bar), b.name);
-    button->setText(b.caption);
-    button->setToolTip(b.hint);
-    button->setStatusTip(b.hint);
+    button->setText(tr(b.caption));
+    button->setToolTip(tr(b.hint));
+    button->setStatusTip(tr(b.hint));
     button->setIcon(Art(b.glyph));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -259,14 +264,14 @@ void TMainForm::BuildToolbar() {
   }
 }
 
-QWidget* TMainForm::MakePage(const QString& tab, int icon, const QString& header, const QString& caption,
+QWidget* TMainForm::MakePage(const char* tab, int icon, const char* header, const char* caption,
                              const QString& picture) {
   auto* page = new QWidget;
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(2, 2, 2, 2);
   v->setSpacing(2);
 
-  auto* strip = new QLabel(header, page);
+  auto* strip = new QLabel(tr(header), page);
   strip->setObjectName("HeaderStrip");
   QFont bold = strip->font();
   bold.setBold(true);
@@ -293,7 +298,7 @@ QWidget* TMainForm::MakePage(const QString& tab, int icon, const QString& header
     pic->setGeometry(8, 8, 193, 281);
     pic->setScaledContents(true);
   }
-  auto* cap = new QLabel(caption, side);
+  auto* cap = new QLabel(tr(caption), side);
   cap->setObjectName("SideCaption");
   QFont capFont("Arial Black");
   capFont.setPixelSize(19);
@@ -315,7 +320,7 @@ QWidget* TMainForm::MakePage(const QString& tab, int icon, const QString& header
   body->addWidget(area, 1);
   v->addLayout(body, 1);
 
-  pages_->addTab(page, Art(QString("tab%1").arg(icon)), tab);
+  pages_->addTab(page, Art(QString("tab%1").arg(icon)), tr(tab));
   page->setObjectName(tab);
   return area;
 }
@@ -331,28 +336,28 @@ void TMainForm::BuildPages() {
   pages_->tabBar()->setAttribute(Qt::WA_Hover, true);
   v->addWidget(pages_, 1);
 
-  BuildProductsPage(MakePage("Products", 0,
-                             "Categories and products - here you can add new products and collect them in categories",
-                             "Create product information", "side_products"));
-  BuildDesignPage(MakePage("Design", 1, "Modify design - here you can modify the design for your needs",
-                           "Modify design...", "side_design"));
-  BuildWelcomePage(MakePage("Welcome", 3,
-                            "Create welcome message - edit starting page which the visitor see first",
-                            "Welcome message", ""));
-  BuildContactPage(MakePage("Contact", 4,
-                            "Edit contact information - here you can enter your contact informations",
-                            "Edit contact information", ""));
-  BuildLogoPage(MakePage("Main logo", 5, "Modify main logo - here you can change the main logo of your shop",
-                         "Modify main logo", "side_logo"));
-  BuildOrderPage(MakePage("Order form", 6,
-                          "Create order form - here you can setup the ordering conditions for the customer",
-                          "Create order form", "side_order"));
-  BuildConditionsPage(MakePage("Trading conditions", 7,
-                               "General trading conditions - here you can enter your conditions",
-                               "Trading conditions...", "side_conditions"));
-  BuildCreateShopPage(MakePage("Create shop", 2,
-                               "Create shop system - this will create the HTML code; upload it with a FTP Client",
-                               "Create shop system", "side_create"));
+  BuildProductsPage(MakePage(QT_TR_NOOP("Products"), 0,
+                             QT_TR_NOOP("Categories and products - here you can add new products and collect them in categories"),
+                             QT_TR_NOOP("Create product information"), "side_products"));
+  BuildDesignPage(MakePage(QT_TR_NOOP("Design"), 1, QT_TR_NOOP("Modify design - here you can modify the design for your needs"),
+                           QT_TR_NOOP("Modify design..."), "side_design"));
+  BuildWelcomePage(MakePage(QT_TR_NOOP("Welcome"), 3,
+                            QT_TR_NOOP("Create welcome message - edit starting page which the visitor see first"),
+                            QT_TR_NOOP("Welcome message"), ""));
+  BuildContactPage(MakePage(QT_TR_NOOP("Contact"), 4,
+                            QT_TR_NOOP("Edit contact information - here you can enter your contact informations"),
+                            QT_TR_NOOP("Edit contact information"), ""));
+  BuildLogoPage(MakePage(QT_TR_NOOP("Main logo"), 5, QT_TR_NOOP("Modify main logo - here you can change the main logo of your shop"),
+                         QT_TR_NOOP("Modify main logo"), "side_logo"));
+  BuildOrderPage(MakePage(QT_TR_NOOP("Order form"), 6,
+                          QT_TR_NOOP("Create order form - here you can setup the ordering conditions for the customer"),
+                          QT_TR_NOOP("Create order form"), "side_order"));
+  BuildConditionsPage(MakePage(QT_TR_NOOP("Trading conditions"), 7,
+                               QT_TR_NOOP("General trading conditions - here you can enter your conditions"),
+                               QT_TR_NOOP("Trading conditions..."), "side_conditions"));
+  BuildCreateShopPage(MakePage(QT_TR_NOOP("Create shop"), 2,
+                               QT_TR_NOOP("Create shop system - this will create the HTML code; upload it with a FTP Client"),
+                               QT_TR_NOOP("Create shop system"), "side_create"));
   pages_->setCurrentIndex(0);
 
   BuildBottomBar();
@@ -369,7 +374,7 @@ void TMainForm::BuildBottomBar() {
   h->setContentsMargins(4, 4, 4, 3);
   auto* www = Named(new QToolButton(bar), "wwwBtn");
   www->setText("www.example.com");
-  www->setToolTip("Visit our home page for news, tips and updates");
+  www->setToolTip(tr("Visit our home page for news, tips and updates"));
   www->setIcon(Art("www"));
   www->setIconSize(QSize(24, 24));
   www->setAutoRaise(true);
@@ -391,15 +396,15 @@ void TMainForm::BuildBottomBar() {
     const char* hint;
     void (TMainForm::*handler)();
   } buttons[] = {
-      {"ueberbtn", "btn_about", "Information about the program", &TMainForm::ueberbtnClick},
-      {"ImageBtn1", "btn_help", "Click here if you need help", &TMainForm::ImageBtn1Click},
-      {"endebtn", "btn_close", "You are going to leave the program", &TMainForm::EndeBtnClick},
+      {"ueberbtn", "btn_about", QT_TR_NOOP("Information about the program"), &TMainForm::ueberbtnClick},
+      {"ImageBtn1", "btn_help", QT_TR_NOOP("Click here if you need help"), &TMainForm::ImageBtn1Click},
+      {"endebtn", "btn_close", QT_TR_NOOP("You are going to leave the program"), &TMainForm::EndeBtnClick},
   };
   for (const Btn& b : buttons) {
     auto* button = Named(new TImageBtn(panel), b.name);
     button->setPicture(ArtPixmap(b.picture));
     button->setPicture2(ArtPixmap(QString(b.picture) + "_down"));
-    button->setToolTip(b.hint);
+    button->setToolTip(tr(b.hint));
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &TImageBtn::OnClick, this, b.handler);
     ph->addWidget(button);
@@ -425,29 +430,29 @@ void TMainForm::BuildDesignPage(QWidget* area) {
   g->setContentsMargins(4, 4, 4, 4);
   g->setVerticalSpacing(4);
   int row = 0;
-  for (auto [label, name, member] : std::initializer_list<std::tuple<const char*, const char*, std::string ShopProject::*>>{
-           {"Page title:", "CaptionEd", &ShopProject::CaptionEd},
-           {"Main caption:", "SloganEd", &ShopProject::SloganEd},
-           {"Description:", "DescEd", &ShopProject::DescEd},
-           {"Keywords", "KeyEd", &ShopProject::KeyEd}}) {
+  for (auto [label, name, member] : std::initializer_list<LabelledMember<std::string>>{
+           {QT_TR_NOOP("Page title:"), "CaptionEd", &ShopProject::CaptionEd},
+           {QT_TR_NOOP("Main caption:"), "SloganEd", &ShopProject::SloganEd},
+           {QT_TR_NOOP("Description:"), "DescEd", &ShopProject::DescEd},
+           {QT_TR_NOOP("Keywords"), "KeyEd", &ShopProject::KeyEd}}) {
     auto* edit = BindText(Named(new QLineEdit(area), name), member);
-    g->addWidget(Label(label, area, edit), row, 0);
+    g->addWidget(Label(tr(label), area, edit), row, 0);
     g->addWidget(edit, row, 1, 1, 3);
     ++row;
   }
   g->addItem(new QSpacerItem(1, 12), row++, 0);
   auto* colours = new QVBoxLayout;
   colours->setSpacing(2);
-  for (auto [label, name, member] : std::initializer_list<std::tuple<const char*, const char*, ColourSetting ShopProject::*>>{
-           {"Background color browser window:", "WindowColorBox", &ShopProject::WindowColor},
-           {"Background color menu:", "MenuColorBox", &ShopProject::MenuColor},
-           {"Background color left frame:", "LeftFrameColorBox", &ShopProject::LeftFrameColor},
-           {"Border color:", "BorderColorBox", &ShopProject::BorderColor},
-           {"Background color content:", "ContentColorBox", &ShopProject::ContentColor}}) {
+  for (auto [label, name, member] : std::initializer_list<LabelledMember<ColourSetting>>{
+           {QT_TR_NOOP("Background color browser window:"), "WindowColorBox", &ShopProject::WindowColor},
+           {QT_TR_NOOP("Background color menu:"), "MenuColorBox", &ShopProject::MenuColor},
+           {QT_TR_NOOP("Background color left frame:"), "LeftFrameColorBox", &ShopProject::LeftFrameColor},
+           {QT_TR_NOOP("Border color:"), "BorderColorBox", &ShopProject::BorderColor},
+           {QT_TR_NOOP("Background color content:"), "ContentColorBox", &ShopProject::ContentColor}}) {
     auto* box = Named(new THtmlColorComboBox(area), name);
     box->setFixedWidth(201);
     BindColour(box, member);
-    colours->addWidget(Label(label, area, box));
+    colours->addWidget(Label(tr(label), area, box));
     colours->addWidget(box);
     colours->addSpacing(6);
   }
@@ -457,7 +462,7 @@ void TMainForm::BuildDesignPage(QWidget* area) {
   currency->setSpacing(2);
   auto* waehr = BindText(Named(new QLineEdit(area), "WaehrED"), &ShopProject::WaehrED);
   waehr->setFixedWidth(121);
-  currency->addWidget(Label("Currency:", area, waehr));
+  currency->addWidget(Label(tr("Currency:"), area, waehr));
   currency->addWidget(waehr);
   // The language of every word the shop shows its visitors; each language
   // is named in itself, as a visitor of that language looks for it.
@@ -501,14 +506,17 @@ void TMainForm::BuildContactPage(QWidget* area) {
     std::string ShopProject::*member;
     int row, column;
   } fields[] = {
-      {"eMail:", "mailed", &ShopProject::mailed, 0, 0},       {"Website:", "webed", &ShopProject::webed, 1, 0},
-      {"Phone:", "teled", &ShopProject::teled, 2, 0},         {"Fax:", "faxed", &ShopProject::faxed, 3, 0},
-      {"Company:", "comped", &ShopProject::comped, 0, 2},     {"Street:", "stred", &ShopProject::stred, 1, 2},
-      {"ZIP/City:", "plzorted", &ShopProject::plzorted, 2, 2},
+      {QT_TR_NOOP("eMail:"), "mailed", &ShopProject::mailed, 0, 0},
+      {QT_TR_NOOP("Website:"), "webed", &ShopProject::webed, 1, 0},
+      {QT_TR_NOOP("Phone:"), "teled", &ShopProject::teled, 2, 0},
+      {QT_TR_NOOP("Fax:"), "faxed", &ShopProject::faxed, 3, 0},
+      {QT_TR_NOOP("Company:"), "comped", &ShopProject::comped, 0, 2},
+      {QT_TR_NOOP("Street:"), "stred", &ShopProject::stred, 1, 2},
+      {QT_TR_NOOP("ZIP/City:"), "plzorted", &ShopProject::plzorted, 2, 2},
   };
   for (const Field& f : fields) {
     auto* edit = BindText(Named(new QLineEdit(area), f.name), f.member);
-    g->addWidget(Label(f.label, area, edit), f.row, f.column);
+    g->addWidget(Label(tr(f.label), area, edit), f.row, f.column);
     g->addWidget(edit, f.row, f.column + 1);
   }
   g->setColumnStretch(1, 3);
@@ -526,14 +534,14 @@ void TMainForm::BuildOrderPage(QWidget* area) {
   v->setSpacing(3);
   auto* top = new QGridLayout;
   auto* mail = BindText(Named(new QLineEdit(area), "ordermail"), &ShopProject::ordermail);
-  top->addWidget(Label("Your eMail-Address:", area, mail), 0, 0);
+  top->addWidget(Label(tr("Your eMail-Address:"), area, mail), 0, 0);
   top->addWidget(mail, 0, 1);
   v->addLayout(top);
   auto* hint = BindMemo(Named(new QPlainTextEdit(area), "orderhint"), &ShopProject::orderhint);
   hint->setFixedHeight(std::max(41, 3 * fontMetrics().lineSpacing() + 8));
-  v->addWidget(Label("Hint for the customer on the end of the form:", area, hint));
+  v->addWidget(Label(tr("Hint for the customer on the end of the form:"), area, hint));
   v->addWidget(hint);
-  auto* news = Named(new QCheckBox("Checkbox for newsletter subscription", area), "NewsCheck");
+  auto* news = Named(new QCheckBox(tr("Checkbox for newsletter subscription"), area), "NewsCheck");
   BindCheck(news, &ShopProject::NewsCheck);
   v->addWidget(news);
   BuildOrderReceiverBox(area, v);
@@ -548,37 +556,39 @@ void TMainForm::BuildOrderPage(QWidget* area) {
     auto* pv = new QVBoxLayout(page);
     pv->setContentsMargins(4, 4, 4, 4);
     auto* buttons = new QHBoxLayout;
-    auto* a = ThemedButton(page, addName, add, "btn_add");
-    auto* e = ThemedButton(page, editName, "Edit", "btn_edit");
-    auto* d = ThemedButton(page, delName, "Delete", "btn_delete");
+    auto* a = ThemedButton(page, addName, tr(add), "btn_add");
+    auto* e = ThemedButton(page, editName, tr("Edit"), "btn_edit");
+    auto* d = ThemedButton(page, delName, tr("Delete"), "btn_delete");
     for (auto* b : {a, e, d}) {
       b->setMinimumWidth(140);
       buttons->addWidget(b);
     }
     buttons->addStretch(1);
     pv->addLayout(buttons);
-    auto* view = NewOptionListView(list, columns.first, columns.second, page);
+    auto* view = NewOptionListView(list, tr(columns.first), tr(columns.second), page);
     pv->addWidget(view, 1);
     connect(a, &QPushButton::clicked, this, onAdd);
     connect(e, &QPushButton::clicked, this, onEdit);
     connect(d, &QPushButton::clicked, this, onDel);
     connect(view, &QTreeWidget::itemDoubleClicked, this, onEdit);
-    inner->addTab(page, Art(QString("tab%1").arg(icon)), tab);
+    inner->addTab(page, Art(QString("tab%1").arg(icon)), tr(tab));
     return std::make_pair(page, view);
   };
-  shipList_ = makeListPage("Shipping kinds and payment options", 8, "ordership", {"Shipping", "Shipping costs"},
-                           "Add shipping kind", "AddShipBtn", "EditShipBtn", "DelShipBtn", &TMainForm::AddShipBtnClick,
+  shipList_ = makeListPage(QT_TR_NOOP("Shipping kinds and payment options"), 8, "ordership",
+                           {QT_TR_NOOP("Shipping"), QT_TR_NOOP("Shipping costs")}, QT_TR_NOOP("Add shipping kind"),
+                           "AddShipBtn", "EditShipBtn", "DelShipBtn", &TMainForm::AddShipBtnClick,
                            &TMainForm::EditShipBtnClick, &TMainForm::DelShipBtnClick)
                   .second;
-  auto [payPage, payList] = makeListPage("Payment options and payment costs", 9, "orderpay",
-                                         {"Payment option", "Payment costs"}, "Add payment option", "addorderbtn",
+  auto [payPage, payList] = makeListPage(QT_TR_NOOP("Payment options and payment costs"), 9, "orderpay",
+                                         {QT_TR_NOOP("Payment option"), QT_TR_NOOP("Payment costs")},
+                                         QT_TR_NOOP("Add payment option"), "addorderbtn",
                                          "editorderbtn", "deleteorderbtn", &TMainForm::addorderbtnClick,
                                          &TMainForm::editorderbtnClick, &TMainForm::deleteorderbtnClick);
   payList_ = payList;
   auto* pv = static_cast<QVBoxLayout*>(payPage->layout());
   auto* checks = new QHBoxLayout;
-  auto* kredit = Named(new QCheckBox("Collect credit card information", payPage), "kreditcheck");
-  auto* bank = Named(new QCheckBox("Collect bank account information", payPage), "bankcheck");
+  auto* kredit = Named(new QCheckBox(tr("Collect credit card information"), payPage), "kreditcheck");
+  auto* bank = Named(new QCheckBox(tr("Collect bank account information"), payPage), "bankcheck");
   BindCheck(kredit, &ShopProject::kreditcheck);
   BindCheck(bank, &ShopProject::bankcheck);
   checks->addWidget(kredit);
@@ -587,41 +597,41 @@ void TMainForm::BuildOrderPage(QWidget* area) {
   pv->addLayout(checks);
   auto* cards = BindMemo(Named(new QPlainTextEdit(payPage), "cards"), &ShopProject::cards);
   cards->setFixedHeight(std::max(41, 3 * fontMetrics().lineSpacing() + 8));
-  pv->addWidget(Label("Credit card kinds:", payPage, cards));
+  pv->addWidget(Label(tr("Credit card kinds:"), payPage, cards));
   pv->addWidget(cards);
   v->addWidget(inner, 1);
 }
 
 // Orders received by order.php on the web space, and the payment link.
 void TMainForm::BuildOrderReceiverBox(QWidget* area, QVBoxLayout* v) {
-  auto* box = Named(new QGroupBox("Orders on the web space and paying online", area), "OrderReceiverBox");
+  auto* box = Named(new QGroupBox(tr("Orders on the web space and paying online"), area), "OrderReceiverBox");
   auto* g = new QGridLayout(box);
   g->setVerticalSpacing(3);
-  auto* receiver = Named(new QCheckBox("Receive orders on my web space (PHP)", box), "OrdersReceiverCheck");
-  receiver->setToolTip("The shop gets order.php, which mails each order to you after checking it against the "
+  auto* receiver = Named(new QCheckBox(tr("Receive orders on my web space (PHP)"), box), "OrdersReceiverCheck");
+  receiver->setToolTip(tr("The shop gets order.php, which mails each order to you after checking it against the "
                        "shop's prices. The web space needs PHP 7.4 or later with mail(). Without PHP the order "
-                       "page sends the order with the shopper's e-mail program.");
+                       "page sends the order with the shopper's e-mail program."));
   BindExtensionCheck(receiver, "orders.receiver");
   auto* subject = BindExtensionText(Named(new QLineEdit(box), "OrdersSubjectEd"), "orders.subject");
-  subject->setPlaceholderText("Order from the page title");
-  subject->setToolTip("The subject of the order mail; the order number follows it, or stands at {order}.");
+  subject->setPlaceholderText(tr("Order from the page title"));
+  subject->setToolTip(tr("The subject of the order mail; the order number follows it, or stands at {order}."));
   auto* link = BindExtensionText(Named(new QLineEdit(box), "PaymentLinkEd"), "payment.link");
   link->setPlaceholderText("https://pay.example.com/NAME/{amount}{currency}");
-  link->setToolTip("A web address where the shopper pays. {amount}, {currency} and {order} are replaced by the "
-                   "total, the currency and the order number.");
+  link->setToolTip(tr("A web address where the shopper pays. {amount}, {currency} and {order} are replaced by the "
+                   "total, the currency and the order number."));
   auto* option = Named(new PaymentOptionBox([this]() -> const ShopProject& { return *project_; }, box),
                        "PaymentLinkOptionBox");
-  option->setToolTip("The payment option whose shoppers see the \"Pay now\" link.");
+  option->setToolTip(tr("The payment option whose shoppers see the \"Pay now\" link."));
   option->setMinimumContentsLength(20);
   option->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   BindExtensionText(option->lineEdit(), "payment.link.option");
   showers_.push_back([option] { option->Refill(); });
   g->addWidget(receiver, 0, 0, 1, 2);
-  g->addWidget(Label("Mail subject:", box, subject), 0, 2);
+  g->addWidget(Label(tr("Mail subject:"), box, subject), 0, 2);
   g->addWidget(subject, 0, 3);
-  g->addWidget(Label("Payment link:", box, link), 1, 0);
+  g->addWidget(Label(tr("Payment link:"), box, link), 1, 0);
   g->addWidget(link, 1, 1);
-  g->addWidget(Label("for the payment:", box, option), 1, 2);
+  g->addWidget(Label(tr("for the payment:"), box, option), 1, 2);
   g->addWidget(option, 1, 3);
   g->setColumnStretch(1, 3);
   g->setColumnStretch(3, 2);
@@ -632,8 +642,8 @@ void TMainForm::BuildConditionsPage(QWidget* area) {
   auto* v = new QVBoxLayout(area);
   v->setContentsMargins(0, 0, 0, 0);
   auto* h = new QHBoxLayout;
-  auto* no = Named(new QRadioButton("Don't use General trading conditions - the law counts", area), "NoAGBSCheck");
-  auto* use = Named(new QRadioButton("Use own conditions", area), "UseAGBSCheck");
+  auto* no = Named(new QRadioButton(tr("Don't use General trading conditions - the law counts"), area), "NoAGBSCheck");
+  auto* use = Named(new QRadioButton(tr("Use own conditions"), area), "UseAGBSCheck");
   auto* group = new QButtonGroup(area);
   group->addButton(no);
   group->addButton(use);
@@ -656,11 +666,11 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   auto* create = Named(new TImageBtn(area), "CreateShopBtn");
   create->setPicture(ArtPixmap("btn_create"));
   create->setPicture2(ArtPixmap("btn_create_down"));
-  create->setToolTip("Create shop");
+  create->setToolTip(tr("Create shop"));
   create->setCursor(Qt::PointingHandCursor);
   connect(create, &TImageBtn::OnClick, this, &TMainForm::CreateShopBtnClick);
   top->addWidget(create);
-  auto* show = ThemedButton(area, "ShowBtn", "Show shop", "btn_show");
+  auto* show = ThemedButton(area, "ShowBtn", tr("Show shop"), "btn_show");
   show->setMinimumWidth(105);
   connect(show, &QPushButton::clicked, this, &TMainForm::ShowBtnClick);
   top->addWidget(show, 0, Qt::AlignTop);
@@ -668,52 +678,55 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   v->addLayout(top);
 
   auto* out = BindText(Named(new QLineEdit(area), "DirectoryEdit1"), &ShopProject::DirectoryEdit1);
-  v->addWidget(Label("Output folder:", area, out));
-  v->addWidget(FolderPicker(area, out, "Output folder"));
+  v->addWidget(Label(tr("Output folder:"), area, out));
+  v->addWidget(FolderPicker(area, out, tr("Output folder")));
   pathEd_ = BindText(Named(new QLineEdit(area), "PathEd"), &ShopProject::PathEd);
-  v->addWidget(Label("Web address (URL) of the shop:", area, pathEd_));
+  v->addWidget(Label(tr("Web address (URL) of the shop:"), area, pathEd_));
   v->addWidget(pathEd_);
   // Search engines and portals need the address: say what is left out without it.
   auto* noAddress = Named(new QLabel(area), "NoAddressLabel");
   noAddress->setWordWrap(true);
   noAddress->setTextFormat(Qt::PlainText);
-  noAddress->setText(
-      "Without the shop's web address (http://... or https://...) no sitemap.xml, robots.txt or product feed "
-      "is written, and the pages name no absolute addresses for search engines.");
+  noAddress->setText(tr("Without the shop's web address (http://... or https://...) no sitemap.xml, robots.txt or product feed "
+      "is written, and the pages name no absolute addresses for search engines."));
   v->addWidget(noAddress);
   connect(pathEd_, &QLineEdit::textChanged, noAddress,
           [noAddress](const QString& t) { noAddress->setVisible(ShopBaseAddress(FromQ(t)).empty()); });
   auto* changed = BindText(Named(new QLineEdit(area), "DirectoryEdit2"), &ShopProject::DirectoryEdit2);
   auto* changedLabel =
-      Label("Output folder for new or changed files (will be cleared before shop creation!)", area, changed);
+      Label(tr("Output folder for new or changed files (will be cleared before shop creation!)"), area, changed);
   changedLabel->setWordWrap(true);
   v->addWidget(changedLabel);
-  v->addWidget(FolderPicker(area, changed, "Output folder for new or changed files"));
+  v->addWidget(FolderPicker(area, changed, tr("Output folder for new or changed files")));
 
   auto* groups = new QHBoxLayout;
-  auto* options = new QGroupBox("Options", area);
+  auto* options = new QGroupBox(tr("Options"), area);
   auto* ov = new QVBoxLayout(options);
-  for (auto [caption, name, member] : std::initializer_list<std::tuple<const char*, const char*, bool ShopProject::*>>{
-           {"Show after creation in the Browser", "AutoShowCheck", &ShopProject::AutoShowCheck},
-           {"Create file info.csv for price research websites", "PreisportaleCheck", &ShopProject::PreisportaleCheck},
-           {"Copy changed and new files also in another folder", "NewFilesCheck", &ShopProject::NewFilesCheck}}) {
-    auto* box = Named(new QCheckBox(caption, options), name);
+  for (auto [caption, name, member] : std::initializer_list<LabelledMember<bool>>{
+           {QT_TR_NOOP("Show after creation in the Browser"), "AutoShowCheck", &ShopProject::AutoShowCheck},
+           {QT_TR_NOOP("Create file info.csv for price research websites"), "PreisportaleCheck",
+            &ShopProject::PreisportaleCheck},
+           {QT_TR_NOOP("Copy changed and new files also in another folder"), "NewFilesCheck",
+            &ShopProject::NewFilesCheck}}) {
+    auto* box = Named(new QCheckBox(tr(caption), options), name);
     BindCheck(box, member);
     ov->addWidget(box);
   }
-  auto* feed = Named(new QCheckBox("Product feed for Google Shopping", options), "FeedMerchantCheck");
+  auto* feed = Named(new QCheckBox(tr("Product feed for Google Shopping"), options), "FeedMerchantCheck");
   BindExtensionCheck(feed, "feed.merchant");
   ov->addWidget(feed);
   ov->addStretch(1);
   groups->addWidget(options, 1);
 
-  auto* sizes = new QGroupBox("Graphic size in pixels", area);
+  auto* sizes = new QGroupBox(tr("Graphic size in pixels"), area);
   auto* sg = new QGridLayout(sizes);
   auto* sizeGroup = new QButtonGroup(sizes);
   const std::pair<const char*, const char*> radios[] = {
-      {"Set width", "setbreitCheck"}, {"Set height", "sethochCheck"}, {"Don't change", "setnotCheck"}};
+      {QT_TR_NOOP("Set width"), "setbreitCheck"},
+      {QT_TR_NOOP("Set height"), "sethochCheck"},
+      {QT_TR_NOOP("Don't change"), "setnotCheck"}};
   for (int i = 0; i < 3; ++i) {
-    auto* r = Named(new QRadioButton(radios[i].first, sizes), radios[i].second);
+    auto* r = Named(new QRadioButton(tr(radios[i].first), sizes), radios[i].second);
     sizeGroup->addButton(r, i);
     sg->addWidget(r, i, 0);
   }
@@ -730,15 +743,15 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   for (auto* s : {preview, detail}) s->setRange(1, 10000);
   BindSpin(preview, &ShopProject::VorschauEd);
   BindSpin(detail, &ShopProject::DetailEd);
-  sg->addWidget(Label("Preview:", sizes, preview), 0, 1);
+  sg->addWidget(Label(tr("Preview:"), sizes, preview), 0, 1);
   sg->addWidget(preview, 0, 2);
-  sg->addWidget(Label("Detail:", sizes, detail), 1, 1);
+  sg->addWidget(Label(tr("Detail:"), sizes, detail), 1, 1);
   sg->addWidget(detail, 1, 2);
   // Pictures scaled to these sizes (twice over for sharp screens), turned
   // upright and without the camera's data, instead of copied as they are.
-  auto* web = Named(new QCheckBox("Make pictures web-ready", sizes), "PicturesWebCheck");
-  web->setToolTip("Scales each picture to what the page shows, turns it upright and removes camera data "
-                  "such as the GPS position");
+  auto* web = Named(new QCheckBox(tr("Make pictures web-ready"), sizes), "PicturesWebCheck");
+  web->setToolTip(tr("Scales each picture to what the page shows, turns it upright and removes camera data "
+                  "such as the GPS position"));
   BindExtensionCheck(web, "pictures.web");
   sg->addWidget(web, 3, 0, 1, 3);
   groups->addWidget(sizes);
@@ -871,9 +884,9 @@ void TMainForm::ShowLogo() {
 // ---- project commands ----
 
 std::string TMainForm::ChooseProjectFile(bool save) {
-  QFileDialog dialog(this, save ? "Save shop system as..." : "Open shop system...");
+  QFileDialog dialog(this, save ? tr("Save shop system as...") : tr("Open shop system..."));
   dialog.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
-  dialog.setNameFilters({"Online shop (*.shp)", "All files (*)"});
+  dialog.setNameFilters({tr("Online shop (*.shp)"), tr("All files (*)")});
   dialog.setDefaultSuffix("shp");
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -137,7 +137,8 @@ class TMainForm : public QMainWindow {
   void BuildToolbar();
   void BuildPages();
   void BuildBottomBar();
-  QWidget* MakePage(const QString& tab, int icon, const QString& header, const QString& caption, const QString& picture);
+  // A page with its header strip and side panel; `tab` (untranslated) is also its object name.
+  QWidget* MakePage(const char* tab, int icon, const char* header, const char* caption, const QString& picture);
   void BuildDesignPage(QWidget* area);
   void BuildWelcomePage(QWidget* area);
   void BuildContactPage(QWidget* area);

@@ -4,6 +4,7 @@
 
 #include "app/Version.h"
 #include "app/ui/MainForm.h"
+#include "app/widgets/HtmlColorComboBox.h"
 #include "platform/ui/Translations.h"
 
 namespace marlevo::ui {
@@ -17,7 +18,7 @@ int RunWindow(int argc, char** argv, const cli::Options& options) {
   QApplication::setOrganizationName(kMakerName);
   QApplication::setApplicationVersion(kVersionText);
   QApplication::setDesktopFileName("marlevo");
-  InstallTranslations("marlevo");
+  if (std::string(InstallTranslations("marlevo")) == "de") THtmlColorComboBox::setDefaultLanguage(TCLanguage::lgDeutsch);
   // The main window makes its dialogs once; the first argument is opened
   // when it is first shown.
   TMainForm window(CurrentProgramPaths(options.templates), DefaultMainFormServices(), options.project);

@@ -25,6 +25,9 @@ class THtmlColorComboBox : public QComboBox {
 
   explicit THtmlColorComboBox(QWidget* parent = nullptr);
 
+  // The language new boxes start with (English unless the window speaks another).
+  static void setDefaultLanguage(TCLanguage language) { defaultLanguage_ = language; }
+
   TCLanguage Language() const { return language_; }
   void setLanguage(TCLanguage language);
   // The HTML text as stored: upper-cased, "#000000" by default.
@@ -60,7 +63,8 @@ class THtmlColorComboBox : public QComboBox {
   void FillList();
   void EntryPicked(int index);
 
-  TCLanguage language_ = TCLanguage::lgEnglish;
+  static inline TCLanguage defaultLanguage_ = TCLanguage::lgEnglish;
+  TCLanguage language_ = defaultLanguage_;
   std::string html_ = "#000000";
   ColourValue value_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "logo/ui/LogoPage.h"
 
+#include <QCoreApplication>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -86,7 +88,7 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
   setObjectName("LogoPage");
   OpenDialog2Filter = QtNameFilters(GetDIBOpenFilter());
   ChooseLogoFile = [this] {
-    QFileDialog dialog(window(), "Open");
+    QFileDialog dialog(window(), tr("Open"));
     dialog.setObjectName("OpenDialog2");
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDirectory(QString::fromStdString(ProjectFolderOf(project_)));
@@ -109,32 +111,32 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
   g->setHorizontalSpacing(12);
   g->setVerticalSpacing(2);
 
-  OpenLogoBtn = Named(new QPushButton("Open logo", settings), "OpenLogoBtn");
+  OpenLogoBtn = Named(new QPushButton(tr("Open logo"), settings), "OpenLogoBtn");
   OpenLogoBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-  ShowLogo = Named(new QPushButton("Show logo...", settings), "ShowLogo");
+  ShowLogo = Named(new QPushButton(tr("Show logo..."), settings), "ShowLogo");
   ShowLogo->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   for (QPushButton* b : {OpenLogoBtn, ShowLogo}) b->setMinimumSize(153, 25);
-  size1 = Named(new QRadioButton("Don't change size", settings), "size1");
-  size2 = Named(new QRadioButton("Change size, don't cut anything", settings), "size2");
-  size3 = Named(new QRadioButton("Change size, cut off one side", settings), "size3");
+  size1 = Named(new QRadioButton(tr("Don't change size"), settings), "size1");
+  size2 = Named(new QRadioButton(tr("Change size, don't cut anything"), settings), "size2");
+  size3 = Named(new QRadioButton(tr("Change size, cut off one side"), settings), "size3");
   auto* sizes = new QButtonGroup(settings);
   for (QRadioButton* r : {size1, size2, size3}) sizes->addButton(r);
-  SVerhCheck = Named(new QCheckBox("Maintain aspect ratio", settings), "SVerhCheck");
+  SVerhCheck = Named(new QCheckBox(tr("Maintain aspect ratio"), settings), "SVerhCheck");
   RandEd = Named(new QSpinBox(settings), "RandEd");
   RandEd->setRange(0, 40);
   RandREd = Named(new QSpinBox(settings), "RandREd");
   RandREd->setRange(0, 600);
-  TransCheck = Named(new QCheckBox("25 percent transparency", settings), "TransCheck");
-  transverlCheck = Named(new QCheckBox("Transparency gradient", settings), "transverlCheck");
+  TransCheck = Named(new QCheckBox(tr("25 percent transparency"), settings), "TransCheck");
+  transverlCheck = Named(new QCheckBox(tr("Transparency gradient"), settings), "transverlCheck");
   LogoText = Named(new QLineEdit(settings), "LogoText");
-  bordercheck = Named(new QCheckBox("Border", settings), "bordercheck");
-  shadowcheck = Named(new QCheckBox("Shadow", settings), "shadowcheck");
-  FontBtn = Named(new QPushButton("Font...", settings), "FontBtn");
+  bordercheck = Named(new QCheckBox(tr("Border"), settings), "bordercheck");
+  shadowcheck = Named(new QCheckBox(tr("Shadow"), settings), "shadowcheck");
+  FontBtn = Named(new QPushButton(tr("Font..."), settings), "FontBtn");
   FontBtn->setMinimumSize(113, 25);
   // The text colour is part of the logo font; its box stands beside "Font...".
   LogoFontColor = Named(new THtmlColorComboBox(settings), "LogoFontColor");
-  LogoFontColor->setToolTip(kFontColorHint);
-  LogoFontColor->setAccessibleName(kFontColorHint);
+  LogoFontColor->setToolTip(QCoreApplication::translate("TLogoPage", kFontColorHint));
+  LogoFontColor->setAccessibleName(QCoreApplication::translate("TLogoPage", kFontColorHint));
   LogoBorderColor = Named(new THtmlColorComboBox(settings), "LogoBorderColor");
   LogoShadowColor = Named(new THtmlColorComboBox(settings), "LogoShadowColor");
   LogoBackColor = Named(new THtmlColorComboBox(settings), "LogoBackColor");
@@ -146,8 +148,8 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
   StartY->setRange(0, 100);
   for (QSpinBox* s : {RandEd, RandREd, StartX, StartY}) s->setMinimumWidth(73);
 
-  auto label = [settings](const char* text, QWidget* buddy) {
-    auto* l = new QLabel(QString::fromLatin1(text), settings);
+  auto label = [settings](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, settings);
     l->setBuddy(buddy);
     return l;
   };
@@ -159,28 +161,28 @@ TLogoPage::TLogoPage(ShopProject& project, Prompter& prompter, LogoRenderer rend
   g->addWidget(size2, 1, 2, 1, 3);
   g->addWidget(size3, 2, 2, 1, 3);
   g->addWidget(SVerhCheck, 3, 2, 1, 3);
-  g->addWidget(label("Margin in pixels:", RandEd), 4, 0);
+  g->addWidget(label(tr("Margin in pixels:"), RandEd), 4, 0);
   g->addWidget(RandEd, 4, 1);
   g->addWidget(TransCheck, 4, 2, 1, 3);
-  g->addWidget(label("Right margin:", RandREd), 5, 0);
+  g->addWidget(label(tr("Right margin:"), RandREd), 5, 0);
   g->addWidget(RandREd, 5, 1);
   g->addWidget(transverlCheck, 5, 2, 1, 3);
-  g->addWidget(label("Text:", LogoText), 6, 0);
+  g->addWidget(label(tr("Text:"), LogoText), 6, 0);
   g->addWidget(LogoText, 6, 1);
   auto* font = new QHBoxLayout;
   font->setSpacing(6);
   font->addWidget(FontBtn);
   font->addWidget(LogoFontColor);
   g->addLayout(font, 6, 2, Qt::AlignLeft);
-  g->addWidget(label("Start X:", StartX), 6, 3);
+  g->addWidget(label(tr("Start X:"), StartX), 6, 3);
   g->addWidget(StartX, 6, 4);
   g->addWidget(bordercheck, 7, 0, 1, 2);
   g->addWidget(LogoBorderColor, 7, 2, Qt::AlignLeft);
-  g->addWidget(label("Start Y:", StartY), 7, 3);
+  g->addWidget(label(tr("Start Y:"), StartY), 7, 3);
   g->addWidget(StartY, 7, 4);
   g->addWidget(shadowcheck, 8, 0, 1, 2);
   g->addWidget(LogoShadowColor, 8, 2, Qt::AlignLeft);
-  g->addWidget(label("Background color:", LogoBackColor), 9, 0, 1, 2);
+  g->addWidget(label(tr("Background color:"), LogoBackColor), 9, 0, 1, 2);
   g->addWidget(LogoBackColor, 9, 2, Qt::AlignLeft);
   g->setColumnStretch(5, 1);
   g->setRowStretch(10, 1);

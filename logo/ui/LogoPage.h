@@ -27,7 +27,7 @@ class THtmlColorComboBox;
 class TViewPicForm;
 
 // The hint of the text colour box beside "Font...".
-inline constexpr const char* kFontColorHint = "Text color";
+inline constexpr const char* kFontColorHint = QT_TRANSLATE_NOOP("TLogoPage", "Text color");
 
 // The logo font as a Qt font and back: family, size in points and the
 // bold, italic, underline and strike-out bits. The colour and the other

@@ -1,5 +1,7 @@
 #include "pictures/ui/PrintForm.h"
 
+#include <QCoreApplication>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -49,9 +51,9 @@ constexpr const char* kHeightKey = "PrintForm/HochEdit";
 TPrintForm::TPrintForm(QPrinter& printer, const ImageRecord& picture, QWidget* parent)
     : QDialog(parent), PrintPicture(picture), printer_(printer) {
   setObjectName("PrintForm");
-  setWindowTitle("Print picture...");
+  setWindowTitle(tr("Print picture..."));
 
-  auto* previewLabel = new QLabel("Preview:", this);
+  auto* previewLabel = new QLabel(tr("Preview:"), this);
   auto* sunken = new QFrame(this);
   sunken->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   auto* sunkenLayout = new QVBoxLayout(sunken);
@@ -59,10 +61,10 @@ TPrintForm::TPrintForm(QPrinter& printer, const ImageRecord& picture, QWidget* p
   PrintPaintBox = new PreviewBox(this);
   sunkenLayout->addWidget(PrintPaintBox);
 
-  auto* sizeGroup = new QGroupBox("Print size", this);
-  UseFullCheck = new QRadioButton("Use page fully", sizeGroup);
+  auto* sizeGroup = new QGroupBox(tr("Print size"), this);
+  UseFullCheck = new QRadioButton(tr("Use page fully"), sizeGroup);
   UseFullCheck->setObjectName("UseFullCheck");
-  UserdefCheck = new QRadioButton("User-defined", sizeGroup);
+  UserdefCheck = new QRadioButton(tr("User-defined"), sizeGroup);
   UserdefCheck->setObjectName("UserdefCheck");
   UseFullCheck->setChecked(true);
   BreitEdit = new QSpinBox(sizeGroup);
@@ -76,31 +78,31 @@ TPrintForm::TPrintForm(QPrinter& printer, const ImageRecord& picture, QWidget* p
   auto* sizeLayout = new QGridLayout(sizeGroup);
   sizeLayout->addWidget(UseFullCheck, 0, 0, 1, 2);
   sizeLayout->addWidget(UserdefCheck, 1, 0, 1, 2);
-  auto* wl = new QLabel("Width in %:", sizeGroup);
+  auto* wl = new QLabel(tr("Width in %:"), sizeGroup);
   wl->setBuddy(BreitEdit);
-  auto* hl = new QLabel("Height in %:", sizeGroup);
+  auto* hl = new QLabel(tr("Height in %:"), sizeGroup);
   hl->setBuddy(HochEdit);
   sizeLayout->addWidget(wl, 2, 0);
   sizeLayout->addWidget(BreitEdit, 2, 1);
   sizeLayout->addWidget(hl, 3, 0);
   sizeLayout->addWidget(HochEdit, 3, 1);
 
-  auto* optionsGroup = new QGroupBox("Print options", this);
-  SverhCheck = new QCheckBox("Maintain aspect ratio", optionsGroup);
+  auto* optionsGroup = new QGroupBox(tr("Print options"), this);
+  SverhCheck = new QCheckBox(tr("Maintain aspect ratio"), optionsGroup);
   SverhCheck->setObjectName("SverhCheck");
   SverhCheck->setChecked(true);
-  ZentrCheck = new QCheckBox("Centered output", optionsGroup);
+  ZentrCheck = new QCheckBox(tr("Centered output"), optionsGroup);
   ZentrCheck->setObjectName("ZentrCheck");
   ZentrCheck->setChecked(true);
   auto* optionsLayout = new QVBoxLayout(optionsGroup);
   optionsLayout->addWidget(SverhCheck);
   optionsLayout->addWidget(ZentrCheck);
 
-  auto* setup = new QPushButton("Setup printer...", this);
+  auto* setup = new QPushButton(tr("Setup printer..."), this);
   setup->setObjectName("PrintSetupBtn");
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
-  buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
+  buttons->addButton(tr("&OK"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("&Cancel"), QDialogButtonBox::RejectRole);
 
   auto* left = new QVBoxLayout;
   left->addWidget(previewLabel);
@@ -178,10 +180,10 @@ void TPrintForm::HeightRule() { Run(false); }
 
 void TPrintForm::PrintSetupBtnClick() {
   QPrintDialog dialog(&printer_, this);
-  dialog.setWindowTitle("Setup printer...");
+  dialog.setWindowTitle(tr("Setup printer..."));
   // Its confirm button only chooses the printer; the print comes after OK here.
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(kUseThisPrinter);
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QCoreApplication::translate("TPrintForm", kUseThisPrinter));
   dialog.exec();
   PrintPaintBox->update();  // whatever the user chose
 }
@@ -233,9 +235,9 @@ QPrinter& CurrentPrinter() {
 
 std::string PrintFailureText(const QPrinter& printer) {
   if (printer.outputFormat() == QPrinter::PdfFormat)
-    return QString(kPrintIntoFileFailed).arg(printer.outputFileName()).toStdString();
-  if (printer.printerName().isEmpty()) return kNoPrinterSetUp;
-  return QString(kPrinterCannotStart).arg(printer.printerName()).toStdString();
+    return QCoreApplication::translate("TPrintForm", kPrintIntoFileFailed).arg(printer.outputFileName()).toStdString();
+  if (printer.printerName().isEmpty()) return QCoreApplication::translate("TPrintForm", kNoPrinterSetUp).toStdString();
+  return QCoreApplication::translate("TPrintForm", kPrinterCannotStart).arg(printer.printerName()).toStdString();
 }
 
 bool PrintPictureWithDialog(QWidget* parent, const ImageRecord& picture, Prompter& prompter) {
@@ -244,7 +246,7 @@ bool PrintPictureWithDialog(QWidget* parent, const ImageRecord& picture, Prompte
   if (form.exec() != QDialog::Accepted) return false;
   const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
   if (!file.isEmpty() && QFileInfo::exists(file) &&
-      prompter.Ask(QString(kReplacePdfQuestion).arg(file).toStdString(), kPrintCaption, MessageIcon::Warning,
+      prompter.Ask(QCoreApplication::translate("TPrintForm", kReplacePdfQuestion).arg(file).toStdString(), kPrintCaption, MessageIcon::Warning,
                    MessageButtons::OkCancel) != MessageAnswer::Ok)
     return false;
   if (PrintPictureOnPrinter(printer, picture, form.Options())) return true;

@@ -66,15 +66,18 @@ class TPrintForm : public QDialog {
 
 // The texts of printing: the setup dialog's confirm button, the question
 // before a PDF file is replaced, the reasons a print fails.
-inline constexpr const char* kPrintCaption = "Print picture...";
-inline constexpr const char* kUseThisPrinter = "&Use this printer";
-inline constexpr const char* kReplacePdfQuestion = "The file \"%1\" already exists.\nDo you want to replace it?";
-inline constexpr const char* kPrintIntoFileFailed =
-    "The picture could not be printed into the file \"%1\".\nCheck that its folder exists and may be written.";
-inline constexpr const char* kNoPrinterSetUp =
+inline constexpr const char* kPrintCaption = "Print picture...";  // a caption of the messages
+inline constexpr const char* kUseThisPrinter = QT_TRANSLATE_NOOP("TPrintForm",
+    "&Use this printer");
+inline constexpr const char* kReplacePdfQuestion = QT_TRANSLATE_NOOP("TPrintForm",
+    "The file \"%1\" already exists.\nDo you want to replace it?");
+inline constexpr const char* kPrintIntoFileFailed = QT_TRANSLATE_NOOP("TPrintForm",
+    "The picture could not be printed into the file \"%1\".\nCheck that its folder exists and may be written.");
+inline constexpr const char* kNoPrinterSetUp = QT_TRANSLATE_NOOP("TPrintForm",
     "The picture could not be printed: no printer is set up.\n"
-    "Choose a printer, or printing into a PDF file, with \"Setup printer...\".";
-inline constexpr const char* kPrinterCannotStart = "The picture could not be printed: the printer \"%1\" cannot start.";
+    "Choose a printer, or printing into a PDF file, with \"Setup printer...\".");
+inline constexpr const char* kPrinterCannotStart = QT_TRANSLATE_NOOP("TPrintForm",
+    "The picture could not be printed: the printer \"%1\" cannot start.");
 
 // The printer of the run: "Setup printer..." chooses it, every print uses it.
 QPrinter& CurrentPrinter();

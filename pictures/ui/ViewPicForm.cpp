@@ -46,18 +46,18 @@ class PicturePaintBox : public QWidget {
 
 TViewPicForm::TViewPicForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ViewPicForm");
-  setWindowTitle("View picture...");
+  setWindowTitle(tr("View picture..."));
   resize(532, 420);
   setSizeGripEnabled(true);
 
   auto* bar = new QHBoxLayout;
-  auto* back = new QPushButton("Back..", this);
+  auto* back = new QPushButton(tr("Back.."), this);
   back->setObjectName("BackBtn");
-  auto* print = new QPushButton("&Print", this);
+  auto* print = new QPushButton(tr("&Print"), this);
   print->setObjectName("PrintBtn");
-  OpenBtn = new QPushButton("Open...", this);
+  OpenBtn = new QPushButton(tr("Open..."), this);
   OpenBtn->setObjectName("OpenBtn");
-  auto* zoomLabel = new QLabel("Zoom:", this);
+  auto* zoomLabel = new QLabel(tr("Zoom:"), this);
   ZoomEd = new QSpinBox(this);
   ZoomEd->setObjectName("ZoomEd");
   ZoomEd->setRange(5, 9000);

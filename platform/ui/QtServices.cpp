@@ -1,5 +1,6 @@
 #include "platform/ui/QtServices.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -10,10 +11,12 @@ namespace marlevo::ui {
 MessageAnswer QtPrompter::Ask(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) {
   QMessageBox box(parent_);
-  box.setWindowTitle(QString::fromStdString(caption));
+  // Fixed texts in the window's language (their list: app/ui/MessageTexts.cpp);
+  // a text with a file name or a reason in it stays as it is.
+  box.setWindowTitle(QCoreApplication::translate("Messages", caption.c_str()));
   // Messages quote names and file contents: text, never markup.
   box.setTextFormat(Qt::PlainText);
-  box.setText(QString::fromStdString(text));
+  box.setText(QCoreApplication::translate("Messages", text.c_str()));
   switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;

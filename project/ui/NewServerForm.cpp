@@ -38,7 +38,7 @@ TNewServerForm::TNewServerForm(TPropertiesForm& properties, TViewPicForm& viewer
                                QWidget* parent)
     : QDialog(parent), properties_(properties), viewer_(viewer), prompter_(prompter) {
   setObjectName("NewServerForm");
-  setWindowTitle("New entry");
+  setWindowTitle(tr("New entry"));
   setModal(true);
 
   Edit1 = Named(new QLineEdit(this), "Edit1");
@@ -50,22 +50,22 @@ TNewServerForm::TNewServerForm(TPropertiesForm& properties, TViewPicForm& viewer
   Memo1->setMinimumHeight(110);
   FilenameEdit2 = Named(new QLineEdit(this), "FilenameEdit2");
   FilenameEdit1 = Named(new QLineEdit(this), "FilenameEdit1");
-  BitBtn1 = Named(new QPushButton("View...", this), "BitBtn1");
-  BitBtn2 = Named(new QPushButton("View...", this), "BitBtn2");
+  BitBtn1 = Named(new QPushButton(tr("View..."), this), "BitBtn1");
+  BitBtn2 = Named(new QPushButton(tr("View..."), this), "BitBtn2");
   PriceED = Named(new TFloatSpinEdit(this, true), "PriceED");
   PriceED->setRange(0, 999999999);
   PriceED->setSingleStep(0.1);
   VATED = Named(new TFloatSpinEdit(this), "VATED");
   VATED->setRange(0, 100);
-  PropertiesBtn = Named(new QPushButton("Edit the properties >>>", this), "PropertiesBtn");
-  OkBtn = Named(new QPushButton("OK", this), "OkBtn");
+  PropertiesBtn = Named(new QPushButton(tr("Edit the properties >>>"), this), "PropertiesBtn");
+  OkBtn = Named(new QPushButton(tr("OK"), this), "OkBtn");
   OkBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   OkBtn->setDefault(true);
-  CancelBtn = Named(new QPushButton("&Cancel", this), "CancelBtn");
+  CancelBtn = Named(new QPushButton(tr("&Cancel"), this), "CancelBtn");
   CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-  auto label = [this](const char* text, QWidget* buddy) {
-    auto* l = new QLabel(QString::fromLatin1(text), this);
+  auto label = [this](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, this);
     l->setBuddy(buddy);
     return l;
   };
@@ -76,8 +76,8 @@ TNewServerForm::TNewServerForm(TPropertiesForm& properties, TViewPicForm& viewer
     row->addWidget(edit, 1);
     browse = new QToolButton(this);
     browse->setObjectName(edit->objectName() + "Browse");
-    browse->setText("...");
-    browse->setToolTip("Choose file...");
+    browse->setText(tr("..."));
+    browse->setToolTip(tr("Choose file..."));
     row->addWidget(browse);
     row->addSpacing(4);
     row->addWidget(view);
@@ -87,20 +87,20 @@ TNewServerForm::TNewServerForm(TPropertiesForm& properties, TViewPicForm& viewer
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(3);
-  grid->addWidget(label("Product name", Edit1), 0, 0);
-  grid->addWidget(label("Article number:", Edit2), 0, 1);
+  grid->addWidget(label(tr("Product name"), Edit1), 0, 0);
+  grid->addWidget(label(tr("Article number:"), Edit2), 0, 1);
   grid->addWidget(Edit1, 1, 0);
   grid->addWidget(Edit2, 1, 1);
-  grid->addWidget(label("Short description:", Memo2), 2, 0, 1, 2);
+  grid->addWidget(label(tr("Short description:"), Memo2), 2, 0, 1, 2);
   grid->addWidget(Memo2, 3, 0, 1, 2);
-  grid->addWidget(label("Description (HTML):", Memo1), 4, 0, 1, 2);
+  grid->addWidget(label(tr("Description (HTML):"), Memo1), 4, 0, 1, 2);
   grid->addWidget(Memo1, 5, 0, 1, 2);
-  grid->addWidget(label("Preview graphic (realtive path):", FilenameEdit2), 6, 0, 1, 2);
+  grid->addWidget(label(tr("Preview graphic (realtive path):"), FilenameEdit2), 6, 0, 1, 2);
   grid->addLayout(pathRow(FilenameEdit2, FilenameEdit2Browse, BitBtn1), 7, 0, 1, 2);
-  grid->addWidget(label("Detail graphic (realtive path):", FilenameEdit1), 8, 0, 1, 2);
+  grid->addWidget(label(tr("Detail graphic (realtive path):"), FilenameEdit1), 8, 0, 1, 2);
   grid->addLayout(pathRow(FilenameEdit1, FilenameEdit1Browse, BitBtn2), 9, 0, 1, 2);
-  grid->addWidget(label("Price:", PriceED), 10, 0);
-  grid->addWidget(label("VAT in %:", VATED), 10, 1);
+  grid->addWidget(label(tr("Price:"), PriceED), 10, 0);
+  grid->addWidget(label(tr("VAT in %:"), VATED), 10, 1);
   grid->addWidget(PriceED, 11, 0);
   grid->addWidget(VATED, 11, 1);
   grid->setColumnStretch(0, 3);
@@ -197,7 +197,7 @@ std::string TNewServerForm::PictureFile(const QLineEdit* path) const {
 }
 
 void TNewServerForm::Browse(QLineEdit* path, const std::string& pipeFilter) {
-  QFileDialog dialog(this, "Open");
+  QFileDialog dialog(this, tr("Open"));
   dialog.setObjectName(path->objectName() + "Dialog");
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!pipeFilter.empty()) dialog.setNameFilters(QtNameFilters(pipeFilter));

@@ -1,5 +1,7 @@
 #include "project/ui/OptionForms.h"
 
+#include <QCoreApplication>
+
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -100,7 +102,7 @@ QPushButton* StandardButton(QWidget* parent, const QString& name, const QString&
 
 // A field under its label, added to `layout`.
 template <typename W>
-W* LabelledField(QDialog* dialog, QVBoxLayout* layout, const char* label, const char* name, W* field) {
+W* LabelledField(QDialog* dialog, QVBoxLayout* layout, const QString& label, const char* name, W* field) {
   auto* l = new QLabel(label, dialog);
   field->setObjectName(name);
   l->setBuddy(field);
@@ -112,8 +114,8 @@ W* LabelledField(QDialog* dialog, QVBoxLayout* layout, const char* label, const 
 // The OK and Cancel buttons at the bottom right of a small edit dialog.
 void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
   auto* buttons = new QHBoxLayout;
-  ok = StandardButton(dialog, "BitBtn1", "OK", QStyle::SP_DialogOkButton);
-  cancel = StandardButton(dialog, "BitBtn2", "Cancel", QStyle::SP_DialogCancelButton);
+  ok = StandardButton(dialog, "BitBtn1", QCoreApplication::translate("TVersandForm", "OK"), QStyle::SP_DialogOkButton);
+  cancel = StandardButton(dialog, "BitBtn2", QCoreApplication::translate("TVersandForm", "Cancel"), QStyle::SP_DialogCancelButton);
   ok->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(ok);
@@ -127,12 +129,12 @@ void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushBu
 
 TVersandForm::TVersandForm(QWidget* parent) : QDialog(parent) {
   setObjectName("VersandForm");
-  setWindowTitle("Edit shipping or payment option");
+  setWindowTitle(tr("Edit shipping or payment option"));
   auto* layout = new QVBoxLayout(this);
-  Edit1 = LabelledField(this, layout, "Shipping/Payment option", "Edit1", new QLineEdit(this));
+  Edit1 = LabelledField(this, layout, tr("Shipping/Payment option"), "Edit1", new QLineEdit(this));
   Edit1->setMinimumWidth(280);
   RxSpinEdit1 =
-      LabelledField(this, layout, "Shipping costs/payment costs:", "RxSpinEdit1", new TFloatSpinEdit(this, true));
+      LabelledField(this, layout, tr("Shipping costs/payment costs:"), "RxSpinEdit1", new TFloatSpinEdit(this, true));
   AddOkCancel(this, layout, BitBtn1, BitBtn2);
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { BitBtn1->setEnabled(!t.isEmpty()); });
 }
@@ -154,11 +156,11 @@ void TVersandForm::showEvent(QShowEvent* event) {
 
 TPropEdForm::TPropEdForm(QWidget* parent) : QDialog(parent) {
   setObjectName("PropEdForm");
-  setWindowTitle("Add/edit property");
+  setWindowTitle(tr("Add/edit property"));
   auto* layout = new QVBoxLayout(this);
-  Edit1 = LabelledField(this, layout, "Name of property (size, color...)", "Edit1", new QLineEdit(this));
+  Edit1 = LabelledField(this, layout, tr("Name of property (size, color...)"), "Edit1", new QLineEdit(this));
   Edit1->setMinimumWidth(320);
-  Edit2 = LabelledField(this, layout, "Possible values, seperated by commas (red, green, blue)", "Edit2",
+  Edit2 = LabelledField(this, layout, tr("Possible values, seperated by commas (red, green, blue)"), "Edit2",
                         new QLineEdit(this));
   AddOkCancel(this, layout, BitBtn1, BitBtn2);
   BitBtn1->setEnabled(false);
@@ -185,22 +187,22 @@ bool TPropEdForm::Run() {
 TPropertiesForm::TPropertiesForm(TPropEdForm* editor, Prompter& prompter, QWidget* parent)
     : QDialog(parent), editor_(editor), prompter_(prompter) {
   setObjectName("PropertiesForm");
-  setWindowTitle("Product properties");
+  setWindowTitle(tr("Product properties"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
-  AddShipBtn = StandardButton(this, "AddShipBtn", "Add property", QStyle::SP_FileDialogNewFolder, "btn_add");
-  EditShipBtn = StandardButton(this, "EditShipBtn", "Edit", QStyle::SP_FileDialogDetailedView, "btn_edit");
-  DelShipBtn = StandardButton(this, "DelShipBtn", "Delete", QStyle::SP_TrashIcon, "btn_delete");
+  AddShipBtn = StandardButton(this, "AddShipBtn", tr("Add property"), QStyle::SP_FileDialogNewFolder, "btn_add");
+  EditShipBtn = StandardButton(this, "EditShipBtn", tr("Edit"), QStyle::SP_FileDialogDetailedView, "btn_edit");
+  DelShipBtn = StandardButton(this, "DelShipBtn", tr("Delete"), QStyle::SP_TrashIcon, "btn_delete");
   row->addWidget(AddShipBtn);
   row->addWidget(EditShipBtn);
   row->addWidget(DelShipBtn);
   row->addStretch();
   layout->addLayout(row);
-  ordership = NewOptionListView("ordership", "Product property", "Possible values", this);
+  ordership = NewOptionListView("ordership", tr("Product property"), tr("Possible values"), this);
   layout->addWidget(ordership);
   auto* bottom = new QHBoxLayout;
-  OkBtn = StandardButton(this, "OkBtn", "OK", QStyle::SP_DialogOkButton);
-  CancelBtn = StandardButton(this, "CancelBtn", "&Cancel", QStyle::SP_DialogCancelButton);
+  OkBtn = StandardButton(this, "OkBtn", tr("OK"), QStyle::SP_DialogOkButton);
+  CancelBtn = StandardButton(this, "CancelBtn", tr("&Cancel"), QStyle::SP_DialogCancelButton);
   bottom->addStretch();
   bottom->addWidget(OkBtn);
   bottom->addWidget(CancelBtn);

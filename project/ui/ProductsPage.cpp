@@ -1,5 +1,7 @@
 #include "project/ui/ProductsPage.h"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -182,9 +184,11 @@ FileRequest CsvRequest(bool save, const std::string& folder) {
   FileRequest r;
   r.folder = QString::fromStdString(folder);
   r.objectName = save ? "ExportDialog" : "ImportDialog";
-  r.title = save ? "Export" : "Import";
+  r.title = save ? QCoreApplication::translate("TProductsPage", "Export")
+               : QCoreApplication::translate("TProductsPage", "Import");
   r.defaultSuffix = "csv";
-  r.nameFilters = {"CSV (separated) (*.csv *.CSV)", "All files (*)"};
+  r.nameFilters = {QCoreApplication::translate("TProductsPage", "CSV (separated) (*.csv *.CSV)"),
+                   QCoreApplication::translate("TProductsPage", "All files (*)")};
   r.save = save;
   return r;
 }
@@ -233,27 +237,27 @@ TProductsPage::TProductsPage(ShopProject& project, Prompter& prompter, TNewServe
     QStyle::StandardPixmap fallback;
     void (TProductsPage::*handler)();
   } buttons[] = {
-      {NewBtn, "NewBtn", "&New product", "Create new entry for a server", "btn_add", QStyle::SP_FileIcon,
+      {NewBtn, "NewBtn", QT_TR_NOOP("&New product"), QT_TR_NOOP("Create new entry for a server"), "btn_add", QStyle::SP_FileIcon,
        &TProductsPage::NewBtnClick},
-      {NewFolderBtn, "NewFolderBtn", "New &category", "Create new folder", "", QStyle::SP_DirIcon,
+      {NewFolderBtn, "NewFolderBtn", QT_TR_NOOP("New &category"), QT_TR_NOOP("Create new folder"), "", QStyle::SP_DirIcon,
        &TProductsPage::NewFolderBtnClick},
-      {DelBtn, "DelBtn", "Delete", "Remove selected entry", "btn_delete", QStyle::SP_TrashIcon,
+      {DelBtn, "DelBtn", QT_TR_NOOP("Delete"), QT_TR_NOOP("Remove selected entry"), "btn_delete", QStyle::SP_TrashIcon,
        &TProductsPage::DelBtnClick},
-      {EditBtn, "EditBtn", "&Properties", "Chages properties of selected server", "btn_edit",
+      {EditBtn, "EditBtn", QT_TR_NOOP("&Properties"), QT_TR_NOOP("Chages properties of selected server"), "btn_edit",
        QStyle::SP_FileDialogDetailedView, &TProductsPage::EditBtnClick},
-      {MoveUp, "MoveUp", "Move up", "", "", QStyle::SP_ArrowUp, &TProductsPage::MoveUpClick},
-      {MoveDown, "MoveDown", "Move down", "", "", QStyle::SP_ArrowDown, &TProductsPage::MoveDownClick},
-      {AktivateBtn, "AktivateBtn", "Activate product", "Shows the product in the shop", "",
+      {MoveUp, "MoveUp", QT_TR_NOOP("Move up"), "", "", QStyle::SP_ArrowUp, &TProductsPage::MoveUpClick},
+      {MoveDown, "MoveDown", QT_TR_NOOP("Move down"), "", "", QStyle::SP_ArrowDown, &TProductsPage::MoveDownClick},
+      {AktivateBtn, "AktivateBtn", QT_TR_NOOP("Activate product"), QT_TR_NOOP("Shows the product in the shop"), "",
        QStyle::SP_DialogApplyButton, &TProductsPage::AktivateBtnClick},
-      {DeAktivateBtn, "DeAktivateBtn", "Deactivate product", "Hides the product if it is temporary not available",
+      {DeAktivateBtn, "DeAktivateBtn", QT_TR_NOOP("Deactivate product"), QT_TR_NOOP("Hides the product if it is temporary not available"),
        "", QStyle::SP_DialogCancelButton, &TProductsPage::DeAktivateBtnClick},
-      {ImportTBtn, "ImportTBtn", "&Import...", "", "", QStyle::SP_DialogOpenButton, &TProductsPage::ImportTBtnClick},
-      {ExportTBtn, "ExportTBtn", "&Export...", "", "", QStyle::SP_DialogSaveButton, &TProductsPage::ExportTBtnClick},
+      {ImportTBtn, "ImportTBtn", QT_TR_NOOP("&Import..."), "", "", QStyle::SP_DialogOpenButton, &TProductsPage::ImportTBtnClick},
+      {ExportTBtn, "ExportTBtn", QT_TR_NOOP("&Export..."), "", "", QStyle::SP_DialogSaveButton, &TProductsPage::ExportTBtnClick},
   };
   for (Button& b : buttons) {
-    b.button = Named(new QPushButton(QString::fromLatin1(b.caption), this), b.name);
+    b.button = Named(new QPushButton(tr(b.caption), this), b.name);
     b.button->setIcon(*b.art ? Glyph(this, b.art, b.fallback) : style()->standardIcon(b.fallback));
-    if (*b.hint) b.button->setToolTip(QString::fromLatin1(b.hint));
+    if (*b.hint) b.button->setToolTip(tr(b.hint));
     b.button->setMinimumHeight(25);
     connect(b.button, &QPushButton::clicked, this, b.handler);
   }
