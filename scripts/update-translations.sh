@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 lupdate=${1:-$(command -v /usr/lib/qt6/bin/lupdate || command -v lupdate)}
 # The texts of each program: its windows and the messages of the core it shows.
 marlevo_sources=(app project logo pictures platform generator exchange publish)
-tandrel_sources=(installer platform)
+tandrel_sources=(installer)
 run() {
   local ts=$1
   shift
@@ -23,4 +23,4 @@ run() {
   "$lupdate" -silent -locations none -no-obsolete -extensions cpp,h -I "$PWD" "${present[@]}" -ts "$out" 2> >(grep -v "Ignoring definition of undeclared" >&2)
 }
 run app/translations/marlevo_de.ts "${marlevo_sources[@]}"
-[ ! -f installer/translations/tandrel_de.ts ] || run installer/translations/tandrel_de.ts "${tandrel_sources[@]}"
+run installer/translations/tandrel_de.ts "${tandrel_sources[@]}"

@@ -20,7 +20,7 @@ name=marlevo-$version-linux-x86_64
 stage=$parent/$name
 
 rm -rf "$stage"
-mkdir -p "$stage/template" "$stage/help" "$stage/desktop"
+mkdir -p "$stage/template" "$stage/help/de" "$stage/desktop"
 cp -p "$marlevo" "$stage/marlevo"
 cp -p "$tandrel" "$stage/tandrel"
 cp -p "$uninstall" "$stage/marlevo-uninstall"
@@ -34,7 +34,18 @@ find "$templates" -maxdepth 1 -type f -exec cp -p {} "$stage/template/" \;
 for file in "$help"/*.html "$help"/*.css "$help"/*.png "$help"/*.gif "$help"/*.jpg; do
   [ -f "$file" ] && cp -p "$file" "$stage/help/"
 done
+# The German help, and the German texts of the windows beside the programs.
+for file in "$help"/de/*.html "$help"/de/*.css; do
+  [ -f "$file" ] && cp -p "$file" "$stage/help/de/"
+done
+translations=$(dirname "$marlevo")/translations
+if [ -d "$translations" ]; then
+  mkdir -p "$stage/translations"
+  cp -p "$translations"/*.qm "$stage/translations/"
+fi
 if [ -n "$chm" ] && [ -f "$chm" ]; then cp -p "$chm" "$stage/marlevo.chm"; fi
+chm_de=${chm%.chm}_de.chm
+if [ -n "$chm" ] && [ -f "$chm_de" ]; then cp -p "$chm_de" "$stage/marlevo_de.chm"; fi
 cp "$desktop/marlevo.desktop" "$desktop/marlevo-mime.xml" "$stage/desktop/"
 for size in 16 32 48 64 128 256; do
   cp "$art/marlevo-$size.png" "$stage/desktop/marlevo-$size.png"
@@ -48,7 +59,8 @@ entries=$(mktemp)
 trap 'rm -f "$entries" "$entries.files"' EXIT
 entry() { printf '%s\n%s\n' "$1" "$2" >> "$entries"; }
 entry marlevo "Marlevo"
-(cd "$stage" && LC_ALL=C find template help desktop -type f | LC_ALL=C sort) > "$entries.files"
+# Sorted, so that a folder's own entries come before those of its subfolders.
+(cd "$stage" && LC_ALL=C find template help desktop translations -type f 2>/dev/null | LC_ALL=C sort) > "$entries.files"
 while IFS= read -r file; do
   action="NEIN!"
   [ "$file" = help/index.html ] && action="Marlevo Help"
@@ -56,6 +68,7 @@ while IFS= read -r file; do
 done < "$entries.files"
 rm -f "$entries.files"
 [ -f "$stage/marlevo.chm" ] && entry marlevo.chm "NEIN!"
+[ -f "$stage/marlevo_de.chm" ] && entry marlevo_de.chm "NEIN!"
 entry marlevo-uninstall "DEINST!"
 entry Install.log "NEIN!"
 

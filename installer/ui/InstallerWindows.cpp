@@ -1,6 +1,7 @@
 #include "installer/ui/InstallerWindows.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -20,20 +21,22 @@ namespace {
 constexpr const char* kCaption = "Brisko Install";
 // Where the uninstall program is found on Linux: the group's entry, or for
 // an installation for every user the command the list's "DEINST!" file names.
-std::string NoteText(const InstallList& list) {
+QString NoteText(const InstallList& list) {
   std::string program = "marlevo-uninstall";
   for (const InstallEntry& entry : list.entries) {
     if (entry.Action != kUninstallMarker) continue;
     program = LastPart(ListPath(entry.FileName));
   }
-  return "This program has an uninstall program. You find it as \"Uninstall\" in the program's menu group; for an "
-         "installation for every user run \"sudo " + program + " FOLDER\".\r\rWith the command line parameter -silent "
-         "you can install without user interaction";
+  return QCoreApplication::translate(
+             "TBriskoWindow",
+             "This program has an uninstall program. You find it as \"Uninstall\" in the program's menu group; for an "
+             "installation for every user run \"sudo %1 FOLDER\".\r\rWith the command line parameter -silent "
+             "you can install without user interaction")
+      .arg(QString::fromStdString(program));
 }
 
 // Bare CRs break lines in the installer's texts; Qt's labels break on LF.
-QString Displayed(const std::string& text) {
-  QString shown = QString::fromStdString(text);
+QString Displayed(QString shown) {
   shown.replace("\r\n", "\n");
   shown.replace('\r', '\n');
   return shown;
@@ -69,7 +72,7 @@ QFrame* Divider(QWidget* parent, const char* name, int top) {
   return line;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, const QRect& at, const QFont& font) {
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QRect& at, const QFont& font) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setGeometry(at);
@@ -78,7 +81,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, const Q
   return button;
 }
 
-QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, int top) {
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, int top) {
   auto* box = new QCheckBox(text, parent);
   box->setObjectName(name);
   box->setGeometry(8, top, 300, 21);
@@ -168,14 +171,14 @@ TBriskoWindow::TBriskoWindow(const InstallList& list, const InstallChoices& defa
   const int W = kClientWidth;
 
   welcome_ = Label(this, "WelcomeLabel",
-                   QString::fromStdString("Welcome to the installation program of " + Cp1252ToUtf8(list.ProductTitle) +
-                                          "!"),
+                   tr("Welcome to the installation program of %1!")
+                       .arg(QString::fromStdString(Cp1252ToUtf8(list.ProductTitle))),
                    QRect(-1, -1, W + 1, 49), Qt::AlignHCenter | Qt::AlignTop, bold);
   welcome_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   welcome_->setLineWidth(1);
   PaintWhite(welcome_);
-  Label(this, "SourceLabel", "Source folder:", QRect(8, 64, 150, 21), Qt::AlignLeft | Qt::AlignTop, normal);
-  Label(this, "DestinationLabel", "Destination folder:", QRect(8, 88, 150, 21), Qt::AlignLeft | Qt::AlignTop,
+  Label(this, "SourceLabel", tr("Source folder:"), QRect(8, 64, 150, 21), Qt::AlignLeft | Qt::AlignTop, normal);
+  Label(this, "DestinationLabel", tr("Destination folder:"), QRect(8, 88, 150, 21), Qt::AlignLeft | Qt::AlignTop,
         normal);
   Label(this, "NoteLabel", Displayed(NoteText(list)), QRect(8, 224, 503, 53), Qt::AlignLeft | Qt::AlignTop, normal);
 
@@ -189,17 +192,17 @@ TBriskoWindow::TBriskoWindow(const InstallList& list, const InstallChoices& defa
   destinationEdit_->setGeometry(160, 88, 347, 21);
   destinationEdit_->setFont(normal);
 
-  auto* browse = Button(this, "BrowseBtn", "Browse...", QRect(160, 115, 89, 25), normal);
+  auto* browse = Button(this, "BrowseBtn", tr("Browse..."), QRect(160, 115, 89, 25), normal);
   Divider(this, "BottomDivider", 279);
   Divider(this, "TopDivider", 49);
-  desktopCheck_ = CheckBox(this, "DesktopCheck", "Create shortcut icon on desktop", 150);
-  startCheck_ = CheckBox(this, "StartCheck", "Start the program after installation", 171);
-  auto* next = Button(this, "NextBtn", "Next >", QRect(W - 194, 290, 89, 25), normal);
+  desktopCheck_ = CheckBox(this, "DesktopCheck", tr("Create shortcut icon on desktop"), 150);
+  startCheck_ = CheckBox(this, "StartCheck", tr("Start the program after installation"), 171);
+  auto* next = Button(this, "NextBtn", tr("Next >"), QRect(W - 194, 290, 89, 25), normal);
   next->setDefault(true);
-  auto* cancel = Button(this, "CancelBtn", "Cancel", QRect(W - 97, 290, 89, 25), normal);
+  auto* cancel = Button(this, "CancelBtn", tr("Cancel"), QRect(W - 97, 290, 89, 25), normal);
 
   chooseFolder = [](QWidget* owner) {
-    return QFileDialog::getExistingDirectory(owner, "Choose destination folder", QString(),
+    return QFileDialog::getExistingDirectory(owner, tr("Choose destination folder"), QString(),
                                              QFileDialog::ShowDirsOnly);
   };
   connect(browse, &QPushButton::clicked, this, &TBriskoWindow::BrowseBtnClick);
@@ -249,7 +252,7 @@ TProgressWindow::TProgressWindow(QWidget* parent) : QWidget(parent) {
               ProgressWindowPosition(DesktopRect()));
   const QFont normal = InstallerFont(false);
   const int W = kClientWidth;
-  auto* title = Label(this, "TitleLabel", "Installation of the program in progress... Please wait...",
+  auto* title = Label(this, "TitleLabel", tr("Installation of the program in progress... Please wait..."),
                       QRect(-1, -1, W + 1, 49), Qt::AlignHCenter | Qt::AlignTop, InstallerFont(true));
   PaintWhite(title);
   status_ = Label(this, "StatusLabel", QString(), QRect(10, 70, W - 20, 200), Qt::AlignHCenter | Qt::AlignTop,
@@ -258,8 +261,8 @@ TProgressWindow::TProgressWindow(QWidget* parent) : QWidget(parent) {
   PaintWhite(status_);
   Divider(this, "BottomDivider", 279);
   Divider(this, "TopDivider", 49);
-  Button(this, "NextBtn", "Next >", QRect(W - 194, 290, 89, 25), normal)->setEnabled(false);
-  Button(this, "CancelBtn", "Cancel", QRect(W - 97, 290, 89, 25), normal)->setEnabled(false);
+  Button(this, "NextBtn", tr("Next >"), QRect(W - 194, 290, 89, 25), normal)->setEnabled(false);
+  Button(this, "CancelBtn", tr("Cancel"), QRect(W - 97, 290, 89, 25), normal)->setEnabled(false);
 }
 
 void TProgressWindow::Show() {
@@ -269,7 +272,7 @@ void TProgressWindow::Show() {
 }
 
 void TProgressWindow::SetStatusText(const std::string& text) {
-  status_->setText(Displayed(text));
+  status_->setText(Displayed(QString::fromStdString(text)));
   // The copy runs in this thread: repaint now so that each file shows.
   status_->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

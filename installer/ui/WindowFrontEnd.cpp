@@ -15,6 +15,7 @@
 
 #include "installer/FrontEnd.h"
 #include "installer/ui/InstallerWindows.h"
+#include "platform/ui/Translations.h"
 #include "platform/ui/QtServices.h"
 
 namespace marlevo::installer {
@@ -75,7 +76,10 @@ class WindowFrontEnd : public InstallerFrontEnd {
     for (std::string& arg : args_) argp_.push_back(arg.data());
     argc_ = static_cast<int>(argp_.size());
     argp_.push_back(nullptr);
-    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argp_.data());
+    if (!QApplication::instance()) {
+      app_ = std::make_unique<QApplication>(argc_, argp_.data());
+      marlevo::ui::InstallTranslations("tandrel");
+    }
     QApplication::setApplicationName("tandrel");
     // The front end runs its own loops and ends them itself.
     QApplication::setQuitOnLastWindowClosed(false);
