@@ -186,6 +186,107 @@ Wählen Sie mit „Drucker einrichten...“ einen Drucker oder den Druck in eine
     </message>
 </context>
 <context>
+    <name>marlevo::ui::PublishBox</name>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files, %3 of %4 %5</source>
+        <translation>%1 von %2 Dateien, %3 von %4 %5</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Web space (sftp://, ftps:// or ftp://user@host/folder/):</source>
+        <translation>Webspace (sftp://, ftps:// oder ftp://benutzer@server/ordner/):</translation>
+    </message>
+    <message>
+        <source>Upload what changed in the created shop to the web space</source>
+        <translation>Hochladen, was sich am erstellten Shop geändert hat</translation>
+    </message>
+    <message>
+        <source>Password for %1
+(leave it empty to log in with your SSH key or agent)</source>
+        <translation>Passwort für %1
+(leer lassen, um sich mit Ihrem SSH-Schlüssel oder -Agenten anzumelden)</translation>
+    </message>
+    <message>
+        <source>Password for %1</source>
+        <translation>Passwort für %1</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Remember password</source>
+        <translation>Passwort merken</translation>
+    </message>
+    <message>
+        <source>Save the project first: the record of what was published is kept beside the project file.</source>
+        <translation>Speichern Sie zuerst das Projekt: Die Aufzeichnung dessen, was veröffentlicht wurde, liegt neben der Projektdatei.</translation>
+    </message>
+    <message>
+        <source>Type the address of the web space, such as sftp://user@host/folder/.</source>
+        <translation>Geben Sie die Adresse des Webspace ein, zum Beispiel sftp://benutzer@server/ordner/.</translation>
+    </message>
+    <message>
+        <source>Nothing to publish: %1 already holds this shop (%2 unchanged).</source>
+        <translation>Nichts zu veröffentlichen: %1 enthält diesen Shop bereits (%2 unverändert).</translation>
+    </message>
+    <message>
+        <source>The address %1 is plain FTP: the password travels in clear. Publish anyway?</source>
+        <translation>Die Adresse %1 ist einfaches FTP: Das Passwort wird unverschlüsselt übertragen. Trotzdem veröffentlichen?</translation>
+    </message>
+    <message>
+        <source>The server %1 is not known yet. The fingerprint of its %2 is
+
+%3
+
+Compare it with the one your web space&apos;s provider gives. Trust this server?</source>
+        <translation>Der Server %1 ist noch nicht bekannt. Der Fingerabdruck seines %2 lautet
+
+%3
+
+Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vertrauen?</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 ...</source>
+        <translation>Veröffentliche auf %1 ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Published to %1: %2 uploaded, %3 removed, %4 unchanged.</source>
+        <translation>Auf %1 veröffentlicht: %2 hochgeladen, %3 entfernt, %4 unverändert.</translation>
+    </message>
+    <message>
+        <source>The password could not be remembered: the desktop offers no password store.</source>
+        <translation>Das Passwort konnte nicht gespeichert werden: Der Desktop bietet keinen Passwortspeicher.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 was cancelled after %2; publish again to send the rest.</source>
+        <translation>Das Veröffentlichen auf %1 wurde nach %2 abgebrochen; veröffentlichen Sie erneut, um den Rest zu senden.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 stopped; %2 was uploaded.</source>
+        <translation>Das Veröffentlichen auf %1 wurde angehalten; %2 wurde hochgeladen.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 stopped; %2 were uploaded.</source>
+        <translation>Das Veröffentlichen auf %1 wurde angehalten; %2 wurden hochgeladen.</translation>
+    </message>
+</context>
+<context>
     <name>marlevo::ui::TAboutBox</name>
     <message>
         <source>Info</source>

@@ -1,6 +1,7 @@
 #include "publish/ui/PublishBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -28,7 +29,11 @@ constexpr const char* kCaption = "Publish";
 // for web spaces that limit them.
 constexpr int kConnections = 4;
 
-std::string Files(int n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
+// "1 file", "N files" in the window's language.
+QString Files(int n) {
+  return n == 1 ? QCoreApplication::translate("marlevo::ui::PublishBox", "1 file")
+                : QCoreApplication::translate("marlevo::ui::PublishBox", "%1 files").arg(n);
+}
 
 QString Mb(uint64_t bytes) { return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + " MB"; }
 
@@ -51,7 +56,7 @@ class BarProgress : public PublishProgress {
     // The bar counts kilobytes, so that large shops fit its int range.
     bar_->setMaximum(static_cast<int>(std::max<uint64_t>(1, c.bytesTotal / 1024)));
     bar_->setValue(static_cast<int>(c.bytes / 1024));
-    label_->setText(QString("%1 of %2 files, %3 of %4 %5")
+    label_->setText(QCoreApplication::translate("marlevo::ui::PublishBox", "%1 of %2 files, %3 of %4 %5")
                         .arg(c.files)
                         .arg(c.filesTotal)
                         .arg(Mb(c.bytes), Mb(c.bytesTotal), QString::fromStdString(current)));
@@ -71,10 +76,10 @@ class BarProgress : public PublishProgress {
 }  // namespace
 
 PublishBox::PublishBox(std::function<ShopProject&()> project, Prompter& prompter, QWidget* parent)
-    : QGroupBox("Publish", parent), project_(std::move(project)), prompter_(prompter) {
+    : QGroupBox(tr("Publish"), parent), project_(std::move(project)), prompter_(prompter) {
   setObjectName("PublishBox");
   auto* v = new QVBoxLayout(this);
-  auto* label = new QLabel("Web space (sftp://, ftps:// or ftp://user@host/folder/):", this);
+  auto* label = new QLabel(tr("Web space (sftp://, ftps:// or ftp://user@host/folder/):"), this);
   url_ = new QLineEdit(this);
   url_->setObjectName("PublishUrlEd");
   url_->setPlaceholderText("sftp://user@host/folder/");
@@ -82,9 +87,9 @@ PublishBox::PublishBox(std::function<ShopProject&()> project, Prompter& prompter
   v->addWidget(label);
   auto* h = new QHBoxLayout;
   h->addWidget(url_, 1);
-  button_ = new QPushButton("Publish", this);
+  button_ = new QPushButton(tr("Publish"), this);
   button_->setObjectName("PublishBtn");
-  button_->setToolTip("Upload what changed in the created shop to the web space");
+  button_->setToolTip(tr("Upload what changed in the created shop to the web space"));
   h->addWidget(button_);
   v->addLayout(h);
   bar_ = new QProgressBar(this);
@@ -103,18 +108,19 @@ PublishBox::PublishBox(std::function<ShopProject&()> project, Prompter& prompter
 
 std::optional<PublishBox::PasswordAnswer> PublishBox::AskPasswordDialog(const std::string& url, bool sftp) {
   QDialog dialog(this);
-  dialog.setWindowTitle(kCaption);
+  dialog.setWindowTitle(tr("Publish"));
   auto* form = new QFormLayout(&dialog);
-  auto* text = new QLabel(QString::fromStdString("Password for " + url +
-                                                 (sftp ? "\n(leave it empty to log in with your SSH key or agent)" : "")),
+  auto* text = new QLabel((sftp ? tr("Password for %1\n(leave it empty to log in with your SSH key or agent)")
+                                : tr("Password for %1"))
+                              .arg(QString::fromStdString(url)),
                           &dialog);
   text->setTextFormat(Qt::PlainText);
   form->addRow(text);
   auto* password = new QLineEdit(&dialog);
   password->setObjectName("PublishPasswordEd");
   password->setEchoMode(QLineEdit::Password);
-  form->addRow("Password:", password);
-  auto* remember = new QCheckBox("Remember password", &dialog);
+  form->addRow(tr("Password:"), password);
+  auto* remember = new QCheckBox(tr("Remember password"), &dialog);
   remember->setObjectName("RememberPasswordCheck");
   form->addRow(remember);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -129,12 +135,13 @@ void PublishBox::PublishBtnClick() {
   ShopProject& project = project_();
   auto fail = [&](const std::string& text) { prompter_.Show(text, kCaption, MessageIcon::Error); };
   if (project.SavedFileName.empty()) {
-    prompter_.Show("Save the project first: the record of what was published is kept beside the project file.",
+    prompter_.Show(
+        tr("Save the project first: the record of what was published is kept beside the project file.").toStdString(),
                    kCaption, MessageIcon::Information);
     return;
   }
   const std::string url = Cp1252ToUtf8(project.Extensions.Get("publish.url"));
-  if (url.empty()) return fail("Type the address of the web space, such as sftp://user@host/folder/.");
+  if (url.empty()) return fail(tr("Type the address of the web space, such as sftp://user@host/folder/.").toStdString());
   PublishTarget target;
   if (Status st = ParsePublishTarget(url, target); !st) return fail(st.message());
   const std::string projectPath = NativePath(project.SavedFileName);
@@ -143,12 +150,14 @@ void PublishBox::PublishBtnClick() {
     return fail(st.message());
   const std::string where = target.Url();
   if (plan.nothingToDo()) {
-    status_->setText(QString::fromStdString("Nothing to publish: " + where + " already holds this shop (" +
-                                            Files(plan.unchanged) + " unchanged)."));
+    status_->setText(tr("Nothing to publish: %1 already holds this shop (%2 unchanged).")
+                         .arg(QString::fromStdString(where), Files(plan.unchanged)));
     return;
   }
   if (target.protocol == PublishProtocol::Ftp &&
-      prompter_.Ask("The address " + where + " is plain FTP: the password travels in clear. Publish anyway?",
+      prompter_.Ask(tr("The address %1 is plain FTP: the password travels in clear. Publish anyway?")
+                        .arg(QString::fromStdString(where))
+                        .toStdString(),
                     kCaption, MessageIcon::Warning, MessageButtons::OkCancel) != MessageAnswer::Ok)
     return;
 
@@ -165,16 +174,19 @@ void PublishBox::PublishBtnClick() {
   }
   if (!answer.password.empty()) connect.password = answer.password;
   connect.acceptUnknownKey = [this](const std::string& what, const std::string& server, const std::string& fp) {
-    return prompter_.Ask("The server " + server + " is not known yet. The fingerprint of its " + what + " is\n\n" +
-                             fp + "\n\nCompare it with the one your web space's provider gives. Trust this server?",
-                         kCaption, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
+    const QString question = tr("The server %1 is not known yet. The fingerprint of its %2 is\n\n%3\n\n"
+                                "Compare it with the one your web space's provider gives. Trust this server?")
+                                 .arg(QString::fromStdString(server), QString::fromStdString(what),
+                                      QString::fromStdString(fp));
+    return prompter_.Ask(question.toStdString(), kCaption, MessageIcon::Question, MessageButtons::YesNo) ==
+           MessageAnswer::Yes;
   };
 
   button_->setEnabled(false);
-  status_->setText(QString::fromStdString("Publishing to " + where + " ..."));
-  QProgressDialog dialog(status_->text(), "Cancel", 0, 1, window());
+  status_->setText(tr("Publishing to %1 ...").arg(QString::fromStdString(where)));
+  QProgressDialog dialog(status_->text(), tr("Cancel"), 0, 1, window());
   dialog.setObjectName("PublishProgressDialog");
-  dialog.setWindowTitle(kCaption);
+  dialog.setWindowTitle(tr("Publish"));
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(500);
   BarProgress progress(bar_, status_, &dialog);
@@ -190,25 +202,26 @@ void PublishBox::PublishBtnClick() {
   button_->setEnabled(true);
   if (result.ok) {
     bar_->setValue(bar_->maximum());
-    status_->setText(QString::fromStdString("Published to " + where + ": " + Files(result.uploaded) +
-                                            " uploaded, " + std::to_string(result.removed) + " removed, " +
-                                            std::to_string(plan.unchanged) + " unchanged."));
+    status_->setText(tr("Published to %1: %2 uploaded, %3 removed, %4 unchanged.")
+                         .arg(QString::fromStdString(where), Files(result.uploaded))
+                         .arg(result.removed)
+                         .arg(plan.unchanged));
     if (passwords && !answer.password.empty()) {
       if (answer.remember) {
         if (!stored && !passwords->Store(where, answer.password))
-          prompter_.Show("The password could not be remembered: the desktop offers no password store.", kCaption,
-                         MessageIcon::Information);
+          prompter_.Show(tr("The password could not be remembered: the desktop offers no password store.").toStdString(),
+                         kCaption, MessageIcon::Information);
       } else {
         passwords->Forget(where);
       }
     }
   } else if (result.cancelled) {
-    status_->setText(QString::fromStdString("Publishing to " + where + " was cancelled after " +
-                                            Files(result.uploaded) +
-                                            "; publish again to send the rest."));
+    status_->setText(tr("Publishing to %1 was cancelled after %2; publish again to send the rest.")
+                         .arg(QString::fromStdString(where), Files(result.uploaded)));
   } else {
-    status_->setText(QString::fromStdString("Publishing to " + where + " stopped; " + Files(result.uploaded) +
-                                            (result.uploaded == 1 ? " was" : " were") + " uploaded."));
+    status_->setText((result.uploaded == 1 ? tr("Publishing to %1 stopped; %2 was uploaded.")
+                                           : tr("Publishing to %1 stopped; %2 were uploaded."))
+                         .arg(QString::fromStdString(where), Files(result.uploaded)));
     // A remembered password that no longer works is asked for next time.
     if (stored && passwords && !result.connected) passwords->Forget(where);
   }
