@@ -77,6 +77,23 @@ pid_t Spawn(const fs::path& dir, std::vector<std::string> args) {
   return pid;
 }
 
+// A child process saves B, A, B, ... to `path` until `sig` ends it after
+// `delay`; returns its wait status (a failed save ends the child with 3).
+int SaveInTurnUntil(int sig, std::chrono::microseconds delay, ShopProject& a, ShopProject& b,
+                    const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    for (int i = 0;; ++i)
+      if (!savefile(i % 2 == 0 ? b : a, path, nullptr).ok()) _exit(3);
+  }
+  if (child < 0) return -1;
+  std::this_thread::sleep_for(delay);
+  kill(child, sig);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
 TEST(SaveFaultsTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   std::string tmpl = (fs::temp_directory_path() / "marlevo-kill-XXXXXX").string();
   const fs::path dir = mkdtemp(tmpl.data());
@@ -100,17 +117,7 @@ TEST(SaveFaultsTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   int sawA = 0, sawB = 0, killedMidSave = 0;
   constexpr int kRounds = 30;
   for (int round = 0; round < kRounds; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Saves B, A, B, ... until killed; a failed save ends the child with 3.
-      for (int i = 0;; ++i)
-        if (!savefile(i % 2 == 0 ? b : a, path, nullptr).ok()) _exit(3);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % maxDelayUs));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = SaveInTurnUntil(SIGKILL, std::chrono::microseconds(random() % maxDelayUs), a, b, path);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself with " << status;
 
     const std::string now = Read(path);
@@ -153,16 +160,7 @@ TEST(SaveFaultsTest, ACatchableSignalDuringASaveLeavesNoTemporaryFile) {
   std::mt19937 random(777);
   for (int round = 0; round < 24; ++round) {
     const int sig = (int[]){SIGTERM, SIGINT, SIGHUP}[round % 3];
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i)
-        if (!savefile(i % 2 == 0 ? b : a, path, nullptr).ok()) _exit(3);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % maxDelayUs));
-    ASSERT_EQ(kill(child, sig), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = SaveInTurnUntil(sig, std::chrono::microseconds(random() % maxDelayUs), a, b, path);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     const std::string now = Read(path);
     ASSERT_TRUE(now == bytesA || now == bytesB) << "round " << round << ": " << now.size() << " bytes";
