@@ -228,15 +228,36 @@ bool PrintPictureOnPrinter(QPrinter& printer, const ImageRecord& picture, const 
   return painter.end();
 }
 
-QPrinter& CurrentPrinter() {
-  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);  // lives for the run
+namespace {
+
+std::unique_ptr<QPrinter>& PrinterOfTheRun() {
+  static auto* printer = new std::unique_ptr<QPrinter>(new QPrinter(QPrinter::HighResolution));  // lives for the run
   return *printer;
 }
 
+// A printer whose page could not begin stays busy and takes no new settings;
+// the run goes on with a new one that keeps the trader's choices.
+void RenewCurrentPrinter() {
+  const QPrinter& old = CurrentPrinter();
+  auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  fresh->setOutputFormat(old.outputFormat());
+  if (old.outputFormat() == QPrinter::NativeFormat) fresh->setPrinterName(old.printerName());
+  fresh->setOutputFileName(old.outputFileName());
+  fresh->setPageLayout(old.pageLayout());
+  fresh->setCopyCount(old.copyCount());
+  PrinterOfTheRun() = std::move(fresh);
+}
+
+}  // namespace
+
+QPrinter& CurrentPrinter() { return *PrinterOfTheRun(); }
+
 std::string PrintFailureText(const QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat)
+  // Without a print system a printer is a PDF file with no name.
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
     return QCoreApplication::translate("TPrintForm", kPrintIntoFileFailed).arg(printer.outputFileName()).toStdString();
-  if (printer.printerName().isEmpty()) return QCoreApplication::translate("TPrintForm", kNoPrinterSetUp).toStdString();
+  if (printer.printerName().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat)
+    return QCoreApplication::translate("TPrintForm", kNoPrinterSetUp).toStdString();
   return QCoreApplication::translate("TPrintForm", kPrinterCannotStart).arg(printer.printerName()).toStdString();
 }
 
@@ -251,6 +272,7 @@ bool PrintPictureWithDialog(QWidget* parent, const ImageRecord& picture, Prompte
     return false;
   if (PrintPictureOnPrinter(printer, picture, form.Options())) return true;
   prompter.Show(PrintFailureText(printer), kPrintCaption, MessageIcon::Error);
+  RenewCurrentPrinter();
   return false;
 }
 

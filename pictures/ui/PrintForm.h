@@ -80,6 +80,9 @@ inline constexpr const char* kPrinterCannotStart = QT_TRANSLATE_NOOP("TPrintForm
     "The picture could not be printed: the printer \"%1\" cannot start.");
 
 // The printer of the run: "Setup printer..." chooses it, every print uses it.
+// A print that fails replaces it by one with the same choices (a printer
+// whose page could not begin takes no new settings), so the reference is
+// good until then.
 QPrinter& CurrentPrinter();
 
 // The viewer's print command: the dialog, then one page on the current

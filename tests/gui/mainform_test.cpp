@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include "GuiSupport.h"
@@ -24,7 +25,10 @@
 #include "app/widgets/ImageBtn.h"
 #include "generator/ui/PaymentOptionBox.h"
 #include "app/ui/ProgressStatusBar.h"
+#include "logo/ui/LogoPage.h"
+#include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
+#include "project/ui/ProductsPage.h"
 
 namespace marlevo::ui {
 namespace {
@@ -99,9 +103,10 @@ class MainFormTest : public ::testing::Test {
   struct RecordingOpener : ShellOpener {
     Status Open(const std::string& target) override {
       opened.push_back(target);
-      return Status::Ok();
+      return fail ? Status::Error("no browser for " + target) : Status::Ok();
     }
     std::vector<std::string> opened;
+    bool fail = false;  // as a desktop without a browser
   };
 
   TempFolder folder_;
@@ -692,10 +697,198 @@ TEST_F(MainFormTest, RealBuildWritesTheShopAndShowsIt) {
   w.hide();
 }
 
+// Plays a file dialog: picks `file` and accepts. `next` runs first, to
+// wait for the window that comes after the dialog.
+void PickFile(const std::string& file, std::function<void()> next = {}) {
+  WhenModal([file, next](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    if (next) next();
+    dialog->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+TEST_F(MainFormTest, TitleMarkAndQuestionsFollowEditsAndSaves) {
+  auto w = Window();
+  w->show();
+  const QString saved = "Brisko Marlevo 1.5 - [shop.shp]";
+  auto* caption = Find<QLineEdit>(w.get(), "CaptionEd");
+  QTest::keyClicks(caption, "!");
+  EXPECT_EQ(w->windowTitle(), "*Brisko Marlevo 1.5 - [Unbenannt.shp]");
+  PickFile(folder_.File("shop.shp"));
+  w->SaveAsBtnClick();
+  EXPECT_EQ(w->windowTitle(), saved);
+
+  // Right after the save Quit asks nothing (a question would be cancelled here).
+  bool asked = false;
+  QTimer::singleShot(100, [&] {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      asked = true;
+      modal->reject();
+    }
+  });
+  EXPECT_TRUE(w->close());
+  QTest::qWait(150);
+  EXPECT_FALSE(asked);
+  w->show();
+  std::vector<ShownBox> shown;
+
+  // Edits of every kind mark the title again, and then Quit asks.
+  struct Edit {
+    const char* what;
+    std::function<void()> run;
+  } edits[] = {
+      {"a page's text", [&] { QTest::keyClicks(Find<QPlainTextEdit>(w.get(), "Memo1"), "x"); }},
+      {"a check box", [&] { QTest::mouseClick(Find<QCheckBox>(w.get(), "NewsCheck"), Qt::LeftButton); }},
+      {"a new category", [&] { w->ProductsPage()->NewFolderBtnClick(); }},
+      {"the logo text", [&] { QTest::keyClicks(w->LogoPage()->LogoText, "!"); }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    w->SaveBtnClick();  // writes to shop.shp without a dialog
+    ASSERT_EQ(w->windowTitle(), saved);
+    e.run();
+    EXPECT_EQ(w->windowTitle(), "*" + saved);
+  }
+  AnswerNextBox(QMessageBox::Cancel, &shown);
+  EXPECT_FALSE(w->close());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Quit program");
+  // Opening the saved file clears the mark; the question came first.
+  WhenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    shown.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    PickFile(folder_.File("shop.shp"));
+    box->button(QMessageBox::Ok)->click();
+  });
+  w->OpenBtnClick();
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(w->windowTitle(), saved) << w->Project().Modified() << " opens " << opens_;
+  w->hide();
+}
+
+TEST_F(MainFormTest, SaveAsWhereNothingCanBeWrittenSaysWhyAndKeepsTheTitle) {
+  MainFormServices s = DefaultMainFormServices();
+  s.renderLogo = [](ShopProject&) {};
+  TMainForm w(paths_, s);
+  w.show();
+  QTest::keyClicks(Find<QLineEdit>(&w, "CaptionEd"), "!");
+  const QString title = w.windowTitle();
+  std::vector<ShownBox> shown;
+  PickFile("/proc/x.shp", [&] { AnswerNextBox(QMessageBox::Ok, &shown); });
+  w.SaveAsBtnClick();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].text.startsWith("Cannot create file /proc/x.shp")) << shown[0].text.toStdString();
+  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(w.windowTitle(), title);
+  EXPECT_TRUE(w.Project().Modified());
+  EXPECT_EQ(w.Project().SavedFileName, "");
+  w.hide();
+}
+
+TEST_F(MainFormTest, NameOutsideWindows1252SurvivesSaveAndOpenInTheTree) {
+  MainFormServices s = DefaultMainFormServices();
+  s.renderLogo = [](ShopProject&) {};
+  TMainForm w(paths_, s);
+  w.show();
+  const QString name = QString::fromUtf8("Tee \u03A9 \u65E5\u672C");
+  WhenModal([&](QWidget* modal) {
+    auto* form = qobject_cast<TNewServerForm*>(modal);
+    ASSERT_NE(form, nullptr);
+    form->Edit1->setText(name);  // as typed: QTest types ASCII only
+    QTest::mouseClick(form->OkBtn, Qt::LeftButton);
+  });
+  w.ProductsPage()->NewBtnClick();
+  ASSERT_EQ(w.Project().TreeView1.Root()->Children.size(), 1u);
+  EXPECT_EQ(w.Project().TreeView1.Root()->Children[0]->Text, "Tee &#937; &#26085;&#26412;");
+  const std::string file = folder_.File("tee.shp");
+  PickFile(file);
+  w.SaveAsBtnClick();
+  w.NewMenuBtnClick();
+  ASSERT_TRUE(w.Commands().OpenFileNamed(file));
+  QTreeWidget* tree = w.ProductsPage()->TreeView1;
+  ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), name);
+  // Opened for editing and confirmed, the name is the same and nothing changed.
+  tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+  QString shownName;
+  WhenModal([&](QWidget* modal) {
+    auto* form = qobject_cast<TNewServerForm*>(modal);
+    ASSERT_NE(form, nullptr);
+    shownName = form->Edit1->text();
+    QTest::mouseClick(form->OkBtn, Qt::LeftButton);
+  });
+  w.ProductsPage()->EditBtnClick();
+  EXPECT_EQ(shownName, name);
+  EXPECT_FALSE(w.Project().Modified());
+  w.hide();
+}
+
+TEST_F(MainFormTest, DesktopThatCannotOpenHelpShopOrWebSiteIsReported) {
+  auto w = Window();
+  opener_->fail = true;
+  std::vector<ShownBox> shown;
+  // No help pages beside the program at all.
+  AnswerNextBox(QMessageBox::Ok, &shown);
+  w->ImageBtn1Click();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].text.contains("help/index.html")) << shown[0].text.toStdString();
+  EXPECT_TRUE(opener_->opened.empty());
+  // Help there, but no program to show it; the web site and the shop alike.
+  std::filesystem::create_directories(folder_.File("help"));
+  std::ofstream(folder_.File("help/index.html")) << "<html></html>";
+  w->Project().DirectoryEdit1 = folder_.File("out");
+  for (auto click : {&TMainForm::ImageBtn1Click, &TMainForm::wwwBtnClick, &TMainForm::ShowBtnClick}) {
+    AnswerNextBox(QMessageBox::Ok, &shown);
+    (w.get()->*click)();
+  }
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[1].text.toStdString(), "no browser for " + folder_.File("help/index.html"));
+  EXPECT_EQ(shown[2].text.toStdString(), std::string("no browser for ") + TMainForm::WebAddress());
+  EXPECT_EQ(shown[3].text.toStdString(), "no browser for " + folder_.File("out/index.htm"));
+  for (const ShownBox& b : shown) EXPECT_EQ(b.icon, QMessageBox::Critical);
+}
+
+TEST_F(MainFormTest, NoTwoControlsOfAPageShareAnAltKey) {
+  auto w = Window();
+  w->show();
+  QTabWidget* pages = w->PageControl2();
+  // The mnemonic of a caption: the letter after a single '&'.
+  auto mnemonic = [](const QString& text) -> QChar {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == '&') {
+        if (text[i + 1] != '&') return text[i + 1].toLower();
+        ++i;
+      }
+    return QChar();
+  };
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    QApplication::processEvents();
+    std::map<QChar, QString> seen;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+      if (!b->isVisibleTo(w.get())) continue;
+      const QChar key = mnemonic(b->text());
+      if (key.isNull()) continue;
+      const auto [it, fresh] = seen.emplace(key, b->text());
+      EXPECT_TRUE(fresh) << pages->tabText(page).toStdString() << ": Alt+" << QString(key).toStdString() << " is \""
+                         << it->second.toStdString() << "\" and \"" << b->text().toStdString() << "\"";
+    }
+  }
+  // The payment list names its own columns.
+  auto* pay = Find<QTreeWidget>(w.get(), "orderpay");
+  EXPECT_EQ(pay->headerItem()->text(0), "Payment option");
+  EXPECT_EQ(pay->headerItem()->text(1), "Payment costs");
+  w->hide();
+}
+
 TEST(AboutBox, ShowsTheYearOfTheClock) {
   TAboutBox box(nullptr, {});
   const QString year = QString::number(QDate::currentDate().year());
   EXPECT_TRUE(box.CopyrightLabel()->text().contains(year));
+  EXPECT_TRUE(box.CopyrightLabel()->text().contains("Brisko"));  // the maker the title names
   EXPECT_FALSE(box.CopyrightLabel()->text().contains("XXXX"));
   EXPECT_EQ(box.windowTitle(), "Info");
   EXPECT_EQ(TAboutBox::WithYear("(c) XXXX and XXXX", 2031), "(c) 2031 and XXXX");

@@ -20,6 +20,9 @@
 #include "PagesSupport.h"
 #include "app/widgets/HtmlColorComboBox.h"
 #include "imagelib/ImageRecord.h"
+#include "logo/LogoRenderer.h"
+#include "project/NewShop.h"
+#include "project/ProjectFile.h"
 #include "pictures/ui/ViewPicForm.h"
 #include "platform/ui/FileFilters.h"
 
@@ -107,15 +110,65 @@ TEST(LogoPage, EverySettingIsStoredAndRendersOnce) {
          emit t.page.LogoShadowColor->activated(15);
        },
        [&] { return t.project.LogoShadowColor.html == "#FFFFFF"; }},
+      {"LogoFontColor",  // the text colour, beside "Font..."
+       [&] {
+         t.page.LogoFontColor->setCurrentIndex(12);
+         emit t.page.LogoFontColor->activated(12);
+       },
+       [&] { return t.project.Font.Color == 0xFF0000u; }},  // blue as 0x00BBGGRR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int before = t.renders;
+    t.project.SetModified(false);
     c.change();
     EXPECT_TRUE(c.stored());
     EXPECT_EQ(t.renders, before + 1);
+    EXPECT_TRUE(t.project.Modified());
   }
   EXPECT_FALSE(t.page.Timer1->isActive());
+}
+
+// Pixels of the rendered logo with exactly this 0x00RRGGBB colour.
+int CountColour(const ImageRecord& logo, uint32_t rgb) {
+  int n = 0;
+  for (int y = 0; y < logo.Height(); ++y)
+    for (int x = 0; x < logo.Width(); ++x) n += getpixel(logo, x, y) == rgb;
+  return n;
+}
+
+TEST(LogoPage, TextColourChosenOnThePageIsDrawnAndSaved) {
+  ShopProject project;
+  ProgramPaths paths;
+  paths.templateFolder = MARLEVO_SOURCE_DIR "/template/";
+  ApplyStartupState(project, paths, LogoReCreate);
+  project.transverlCheck = false;  // the text's own colour, not blended into a gradient
+  RecordingPrompter prompter;
+  TViewPicForm viewer;
+  TLogoPage page(project, prompter, LogoReCreate, viewer);
+  page.LogoReCreate();
+  ASSERT_TRUE(project.LogoImage.Valid());
+  EXPECT_EQ(CountColour(project.LogoImage, 0xFF0000), 0);
+  EXPECT_GT(CountColour(project.LogoImage, 0xFFFFFF), 50);  // the white text of a new shop
+
+  page.LogoFontColor->setCurrentIndex(9);  // "Red"
+  emit page.LogoFontColor->activated(9);
+  EXPECT_EQ(project.Font.Color, 0x0000FFu);
+  EXPECT_GT(CountColour(project.LogoImage, 0xFF0000), 50);
+
+  // The project file keeps it, and a page showing the loaded project shows it.
+  TempFolder dir;
+  ASSERT_TRUE(savefile(project, dir.File("red.shp"), nullptr).ok());
+  ShopProject loaded;
+  ASSERT_TRUE(openfile(loaded, dir.File("red.shp"), nullptr).ok());
+  EXPECT_EQ(loaded.Font.Color, 0x0000FFu);
+  TLogoPage shown(loaded, prompter, LogoReCreate, viewer);
+  EXPECT_EQ(shown.LogoFontColor->ColorValue(), 0x0000FFu);
+  EXPECT_EQ(shown.LogoFontColor->currentIndex(), 9);
+  for (ShopProject* p : {&project, &loaded}) {
+    deldib(p->LogoPicture);
+    deldib(p->LogoImage);
+  }
 }
 
 TEST(LogoPage, ABurstOfTypingRendersOnceASecondAfterTheLastKey) {

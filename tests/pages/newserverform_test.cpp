@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
+#include <QLocale>
+#include <QTest>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,6 +72,7 @@ TEST(NewServerForm, EveryFieldGoesInAndComesBackUnchanged) {
   EXPECT_EQ(out.PreviewPicture, in.PreviewPicture);
   EXPECT_EQ(out.DetailPicture, in.DetailPicture);
   EXPECT_EQ(out.Price, 12.5);
+  EXPECT_EQ(d.form.PriceED->text(), "12.50");  // money with two decimals
   EXPECT_EQ(out.Vat, 19);
   ASSERT_EQ(out.Properties.size(), 2u);
   EXPECT_EQ(out.Properties[1].Values, "red");
@@ -131,6 +135,79 @@ TEST(NewServerForm, ViewButtonsShowThePictureOrSayWhy) {
       EXPECT_TRUE(d.prompter.asked.empty());
     }
   }
+}
+
+// The working folder of a program started from the desktop menu is not the
+// project's: the dialog must not depend on it.
+class ElsewhereWorkingFolder {
+ public:
+  ElsewhereWorkingFolder() : old_(QDir::currentPath()) { QDir::setCurrent("/"); }
+  ~ElsewhereWorkingFolder() { QDir::setCurrent(old_); }
+
+ private:
+  QString old_;
+};
+
+TEST(NewServerForm, PicturePathsStartFromTheProjectFolderWhereverTheProgramRuns) {
+  Dialog d;
+  TempFolder project, elsewhere;
+  std::filesystem::create_directory(project.File("pics"));
+  ImageRecord pic;
+  newdib(pic, 4, 3, 24, nullptr, 0);
+  ASSERT_TRUE(SaveDib(pic, project.File("pics/p.bmp"), kSaveBmp));
+  ASSERT_TRUE(SaveDib(pic, elsewhere.File("q.bmp"), kSaveBmp));
+  deldib(pic);
+  ElsewhereWorkingFolder cwd;
+  d.form.SetPictureFolder(project.path() + "/");
+
+  // View... finds a relative path (either separator) below the project's folder.
+  for (const char* stored : {"pics\\p.bmp", "pics/p.bmp"}) {
+    d.form.FilenameEdit2->setText(stored);
+    std::string shownFile;
+    WhenModal([&](QWidget*) {
+      shownFile = d.viewer.ViewerFileName;
+      d.viewer.accept();
+    });
+    d.form.BitBtn1->click();
+    EXPECT_TRUE(d.prompter.asked.empty()) << stored;
+    EXPECT_EQ(shownFile, project.File("pics/p.bmp")) << stored;
+  }
+
+  // "..." opens in the project's folder and stores a picture below it
+  // relative to it, any other one with its full path.
+  const std::pair<std::string, std::string> choices[] = {{project.File("pics/p.bmp"), "pics/p.bmp"},
+                                                         {elsewhere.File("q.bmp"), elsewhere.File("q.bmp")}};
+  for (const auto& [chosen, stored] : choices) {
+    d.form.FilenameEdit1->clear();
+    QString openedIn;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      openedIn = dialog->directory().absolutePath();
+      dialog->selectFile(QString::fromStdString(chosen));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    d.form.FilenameEdit1Browse->click();
+    EXPECT_EQ(openedIn.toStdString(), project.path());
+    EXPECT_EQ(d.form.FilenameEdit1->text().toStdString(), stored);
+    EXPECT_EQ(d.form.PictureFile(d.form.FilenameEdit1), chosen);
+  }
+}
+
+TEST(NewServerForm, PriceTypedWithEitherMarkUnderACommaLocale) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  {
+    Dialog d;
+    d.form.SetForm(ProductForm{});
+    for (const char* typed : {"4.90", "4,90"}) {
+      d.form.PriceED->selectAll();
+      QTest::keyClicks(d.form.PriceED, typed);
+      d.form.PriceED->interpretText();
+      EXPECT_DOUBLE_EQ(d.form.Form().Price, 4.9) << typed;
+      EXPECT_EQ(d.form.PriceED->text(), "4,90") << typed;
+    }
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST(NewServerForm, OnlyThePreviewBrowserFiltersPictures) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -313,6 +315,113 @@ TEST(ProductsPage, CtrlUpAndDownMoveAmongSiblingsKeepingTheBranchOpen) {
   QTest::keyClick(tree, Qt::Key_Up, Qt::ControlModifier);
   EXPECT_EQ(t.ModelChildren(t.project.TreeView1.Root()), (std::vector<std::string>{"Tea", "Coffee", "Loose leaf"}));
   EXPECT_EQ(tree->currentItem(), t.Item(t.shop.tea));
+}
+
+// Drags the item of `node` onto the item of `onto` as the view receives a
+// drag: enter, move, drop. True when the view took the drop.
+bool DragOnto(Page& t, const QMimeData* data, CatalogNode* onto) {
+  QTreeWidget* tree = t.page.TreeView1;
+  const QPoint at = tree->visualItemRect(t.Item(onto)).center();
+  QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &move);
+  QDropEvent drop(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &drop);
+  EXPECT_EQ(move.isAccepted(), drop.isAccepted()) << "the cursor promised what the drop did not do";
+  return drop.isAccepted();
+}
+
+bool DragOnto(Page& t, CatalogNode* node, CatalogNode* onto) {
+  QTreeWidget* tree = t.page.TreeView1;
+  std::unique_ptr<QMimeData> data(tree->model()->mimeData({tree->indexFromItem(t.Item(node))}));
+  return DragOnto(t, data.get(), onto);
+}
+
+TEST(ProductsPage, DraggingMovesIntoACategoryButNeverIntoItsOwnBranch) {
+  Page t;
+  ProductRecord* green = t.shop.green->Product.get();
+  // A product onto another category: it moves with its record and is selected.
+  EXPECT_TRUE(DragOnto(t, t.shop.green, t.shop.coffee));
+  EXPECT_EQ(t.ModelChildren(t.shop.coffee), std::vector<std::string>{"Green"});
+  EXPECT_EQ(t.ShownChildren(t.shop.coffee), t.ModelChildren(t.shop.coffee));
+  EXPECT_EQ(t.ShownChildren(t.shop.tea), (std::vector<std::string>{"Black", "Herbal"}));
+  EXPECT_EQ(t.shop.green->Product.get(), green);
+  EXPECT_EQ(t.page.TreeView1->currentItem(), t.Item(t.shop.green));
+  EXPECT_TRUE(t.project.Modified());
+
+  // A category into itself or below itself: refused, nothing changes.
+  t.project.SetModified(false);
+  EXPECT_FALSE(DragOnto(t, t.shop.tea, t.shop.tea));
+  EXPECT_FALSE(DragOnto(t, t.shop.tea, t.shop.herbal));
+  EXPECT_FALSE(DragOnto(t, t.shop.tea, t.shop.mint));  // beside Mint is inside Herbal
+  EXPECT_EQ(t.shop.tea->Parent, t.project.TreeView1.Root());
+  EXPECT_EQ(t.ShownChildren(t.shop.tea), (std::vector<std::string>{"Black", "Herbal"}));
+  EXPECT_FALSE(t.project.Modified());
+
+  // An open category onto the root keeps its branch open; a drop onto a
+  // product puts the node beside it.
+  t.page.TreeView1->collapseItem(t.Item(t.shop.tea));
+  ASSERT_TRUE(t.Item(t.shop.herbal)->isExpanded());
+  EXPECT_TRUE(DragOnto(t, t.shop.herbal, t.project.TreeView1.Root()));
+  EXPECT_TRUE(t.Item(t.shop.herbal)->isExpanded());
+  EXPECT_EQ(t.ShownChildren(t.shop.herbal), std::vector<std::string>{"Mint"});
+  EXPECT_TRUE(DragOnto(t, t.shop.black, t.shop.green));
+  EXPECT_EQ(t.ShownChildren(t.shop.coffee), (std::vector<std::string>{"Green", "Black"}));
+  EXPECT_EQ(t.ShownChildren(t.project.TreeView1.Root()), t.ModelChildren(t.project.TreeView1.Root()));
+
+  // A drag that names no node of this tree is refused without being followed.
+  QMimeData forged;
+  forged.setData("application/x-marlevo-catalog-node", QByteArray::number(quintptr(0x1234)));
+  EXPECT_FALSE(DragOnto(t, &forged, t.shop.coffee));
+  QMimeData foreign;
+  foreign.setText("Tea");
+  EXPECT_FALSE(DragOnto(t, &foreign, t.shop.coffee));
+}
+
+TEST(ProductsPage, CutAndPasteMoveAsADropWould) {
+  Page t;
+  QTreeWidget* tree = t.page.TreeView1;
+  t.Select(t.shop.black);
+  QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(t.page.CutNode(), t.shop.black);
+  EXPECT_EQ(t.ModelChildren(t.shop.tea).size(), 3u);  // nothing moves before the paste
+  t.Select(t.shop.coffee);
+  QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(t.ShownChildren(t.shop.coffee), std::vector<std::string>{"Black"});
+  EXPECT_EQ(t.shop.black->Parent, t.shop.coffee);
+  EXPECT_EQ(t.page.CutNode(), nullptr);
+  EXPECT_EQ(tree->currentItem(), t.Item(t.shop.black));
+
+  // A category pasted into its own branch: a message, and nothing moves.
+  t.Select(t.shop.tea);
+  QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+  t.Select(t.shop.mint);
+  QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(t.prompter.asked.size(), 1u);
+  EXPECT_EQ(t.prompter.asked[0].text, kMoveIntoOwnBranch);
+  EXPECT_EQ(t.shop.tea->Parent, t.project.TreeView1.Root());
+
+  // A cut node that is deleted is forgotten: the paste does nothing.
+  t.Select(t.shop.coffee);
+  QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+  t.prompter.answers = {MessageAnswer::Ok};
+  t.page.DelBtnClick();
+  EXPECT_EQ(t.page.CutNode(), nullptr);
+  t.Select(t.shop.tea);
+  QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(t.ModelChildren(t.shop.tea), (std::vector<std::string>{"Green", "Herbal"}));
+}
+
+TEST(ProductsPage, NamesOutsideWindows1252ShowAsTheirCharacters) {
+  Page t;
+  t.shop.coffee->Text = "Tee &#937; &#26085;&#26412;";
+  t.page.Reload();
+  EXPECT_EQ(t.Item(t.shop.coffee)->text(0), QString::fromUtf8("Tee \u03A9 \u65E5\u672C"));
+  // Renamed in place, the characters go back into references.
+  t.Item(t.shop.tea)->setText(0, QString::fromUtf8("Gr\u00FCner \u03A9"));
+  EXPECT_EQ(t.shop.tea->Text, "Gr\xFCner &#937;");
+  EXPECT_TRUE(t.project.Modified());
 }
 
 TEST(ProductsPage, F2RenamesInPlaceTheRootToo) {

@@ -4,12 +4,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QCheckBox>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +54,43 @@ Ppm ReadPpm(const std::string& path) {
   in.get();
   img.data.assign(std::istreambuf_iterator<char>(in), {});
   return img;
+}
+
+// Runs `act` on the next modal dialog once it shows (from its own event loop).
+void WhenDialog(std::function<void(QDialog*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    act(dialog);
+  });
+  timer->start();
+}
+
+// Records the messages and questions of a print, answering from a list.
+struct RecordingPrompter : Prompter {
+  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
+                    MessageButtons) override {
+    texts.push_back(text);
+    captions.push_back(caption);
+    icons.push_back(icon);
+    if (answers.empty()) return MessageAnswer::Ok;
+    const MessageAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::vector<std::string> texts, captions;
+  std::vector<MessageIcon> icons;
+  std::deque<MessageAnswer> answers;
+};
+
+// Prints through the dialog, confirmed with OK.
+bool PrintConfirmed(const ImageRecord& pic, Prompter& prompter) {
+  WhenDialog([](QDialog* form) { form->accept(); });
+  return PrintPictureWithDialog(nullptr, pic, prompter);
 }
 
 TEST(PrintForm, PrintedPagePlacesThePictureAsTheDialogSays) {
@@ -116,6 +159,83 @@ TEST(PrintForm, PercentagesFollowEachOtherAndAreKept) {
   EXPECT_EQ(form.widthEdit()->value(), 1);
   form.reject();
   QSettings().remove("PrintForm");
+}
+
+TEST(PrintForm, APrinterThatCannotStartSaysWhy) {
+  testing::App();
+  ImageRecord pic = Solid(20, 10, 0x00FF0000);
+  // A PDF file in a folder that does not exist.
+  CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+  CurrentPrinter().setOutputFileName("/nonexistent/folder/picture.pdf");
+  RecordingPrompter prompter;
+  EXPECT_FALSE(PrintConfirmed(pic, prompter));
+  ASSERT_EQ(prompter.texts.size(), 1u);
+  EXPECT_EQ(prompter.texts[0],
+            "The picture could not be printed into the file \"/nonexistent/folder/picture.pdf\".\n"
+            "Check that its folder exists and may be written.");
+  EXPECT_EQ(prompter.captions[0], "Print picture...");
+  EXPECT_EQ(prompter.icons[0], MessageIcon::Error);
+  // The failed page leaves a printer that keeps the choice and takes new ones.
+  EXPECT_EQ(CurrentPrinter().outputFileName(), "/nonexistent/folder/picture.pdf");
+  CurrentPrinter().setOutputFileName("/nonexistent/other.pdf");
+  EXPECT_EQ(CurrentPrinter().outputFileName(), "/nonexistent/other.pdf");
+
+  // A printer of the system that cannot start (none is set up here).
+  CurrentPrinter().setOutputFileName(QString());
+  CurrentPrinter().setOutputFormat(QPrinter::NativeFormat);
+  CurrentPrinter().setPrinterName("Marlevo test printer that does not exist");
+  RecordingPrompter native;
+  const bool printed = PrintConfirmed(pic, native);
+  if (printed) GTEST_SKIP() << "this machine's print system accepted the page";
+  ASSERT_EQ(native.texts.size(), 1u);
+  EXPECT_EQ(native.texts[0], PrintFailureText(CurrentPrinter()));
+  EXPECT_TRUE(native.texts[0].rfind("The picture could not be printed: ", 0) == 0) << native.texts[0];
+  deldib(pic);
+}
+
+TEST(PrintForm, APdfFileIsReplacedOnlyWhenConfirmed) {
+  testing::App();
+  const fs::path dir = fs::temp_directory_path() / ("marlevo-replace-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string pdf = (dir / "picture.pdf").string();
+  std::ofstream(pdf) << "the trader's own file";
+  CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+  CurrentPrinter().setOutputFileName(QString::fromStdString(pdf));
+  ImageRecord pic = Solid(20, 10, 0x00FF0000);
+  auto contents = [&] {
+    std::ifstream in(pdf, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  RecordingPrompter no;
+  no.answers = {MessageAnswer::Cancel};
+  EXPECT_FALSE(PrintConfirmed(pic, no));
+  ASSERT_EQ(no.texts.size(), 1u);
+  EXPECT_EQ(no.texts[0], "The file \"" + pdf + "\" already exists.\nDo you want to replace it?");
+  EXPECT_EQ(contents(), "the trader's own file");
+
+  RecordingPrompter yes;
+  EXPECT_TRUE(PrintConfirmed(pic, yes));
+  EXPECT_EQ(yes.texts.size(), 1u);  // the question, and no failure
+  EXPECT_EQ(contents().rfind("%PDF", 0), 0u);
+  deldib(pic);
+  fs::remove_all(dir);
+}
+
+TEST(PrintForm, PrinterSetupConfirmsWithoutSayingPrint) {
+  testing::App();
+  ImageRecord pic = Solid(20, 10, 0x00FF0000);
+  TPrintForm form(CurrentPrinter(), pic);
+  QString confirm;
+  WhenDialog([&](QDialog* dialog) {
+    EXPECT_NE(qobject_cast<QPrintDialog*>(dialog), nullptr);
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) confirm = ok->text();
+    dialog->reject();
+  });
+  form.PrintSetupBtnClick();
+  EXPECT_EQ(confirm, "&Use this printer");
+  deldib(pic);
 }
 
 }  // namespace
