@@ -5,12 +5,17 @@
 #include <QDir>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "app/ui/AboutBox.h"
 #include "app/ui/MainForm.h"
 #include "app/widgets/HtmlColorComboBox.h"
+#include "pictures/ui/PrintForm.h"
 #include "platform/ui/Translations.h"
+#include "project/CatalogCommands.h"
+#include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
+#include "project/ui/ProductsPage.h"
 
 using namespace marlevo;
 using namespace marlevo::ui;
@@ -59,5 +64,31 @@ int main(int argc, char** argv) {
   window.PropEdForm()->show();
   for (int k = 0; k < 10; ++k) app.processEvents();
   window.PropEdForm()->grab().save(out + "/propedit.png");
+
+  // A catalogue with a name outside Windows-1252 and a product cut for moving.
+  CatalogNode* root = window.Project().TreeView1.Root();
+  CatalogNode* tea = root->AddChild("Tee &#937; &#26085;&#26412;", kCategory);
+  CatalogNode* green = tea->AddChild("Green", kActiveProduct);
+  green->Product = window.Project().NewProductRecord();
+  green->Product->Price = 14.5;
+  CatalogNode* coffee = root->AddChild("Coffee", kCategory);
+  window.Project().TreeView1.Select(green);
+  window.ShowProject();
+  window.ProductsPage()->CutClick();
+  window.ProductsPage()->TreeView1->setCurrentItem(window.ProductsPage()->ItemOf(coffee));
+  pages->setCurrentIndex(0);
+  for (int k = 0; k < 10; ++k) app.processEvents();
+  window.grab().save(out + "/products_cut.png");
+  ProductForm product = FormFromProduct(*green);
+  product.PreviewPicture = "pics/green.jpg";
+  window.NewServerForm()->SetForm(product);
+  window.NewServerForm()->show();
+  for (int k = 0; k < 10; ++k) app.processEvents();
+  window.NewServerForm()->grab().save(out + "/product.png");
+  window.NewServerForm()->hide();
+  TPrintForm print(CurrentPrinter(), window.Project().LogoPicture, &window);
+  print.show();
+  for (int k = 0; k < 10; ++k) app.processEvents();
+  print.grab().save(out + "/print.png");
   return 0;
 }

@@ -149,6 +149,10 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
           services_.opener ? services_.opener : std::make_shared<QtShellOpener>(), prompter_)) {
   InitArtwork();
   setObjectName("MainForm");
+  RunProjectFileDialog = [](QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    return dialog.selectedFiles().first().toStdString();
+  };
   setWindowIcon(Art("marlevo"));
   BuildToolbar();
   BuildPages();
@@ -895,9 +899,9 @@ std::string TMainForm::ChooseProjectFile(bool save) {
   dialog.setDirectory(QString::fromStdString(ProjectFolderOf(*project_)));
   dialog.selectFile("");
   ActiveFileDialog = &dialog;
-  const bool picked = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  const std::string picked = RunProjectFileDialog(dialog);
   ActiveFileDialog = nullptr;
-  return picked ? dialog.selectedFiles().first().toStdString() : std::string();
+  return picked;
 }
 
 void TMainForm::NewMenuBtnClick() { commands_->NewMenuBtnClick(); }

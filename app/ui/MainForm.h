@@ -124,6 +124,9 @@ class TMainForm : public QMainWindow {
 
   // The file dialogs, for tests to drive; null while none is shown.
   QPointer<QFileDialog> ActiveFileDialog;
+  // Runs the open or save dialog of project files as set up; the chosen
+  // path, "" when cancelled. The default shows it; tests put their own in its place.
+  std::function<std::string(QFileDialog&)> RunProjectFileDialog;
   // Where the help was sent last (the CHM or the HTML index).
   std::string LastHelpTarget() const { return lastHelp_; }
   // The maker's web address.

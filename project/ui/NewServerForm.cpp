@@ -128,6 +128,10 @@ TNewServerForm::TNewServerForm(TPropertiesForm& properties, TViewPicForm& viewer
   connect(FilenameEdit2Browse, &QToolButton::clicked, this, [this] { Browse(FilenameEdit2, previewFilter_); });
   // The detail path's dialog has no filter of its own.
   connect(FilenameEdit1Browse, &QToolButton::clicked, this, [this] { Browse(FilenameEdit1, std::string()); });
+  RunBrowseDialog = [](QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+  };
   connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   NameChanged();
@@ -203,9 +207,9 @@ void TNewServerForm::Browse(QLineEdit* path, const std::string& pipeFilter) {
   if (!pipeFilter.empty()) dialog.setNameFilters(QtNameFilters(pipeFilter));
   dialog.setDirectory(QString::fromStdString(pictureFolder_));
   if (!path->text().isEmpty()) dialog.selectFile(QString::fromStdString(PictureFile(path)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  path->setText(QString::fromStdString(
-      PathBelowOrAbsolute(pictureFolder_, dialog.selectedFiles().first().toStdString())));
+  const QString chosen = RunBrowseDialog(dialog);
+  if (chosen.isEmpty()) return;
+  path->setText(QString::fromStdString(PathBelowOrAbsolute(pictureFolder_, chosen.toStdString())));
 }
 
 }  // namespace marlevo::ui

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
 #include <string>
 
 #include "platform/Prompter.h"
 #include "project/CatalogCommands.h"
 
+class QFileDialog;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -39,6 +42,9 @@ class TNewServerForm : public QDialog {
   void SetPictureFolder(const std::string& folder) { pictureFolder_ = folder; }
   // The file a path field names, as View... and the shop build read it.
   std::string PictureFile(const QLineEdit* path) const;
+  // Runs a browse dialog the form has set up; the chosen file, "" when
+  // cancelled. The default shows it; tests put their own in its place.
+  std::function<QString(QFileDialog&)> RunBrowseDialog;
   // Shows the dialog modally; true when it was closed with OK.
   bool Run();
 

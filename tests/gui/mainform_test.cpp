@@ -29,6 +29,7 @@
 #include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
 #include "project/ui/ProductsPage.h"
+#include "platform/Paths.h"
 
 namespace marlevo::ui {
 namespace {
@@ -697,16 +698,15 @@ TEST_F(MainFormTest, RealBuildWritesTheShopAndShowsIt) {
   w.hide();
 }
 
-// Plays a file dialog: picks `file` and accepts. `next` runs first, to
-// wait for the window that comes after the dialog.
-void PickFile(const std::string& file, std::function<void()> next = {}) {
-  WhenModal([file, next](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
+// Answers the window's next project file dialog with `file`; `next` runs
+// first, to wait for what comes after the dialog. Records where it opened.
+void PickFile(TMainForm& w, const std::string& file, std::function<void()> next = {},
+              QString* openedIn = nullptr) {
+  w.RunProjectFileDialog = [file, next, openedIn](QFileDialog& dialog) {
+    if (openedIn) *openedIn = dialog.directory().absolutePath();
     if (next) next();
-    dialog->selectFile(QString::fromStdString(file));
-    static_cast<QDialog*>(dialog)->accept();
-  });
+    return file;
+  };
 }
 
 TEST_F(MainFormTest, TitleMarkAndQuestionsFollowEditsAndSaves) {
@@ -716,8 +716,15 @@ TEST_F(MainFormTest, TitleMarkAndQuestionsFollowEditsAndSaves) {
   auto* caption = Find<QLineEdit>(w.get(), "CaptionEd");
   QTest::keyClicks(caption, "!");
   EXPECT_EQ(w->windowTitle(), "*Brisko Marlevo 1.5 - [Unbenannt.shp]");
-  PickFile(folder_.File("shop.shp"));
+  QString openedIn;
+  PickFile(*w, folder_.File("shop.shp"), {}, &openedIn);
+  const std::string documents = folder_.File("Documents");
+  std::filesystem::create_directories(documents);
+  qputenv("XDG_DOCUMENTS_DIR", QByteArray::fromStdString(documents));
   w->SaveAsBtnClick();
+  qunsetenv("XDG_DOCUMENTS_DIR");
+  // Untitled, the dialog opens in the documents folder.
+  EXPECT_EQ(openedIn.toStdString(), documents);
   EXPECT_EQ(w->windowTitle(), saved);
 
   // Right after the save Quit asks nothing (a question would be cancelled here).
@@ -760,10 +767,12 @@ TEST_F(MainFormTest, TitleMarkAndQuestionsFollowEditsAndSaves) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(box, nullptr);
     shown.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-    PickFile(folder_.File("shop.shp"));
     box->button(QMessageBox::Ok)->click();
   });
+  PickFile(*w, folder_.File("shop.shp"), {}, &openedIn);
   w->OpenBtnClick();
+  // Titled, it opens in the project's folder.
+  EXPECT_EQ(openedIn.toStdString(), folder_.path());
   EXPECT_EQ(shown.size(), 2u);
   EXPECT_EQ(w->windowTitle(), saved) << w->Project().Modified() << " opens " << opens_;
   w->hide();
@@ -777,7 +786,7 @@ TEST_F(MainFormTest, SaveAsWhereNothingCanBeWrittenSaysWhyAndKeepsTheTitle) {
   QTest::keyClicks(Find<QLineEdit>(&w, "CaptionEd"), "!");
   const QString title = w.windowTitle();
   std::vector<ShownBox> shown;
-  PickFile("/proc/x.shp", [&] { AnswerNextBox(QMessageBox::Ok, &shown); });
+  PickFile(w, "/proc/x.shp", [&] { AnswerNextBox(QMessageBox::Ok, &shown); });
   w.SaveAsBtnClick();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].text.startsWith("Cannot create file /proc/x.shp")) << shown[0].text.toStdString();
@@ -804,7 +813,7 @@ TEST_F(MainFormTest, NameOutsideWindows1252SurvivesSaveAndOpenInTheTree) {
   ASSERT_EQ(w.Project().TreeView1.Root()->Children.size(), 1u);
   EXPECT_EQ(w.Project().TreeView1.Root()->Children[0]->Text, "Tee &#937; &#26085;&#26412;");
   const std::string file = folder_.File("tee.shp");
-  PickFile(file);
+  PickFile(w, file);
   w.SaveAsBtnClick();
   w.NewMenuBtnClick();
   ASSERT_TRUE(w.Commands().OpenFileNamed(file));

@@ -180,13 +180,10 @@ TEST(NewServerForm, PicturePathsStartFromTheProjectFolderWhereverTheProgramRuns)
   for (const auto& [chosen, stored] : choices) {
     d.form.FilenameEdit1->clear();
     QString openedIn;
-    WhenModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      openedIn = dialog->directory().absolutePath();
-      dialog->selectFile(QString::fromStdString(chosen));
-      static_cast<QDialog*>(dialog)->accept();
-    });
+    d.form.RunBrowseDialog = [&](QFileDialog& dialog) {
+      openedIn = dialog.directory().absolutePath();
+      return QString::fromStdString(chosen);
+    };
     d.form.FilenameEdit1Browse->click();
     EXPECT_EQ(openedIn.toStdString(), project.path());
     EXPECT_EQ(d.form.FilenameEdit1->text().toStdString(), stored);
