@@ -66,6 +66,10 @@ using LabelledMember = std::tuple<const char*, const char*, T ShopProject::*>;
 
 QIcon Art(const QString& name) { return QIcon(":/marlevo/" + name + ".png"); }
 QPixmap ArtPixmap(const QString& name) { return QPixmap(":/marlevo/" + name + ".png"); }
+// An image button's face with its caption in the window's language.
+QPixmap CaptionedArt(const QString& name) {
+  return ArtPixmap(std::string(WindowLanguage()) == "de" ? name + "_de" : name);
+}
 
 void Fill(QWidget* w, const QColor& colour) {
   w->setAutoFillBackground(true);
@@ -406,8 +410,8 @@ void TMainForm::BuildBottomBar() {
   };
   for (const Btn& b : buttons) {
     auto* button = Named(new TImageBtn(panel), b.name);
-    button->setPicture(ArtPixmap(b.picture));
-    button->setPicture2(ArtPixmap(QString(b.picture) + "_down"));
+    button->setPicture(CaptionedArt(b.picture));
+    button->setPicture2(CaptionedArt(QString(b.picture) + "_down"));
     button->setToolTip(tr(b.hint));
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &TImageBtn::OnClick, this, b.handler);
@@ -668,8 +672,8 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   v->setSpacing(3);
   auto* top = new QHBoxLayout;
   auto* create = Named(new TImageBtn(area), "CreateShopBtn");
-  create->setPicture(ArtPixmap("btn_create"));
-  create->setPicture2(ArtPixmap("btn_create_down"));
+  create->setPicture(CaptionedArt("btn_create"));
+  create->setPicture2(CaptionedArt("btn_create_down"));
   create->setToolTip(tr("Create shop"));
   create->setCursor(Qt::PointingHandCursor);
   connect(create, &TImageBtn::OnClick, this, &TMainForm::CreateShopBtnClick);

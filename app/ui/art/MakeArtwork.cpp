@@ -320,11 +320,13 @@ void ButtonGlyphs() {
 }
 
 // An image button face: a rounded bar with a glyph and a caption; the
-// pressed picture is darker and shifted down by a pixel.
-void ImageButton(const QString& name, int w, int h, const QString& caption, const QColor& base,
-                 const std::function<void(QPainter&, QRectF)>& glyph) {
-  for (bool down : {false, true}) {
-    Picture(name + (down ? "_down" : ""), w, h, [&](QPainter& p) {
+// pressed picture is darker and shifted down by a pixel. The German face
+// (NAME_de) carries the German caption.
+void ImageButton(const QString& name, int w, int h, const QString& caption, const QString& germanCaption,
+                 const QColor& base, const std::function<void(QPainter&, QRectF)>& glyph) {
+  for (const auto& [suffix, text] : {std::pair{QString(), caption}, std::pair{QStringLiteral("_de"), germanCaption}})
+    for (bool down : {false, true}) {
+    Picture(name + (down ? "_down" : "") + suffix, w, h, [&, text = text](QPainter& p) {
       const QRectF r(0.5, 0.5 + (down ? 1 : 0), w - 1, h - 2);
       QLinearGradient g(r.topLeft(), r.bottomLeft());
       g.setColorAt(0, down ? base.darker(130) : base.lighter(135));
@@ -339,13 +341,13 @@ void ImageButton(const QString& name, int w, int h, const QString& caption, cons
       f.setBold(true);
       p.setFont(f);
       p.setPen(Qt::white);
-      p.drawText(r.adjusted(gs + 10, 0, -4, 0), Qt::AlignCenter, caption);
+      p.drawText(r.adjusted(gs + 10, 0, -4, 0), Qt::AlignCenter, text);
     });
-  }
+    }
 }
 
 void ImageButtons() {
-  ImageButton("btn_about", 101, 30, "About", kBlue, [](QPainter& p, QRectF r) {
+  ImageButton("btn_about", 101, 30, "About", "Info", kBlue, [](QPainter& p, QRectF r) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(r);
@@ -356,7 +358,7 @@ void ImageButtons() {
     p.setPen(kBlue);
     p.drawText(r, Qt::AlignCenter, "i");
   });
-  ImageButton("btn_help", 101, 30, "Help", kGreen, [](QPainter& p, QRectF r) {
+  ImageButton("btn_help", 101, 30, "Help", "Hilfe", kGreen, [](QPainter& p, QRectF r) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(r);
@@ -367,13 +369,13 @@ void ImageButtons() {
     p.setPen(kGreen);
     p.drawText(r, Qt::AlignCenter, "?");
   });
-  ImageButton("btn_close", 101, 30, "Exit", kRed, [](QPainter& p, QRectF r) {
+  ImageButton("btn_close", 101, 30, "Exit", "Beenden", kRed, [](QPainter& p, QRectF r) {
     p.setPen(Outline(Qt::white, 2.4));
     p.setBrush(Qt::NoBrush);
     p.drawArc(r.adjusted(1, 1, -1, -1), 120 * 16, 300 * 16);
     p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.center().y()));
   });
-  ImageButton("btn_create", 150, 44, "Create shop", kOrange, [](QPainter& p, QRectF r) {
+  ImageButton("btn_create", 150, 44, "Create shop", "Shop erstellen", kOrange, [](QPainter& p, QRectF r) {
     p.setPen(Outline(Qt::white, 2));
     p.setBrush(Qt::NoBrush);
     QPainterPath bag;
