@@ -16,6 +16,7 @@ constexpr ExtensionKey kKeys[] = {
     {"pictures.web", "0", "1", "pictures are scaled for the page and stripped of metadata"},
     {"shop.language", "en", "en", "language of the shop's pages: en or de (File/New follows the user's locale)"},
     {"feed.merchant", "0", "0", "the build writes feed.xml for shopping portals"},
+    {"logo.keepsize", "0", "0", "\"Don't change size\" is the logo picture's fitting (the stored items hold only size2)"},
 };
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "platform/Files.h"
 
 namespace marlevo {
+
+// The extension key of "Don't change size" (size1), which the items cannot hold.
+constexpr const char* kKeepSizeKey = "logo.keepsize";
 namespace {
 
 // Node markers of the tree section.
@@ -543,7 +546,15 @@ std::string SerializeProject(const ShopProject& p, ProgressSink* progress) {
   out.I32(p.DetailEd);
   out.I32(p.VorschauEd);
   out.Text(p.WaehrED);
-  WriteExtensions(out, p.Extensions);
+  // "Don't change size" goes into the extension group; a project that never
+  // chose it writes no pair for it, so its file stays as it was.
+  if (!p.size1 && !p.Extensions.Has(kKeepSizeKey)) {
+    WriteExtensions(out, p.Extensions);
+  } else {
+    ExtensionSettings extensions = p.Extensions;
+    extensions.SetBool(kKeepSizeKey, p.size1);
+    WriteExtensions(out, extensions);
+  }
   return out.Take();
 }
 
@@ -555,6 +566,12 @@ ProjectFileResult ReadProjectFromMemory(ShopProject& project, std::string_view b
   bool ok = ReadTree(in, project) && ReadSettings(in, project, progress);
   project.Loading = false;
   ok = ok && ReadLaterItems(in, project);
+  // With size2 off, the group says which of the other two fittings was chosen;
+  // without the pair both keep their state.
+  if (ok && !project.size2 && project.Extensions.Has(kKeepSizeKey)) {
+    project.size1 = project.Extensions.GetBool(kKeepSizeKey);
+    project.size3 = !project.size1;
+  }
   if (ok) return {};
   return {ProjectFileOutcome::Failed, in.message()};
 }

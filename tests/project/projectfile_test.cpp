@@ -710,20 +710,58 @@ TEST(ProjectFileFormat, StrayTreeBytesAreSkipped) {
   EXPECT_EQ(q.TreeView1.Selected()->Text, "Green");
 }
 
-TEST(ProjectFileFormat, Size2OffKeepsTheOtherSizeChoices) {
-  ShopProject p;
-  p.TreeView1.Clear();
-  p.size1 = true;
-  p.size2 = p.size3 = false;
-  const std::string file = SerializeProject(p, nullptr);
-  for (const bool size3Before : {false, true}) {
+TEST(ProjectFileFormat, DontChangeSizeTravelsInTheExtensionGroup) {
+  auto fileWith = [](bool s1, bool s2, bool s3) {
+    ShopProject p;
+    p.TreeView1.Clear();
+    p.size1 = s1;
+    p.size2 = s2;
+    p.size3 = s3;
+    return SerializeProject(p, nullptr);
+  };
+  const std::string keep = fileWith(true, false, false);
+  const std::string cut = fileWith(false, false, true);
+  // A project that never chose "Don't change size" writes what it always wrote.
+  ShopProject plain;
+  plain.TreeView1.Clear();
+  EXPECT_EQ(cut, SerializeProject(plain, nullptr));
+  const std::string& old = cut;  // no pair, as every file written before
+
+  struct Case {
+    const char* what;
+    const std::string& file;
+    bool before1, before3;  // the fitting shown before the load
+    bool after1, after3;
+  } cases[] = {
+      {"kept size into a window that cuts", keep, false, true, true, false},
+      {"kept size into a window that keeps", keep, true, false, true, false},
+      {"an old file keeps the window's choice", old, true, false, true, false},
+      {"an old file keeps the window's choice", old, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ShopProject q;
-    q.size1 = !size3Before;
-    q.size2 = true;
-    q.size3 = size3Before;
-    ASSERT_TRUE(ReadProjectFromMemory(q, file, nullptr).ok());
-    EXPECT_EQ(std::make_tuple(q.size1, q.size2, q.size3), std::make_tuple(!size3Before, false, size3Before));
+    q.size1 = c.before1;
+    q.size2 = false;
+    q.size3 = c.before3;
+    ASSERT_TRUE(ReadProjectFromMemory(q, c.file, nullptr).ok());
+    EXPECT_EQ(std::make_tuple(q.size1, q.size2, q.size3), std::make_tuple(c.after1, false, c.after3));
   }
+  // Once loaded with the pair, going back to cutting is kept as well.
+  ShopProject q;
+  ASSERT_TRUE(ReadProjectFromMemory(q, keep, nullptr).ok());
+  q.size1 = false;
+  q.size3 = true;
+  ShopProject r;
+  r.size1 = true;
+  r.size3 = false;
+  ASSERT_TRUE(ReadProjectFromMemory(r, SerializeProject(q, nullptr), nullptr).ok());
+  EXPECT_TRUE(r.size3);
+  EXPECT_FALSE(r.size1);
+  // size2 in the items wins over the pair.
+  ASSERT_TRUE(ReadProjectFromMemory(r, fileWith(false, true, false), nullptr).ok());
+  EXPECT_TRUE(r.size2);
+  EXPECT_FALSE(r.size1 || r.size3);
 }
 
 // The rows of each picture: 0, then r * 100 / (rows - 1) per row, then 0;
