@@ -210,10 +210,16 @@ bool DrawMaskText(TextMask& mask, const LogoFont& font, std::string_view text, i
   const FT_Pos embolden = lf.emboldenSynth ? std::max<FT_Pos>(64, emPx * 2) : 0;
   const FT_Matrix shear{0x10000, lf.slantSynth ? 0x0366A : 0, 0, 0x10000};  // about 12 degrees
 
+  // The characters drawn: a symbol font takes each byte in its private area;
+  // any other the text as the widgets show it, references as their characters.
+  std::u32string codes;
+  if (lf.symbol)
+    for (unsigned char ch : text) codes += static_cast<char32_t>(0xF000u + ch);
+  else
+    codes = Cp1252ToDisplayCodePoints(text);
   int64_t pen = x;
-  for (unsigned char ch : text) {
+  for (const char32_t code : codes) {
     if (pen - emPx > mask.Width()) break;  // the rest lies right of the mask
-    uint32_t code = lf.symbol ? 0xF000u + ch : Cp1252CodePoint(ch);
     FT_UInt glyph = FT_Get_Char_Index(face, code);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) continue;
     FT_GlyphSlot slot = face->glyph;

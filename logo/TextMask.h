@@ -42,7 +42,8 @@ class TextMask {
   std::vector<uint8_t> black_;  // one byte per pixel, 1 = black
 };
 
-// Draws `text` (Windows-1252) in black with the face, size, style and
+// Draws `text` (Windows-1252, a reference of a character it cannot hold
+// drawn as that character) in black with the face, size, style and
 // character set of `font`, the top-left of its character cell at (x, y). A
 // negative font height is the character height in pixels (the em size), a
 // positive one the cell height. Returns false when no usable font was found;

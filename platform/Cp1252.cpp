@@ -79,21 +79,27 @@ size_t OwnReferenceAt(std::string_view text, size_t i, uint32_t& cp) {
 
 }  // namespace
 
-std::string Cp1252ToDisplayUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
+std::u32string Cp1252ToDisplayCodePoints(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     uint32_t cp = 0;
     if (text[i] == '&') {
       if (const size_t len = OwnReferenceAt(text, i, cp)) {
-        AppendUtf8(out, cp);
+        out += static_cast<char32_t>(cp);
         i += len;
         continue;
       }
     }
-    const auto c = static_cast<uint8_t>(text[i++]);
-    AppendUtf8(out, Cp1252CodePoint(c));
+    out += static_cast<char32_t>(Cp1252CodePoint(static_cast<uint8_t>(text[i++])));
   }
+  return out;
+}
+
+std::string Cp1252ToDisplayUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char32_t cp : Cp1252ToDisplayCodePoints(text)) AppendUtf8(out, cp);
   return out;
 }
 

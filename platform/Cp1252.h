@@ -26,6 +26,8 @@ std::string Utf8ToCp1252(std::string_view text);
 // reference ("&#169;", "&#0937;", "&#x3A9;") stays as typed, so
 // Utf8ToCp1252 of the result gives back the same bytes.
 std::string Cp1252ToDisplayUtf8(std::string_view text);
+// The same text as code points, for drawing it (the logo's text).
+std::u32string Cp1252ToDisplayCodePoints(std::string_view text);
 
 // The Unicode code point of one Windows-1252 byte (undefined bytes as above).
 uint32_t Cp1252CodePoint(unsigned char byte);

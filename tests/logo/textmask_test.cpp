@@ -113,6 +113,18 @@ TEST_F(RealFontTest, PositionMovesTheTextExactly) {
   EXPECT_TRUE(SameMask(a, b, 17, 9));
 }
 
+TEST_F(RealFontTest, AReferenceOfACharacterOutsideWindows1252IsDrawnAsThatCharacter) {
+  const LogoFont f = FontOfHeight(-20);
+  auto width = [&](const std::string& text) {
+    const Box b = Extent(Draw(f, text));
+    return b.x1 - b.x0 + 1;
+  };
+  // "X&#937;X" is X, an omega, X: about as wide as "XOX"; a reference the
+  // codec never writes ("&#65;") stays five characters of text.
+  EXPECT_NEAR(width("X&#937;X"), width("XOX"), 3);
+  EXPECT_GT(width("X&#65;X"), width("XOX") + 30);
+}
+
 TEST_F(RealFontTest, UnderlineAndStrikeOutRunUnderTheWholeText) {
   LogoFont f = FontOfHeight(-30);
   const TextMask plain = Draw(f, "H  H");
