@@ -345,6 +345,19 @@ class PublishFaultTest : public PublishFixture, public ::testing::WithParamInter
 
 TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMissing) {
   const std::string kind = GetParam();
+  if (kind == "sftp") {
+    // Forty pictures of a megabyte each, as the build would list them: the
+    // publish must still be busy when the server is stopped.
+    std::string list = ReadBytes(Shop() / ".marlevo-shop-files");
+    std::string bytes(1 << 20, '\0');
+    for (int i = 0; i < 40; ++i) {
+      for (size_t j = 0; j < bytes.size(); ++j) bytes[j] = static_cast<char>((j * 131 + i * 7) >> 3);
+      const std::string name = "big" + std::to_string(10 + i) + ".jpg";
+      testing::WriteBytes(Shop() / name, bytes);
+      list += name + "\n";
+    }
+    testing::WriteBytes(Shop() / ".marlevo-shop-files", list);
+  }
   const size_t total = ShopFiles().size();
   int port = 0;
   RunResult r;

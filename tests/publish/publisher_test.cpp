@@ -242,7 +242,6 @@ TEST_F(PublisherTest, SeveralConnectionsShareTheFilesAndTheEntryPagesStillComeLa
     std::mutex* mu;
     std::vector<std::string>* order;
     std::map<std::string, std::string>* shared;
-    std::string pin;
     Status Put(const std::string& local, const std::string& name, const std::function<void(uint64_t)>& sent) override {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::lock_guard<std::mutex> lock(*mu);
@@ -253,26 +252,24 @@ TEST_F(PublisherTest, SeveralConnectionsShareTheFilesAndTheEntryPagesStillComeLa
       return Status::Ok();
     }
   };
-  auto make = [&](const std::string& pin) {
+  auto make = [&](const std::string&) {
     auto c = std::make_unique<Connection>();
-    c->mu = &mu, c->order = &order, c->shared = &remote, c->pin = pin;
+    c->mu = &mu, c->order = &order, c->shared = &remote;
     return c;
   };
   std::unique_ptr<Connection> first = make("");
   first->acceptedKey = "SHA256:first";
-  std::vector<Connection*> made;
+  std::vector<std::string> pins;  // of the further connections, as they were made
   PublishPlan plan;
   ASSERT_TRUE(MakePublishPlan(project_, out_.string(), target_, plan).ok());
   const PublishResult r = RunPublish(plan, *first, prompter_, nullptr, [&](const std::string& pin) {
-    auto c = make(pin);
-    made.push_back(c.get());
-    return std::unique_ptr<Transport>(std::move(c));
+    pins.push_back(pin);
+    return std::unique_ptr<Transport>(make(pin));
   }, 4);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.uploaded, 62);
-  ASSERT_EQ(made.size(), 3u);
-  // The further connections trust the key the first one accepted.
-  for (Connection* c : made) EXPECT_EQ(c->pin, "SHA256:first");
+  // Three more connections, each trusting the key the first one accepted.
+  EXPECT_EQ(pins, (std::vector<std::string>(3, "SHA256:first")));
   ASSERT_EQ(order.size(), 62u);
   EXPECT_EQ(order[60], "home.htm");
   EXPECT_EQ(order[61], "index.htm");
