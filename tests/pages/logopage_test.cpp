@@ -263,15 +263,20 @@ TEST(LogoPage, OpenLogoTakesAReadablePictureOnly) {
 TEST(LogoPage, TheOpenDialogCancelledChangesNothing) {
   Page t;
   const auto oldPixels = t.project.LogoPicture.dib;
+  TempFolder projectFolder;
+  t.project.SavedFileName = projectFolder.File("shop.shp");
   QStringList filters;
+  QString openedIn;
   WhenModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     filters = dialog->nameFilters();
+    openedIn = dialog->directory().absolutePath();
     dialog->reject();
   });
   t.page.OpenLogoBtn->click();
   EXPECT_EQ(filters, t.page.OpenDialog2Filter);
+  EXPECT_EQ(openedIn.toStdString(), projectFolder.path());  // the project's folder, not the last dialog's
   EXPECT_EQ(t.project.LogoPicture.dib, oldPixels);
   EXPECT_EQ(t.renders, 0);
   EXPECT_TRUE(t.prompter.asked.empty());
