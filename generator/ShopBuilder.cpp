@@ -10,6 +10,7 @@
 #include "generator/CataloguePages.h"
 #include "generator/FileCopy.h"
 #include "generator/OrderReceiver.h"
+#include "generator/PaymentKinds.h"
 #include "generator/PricePortal.h"
 #include "generator/SearchData.h"
 #include "generator/ShopFileList.h"
@@ -294,6 +295,8 @@ bool Build::OrderPages() {
   // answers in the same frame as the pages above.
   orders_ = CheckOrderSetup(p, out_);
   AddOrderPairs(list, orders_);
+  // Which payment options ask for the card type or the bank details.
+  list.Add("%%PAYKINDS%%", PaymentKindList(p.orderpay));
   const std::string& t = state_.PageTemplates;
   FillTemplate(out_, t + "bestellen.htm", state_.OutputFolder + "bestellen.htm", list);
   FillTemplate(out_, t + "warenkorb.htm", state_.OutputFolder + "warenkorb.htm", list);

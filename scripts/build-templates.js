@@ -121,7 +121,7 @@ const status = '<p id="mv-status" class="mv-status" role="status"></p>';
 
 const choices = `<div class="mv-choices">
 <div><label for="mv-ship">${t.shipping}</label><select id="mv-ship" data-costs="%%VersandKosten%%">%%SHIPING%%</select></div>
-<div><label for="mv-pay">${t.payment}</label><select id="mv-pay" data-costs="%%ZahlungsKosten%%">%%PAYMENT%%</select></div>
+<div><label for="mv-pay">${t.payment}</label><select id="mv-pay" data-costs="%%ZahlungsKosten%%" data-kinds="%%PAYKINDS%%">%%PAYMENT%%</select></div>
 </div>`;
 
 const field = (id, label, attrs, full) =>
@@ -291,19 +291,17 @@ ${status}
 <div class="mv-check"><input type="checkbox" id="mv-newsletter" name="newsletter" value="yes"><label for="mv-newsletter">${t.newsletterYes}</label></div>
 </fieldset>
 `,
-  'bestcards.htm': `<fieldset>
+  // Card numbers and security codes are never asked for: the order names
+  // the card type and the trader asks for the payment.
+  'bestcards.htm': `<fieldset id="mv-card-block">
 <legend>${t.creditCard}</legend>
 <p>${t.creditCardOnly}</p>
 <div class="mv-fields">
 <div class="mv-field"><label for="mv-cardkind">${t.card}</label><select id="mv-cardkind" name="cardkind">%%CARDS%%</select></div>
-${field('cardname', t.cardName, 'autocomplete="cc-name"')}
-${field('cardnumber', t.cardNumber, 'inputmode="numeric" autocomplete="cc-number"')}
-${field('carddate', t.cardValid, 'autocomplete="cc-exp"')}
-${field('cardcode', t.cardCode, 'inputmode="numeric" autocomplete="cc-csc"')}
 </div>
 </fieldset>
 `,
-  'bestbank.htm': `<fieldset>
+  'bestbank.htm': `<fieldset id="mv-bank-block">
 <legend>${t.bankAccount}</legend>
 <p>${t.bankOnly}</p>
 <div class="mv-fields">
@@ -313,6 +311,7 @@ ${field('blz', t.bankCode, 'autocomplete="off"')}
 </div>
 </fieldset>
 `,
+  // The page cannot know whether the e-mail went out, so it does not say so.
   'bestok.htm': `<h1>${t.thanksTitle}</h1>
 <p>${t.thanksText}</p>
 <div id="mv-lastorder"></div>

@@ -453,23 +453,58 @@
     var l = el.id ? d.querySelector('label[for="' + el.id + '"]') : null;
     return (l ? l.textContent : el.name).replace(/\*/g, '').replace(/\(required\)/, '').trim();
   }
-  function filledBeside(el) {
-    var block = el.closest('fieldset');
-    return !!block && Array.prototype.some.call(block.querySelectorAll('input'), function (i) {
-      return i.type !== 'checkbox' && i.value.trim() !== '';
+  // The kind of each payment option ("card", "debit" or ""), as the build
+  // read it from the option's name. When no option is of a kind, the page
+  // cannot tell when its block applies and shows it always.
+  function payKinds() {
+    var sel = d.getElementById('mv-pay');
+    return sel ? String(sel.getAttribute('data-kinds') || '').split(',') : [];
+  }
+  function chosenKind() { return payKinds()[choices().pay] || ''; }
+  function known(kind) { return payKinds().indexOf(kind) >= 0; }
+  // The card block shows with a card payment; the bank block with direct
+  // debit, whose fields are then required.
+  function showPaymentBlocks() {
+    var card = d.getElementById('mv-card-block'), bank = d.getElementById('mv-bank-block'), kind = chosenKind();
+    if (card) card.hidden = known('card') && kind !== 'card';
+    if (bank) {
+      bank.hidden = known('debit') && kind !== 'debit';
+      Array.prototype.forEach.call(bank.querySelectorAll('input'), function (i) { i.required = kind === 'debit'; });
+    }
+  }
+  // The fields an order carries: the address, then those the build names
+  // that stand on the page and belong to the chosen payment. Card numbers,
+  // codes and dates never go into an order, whatever a template asks for.
+  var NEVER = { cardnumber: 1, cardcode: 1, carddate: 1, cardname: 1 };
+  function orderFields(f) {
+    var extra = String(f.getAttribute('data-addfields') || '').split(',').filter(Boolean);
+    return CUSTOMER.concat(extra).filter(function (n) {
+      var el = f.elements[n], block = el && el.closest('fieldset');
+      return !!el && !(n in NEVER) && !(block && block.hidden);
     });
+  }
+  // Order numbers: the day and six characters that cannot be mistaken for
+  // one another, as the shop's receiver on the web space makes them.
+  function orderNumber() {
+    var abc = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789', now = new Date(), r = new Uint8Array(6), out = '';
+    window.crypto.getRandomValues(r);
+    for (var i = 0; i < r.length; i++) out += abc.charAt(r[i] % abc.length);
+    function two(n) { return (n < 10 ? '0' : '') + n; }
+    return now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + '-' + out;
   }
   // The build names the order mail "Order from" and the shop's title unless
   // the trader chose a subject; that one is said in the shop's language.
-  function mailSubject() {
+  // The order number stands at {order}, or behind the subject.
+  function mailSubject(number) {
     var subject = String(form.getAttribute('data-subject') || '');
-    if (subject === '') return T.mailSubject;
-    return subject.indexOf('Order from ') === 0 ? fill(T.mailSubjectFrom, { shop: subject.slice(11) }) : subject;
+    if (subject === '') subject = T.mailSubject;
+    else if (subject.indexOf('Order from ') === 0) subject = fill(T.mailSubjectFrom, { shop: subject.slice(11) });
+    return subject.indexOf('{order}') >= 0 ? subject.split('{order}').join(number) : subject + ' ' + number;
   }
-  // Card and bank numbers go into the e-mail only, never onto the screen.
-  var SECRET = { cardnumber: 4, cardcode: 0, konto: 4 };
-  function orderText(f, masked) {
-    var s = totals(), lines = [T.mailTitle, '', T.mailItems];
+  // Bank numbers go into the e-mail; the screen shows their last digits only.
+  var SECRET = { konto: 4 };
+  function orderText(f, number, masked) {
+    var s = totals(), lines = [fill(T.mailTitle, { number: number }), '', T.mailItems];
     basket().forEach(function (it) {
       lines.push(fill(T.mailLine, { qty: it.qty, name: lineName(it), art: it.art ? fill(T.mailArtNo, { art: it.art }) : '',
                                     price: amount(it.price), sum: amount(it.price * it.qty) }));
@@ -478,25 +513,69 @@
                fill(T.shippingOf, { name: s.shipName }) + ': ' + amount(s.ship),
                fill(T.paymentOf, { name: s.payName }) + ': ' + amount(s.pay),
                T.total + ': ' + amount(s.total),
-               T.vatOfGoods + ': ' + amount(s.vat), '', T.mailCustomer);
-    var extra = String(f.getAttribute('data-addfields') || '').split(',').filter(Boolean);
-    CUSTOMER.concat(extra).forEach(function (n) {
+               T.vatOfGoods + ': ' + amount(s.vat));
+    var card = f.elements.cardkind, byCard = chosenKind() === 'card';
+    if (card && byCard && card.selectedIndex >= 0)
+      lines.push('', fill(T.mailPaysByCard, { card: card.options[card.selectedIndex].text }));
+    lines.push('', T.mailCustomer);
+    orderFields(f).forEach(function (n) {
       var el = f.elements[n];
-      if (!el) return;
+      if (n === 'cardkind' && byCard) return;
       var v = el.type === 'checkbox' ? (el.checked ? T.yes : T.no)
             : el.tagName === 'SELECT' ? (el.options[el.selectedIndex] || { text: '' }).text : el.value.trim();
-      // A choice such as the card kind always has a value; it counts only
-      // when something else of its block was filled in.
-      if (el.tagName === 'SELECT' && !filledBeside(el)) return;
-      if (masked && v !== '' && n in SECRET) v = '****' + (SECRET[n] ? v.slice(-SECRET[n]) : '');
+      if (masked && v !== '' && n in SECRET) v = '****' + v.slice(-SECRET[n]);
       if (v !== '') lines.push(labelOf(el) + ': ' + v);
     });
+    if (f.elements.terms) lines.push('', T.mailTermsAccepted);
     return lines.join('\r\n');
+  }
+  // The order as it goes out by e-mail, composed once from the form and the
+  // basket: its number, the trader's address, the subject, the text (and
+  // the text for the screen) and the mailto address that carries them.
+  function composeOrder(f) {
+    var number = orderNumber(), to = String(f.getAttribute('data-oemail') || '').trim();
+    var subject = mailSubject(number), text = orderText(f, number, false);
+    return { number: number, to: to, subject: subject, text: text, screenText: orderText(f, number, true),
+             mail: 'mailto:' + encodeURIComponent(to).replace(/%40/g, '@') + '?subject=' + encodeURIComponent(subject) +
+                   '&body=' + encodeURIComponent(text) };
+  }
+  // Sends an order through the shopper's e-mail program. The confirmation
+  // page gets it in memory: the window stays the same when the page is
+  // replaced, and nothing of it is stored. The basket stays until the
+  // shopper says that the e-mail went out.
+  function sendByMail(order) {
+    window.mvLastOrder = order;
+    showPage('mv-page-ok');
   }
   if (form) {
     // Without script the form stays switched off and sends nothing.
     var fields = d.getElementById('mv-order-fields');
     if (fields) fields.disabled = false;
+    // With trading conditions the shopper accepts them in a box of its own.
+    var termsLink = form.querySelector('.mv-terms a');
+    if (termsLink) {
+      var box = d.createElement('div'), check = d.createElement('input'), label = d.createElement('label');
+      var link = d.createElement('a');
+      box.className = 'mv-check';
+      check.type = 'checkbox';
+      check.id = 'mv-terms-ok';
+      check.name = 'terms';
+      check.value = 'yes';
+      check.required = true;
+      label.htmlFor = check.id;
+      link.href = termsLink.getAttribute('href');
+      link.textContent = T.termsLink;
+      label.appendChild(d.createTextNode(T.termsBefore));
+      label.appendChild(link);
+      label.appendChild(d.createTextNode(T.termsAfter));
+      box.appendChild(check);
+      box.appendChild(label);
+      termsLink.parentNode.replaceChild(box, termsLink);
+    }
+    showPaymentBlocks();
+    var paySelect = d.getElementById('mv-pay');
+    if (paySelect) paySelect.addEventListener('change', showPaymentBlocks);
+    window.addEventListener('storage', showPaymentBlocks);
     // What the customer typed survives the way to an answer page and back;
     // card and bank data are never kept.
     var kept = load(session, 'customer', {});
@@ -523,18 +602,7 @@
         showPage('mv-page-bademail');
         return;
       }
-      var byMail = function () {
-        var text = orderText(form, false);
-        var to = String(form.getAttribute('data-oemail') || '').trim();
-        var mail = 'mailto:' + encodeURIComponent(to).replace(/%40/g, '@') +
-                   '?subject=' + encodeURIComponent(mailSubject()) +
-                   '&body=' + encodeURIComponent(text);
-        // Handed to the confirmation page in memory: the window stays the same
-        // when the page is replaced, and nothing of it is stored.
-        window.mvLastOrder = { text: orderText(form, true), mail: mail };
-        local.removeItem(KEY + 'basket');
-        showPage('mv-page-ok');
-      };
+      var byMail = function () { sendByMail(composeOrder(form)); };
       // The shop's order receiver takes the order when it answers as itself;
       // otherwise the order goes by e-mail.
       if (!window.mvReceiver) { byMail(); return; }
@@ -548,22 +616,66 @@
       });
     });
   }
-  // The confirmation page shows what was ordered and opens the e-mail.
+  // The confirmation page of an order by e-mail: the order number, the
+  // trader's address and the order text to copy; the e-mail program is
+  // asked to open once. The basket empties when the shopper says the e-mail
+  // went out.
   var last = d.getElementById('mv-lastorder');
   if (last) {
     var o = window.mvLastOrder;
     if (o && o.mail) {
+      var facts = d.createElement('p'), num = d.createElement('strong'), addr = d.createElement('a');
+      num.className = 'mv-ordernumber';
+      num.textContent = o.number;
+      addr.href = 'mailto:' + o.to;
+      addr.textContent = o.to;
+      facts.appendChild(d.createTextNode(T.orderNumber + ' '));
+      facts.appendChild(num);
+      facts.appendChild(d.createElement('br'));
+      facts.appendChild(d.createTextNode(T.orderAddress + ' '));
+      facts.appendChild(addr);
+      facts.appendChild(d.createElement('br'));
+      facts.appendChild(d.createTextNode(T.orderSubject + ' ' + o.subject));
       var pre = d.createElement('pre');
       pre.className = 'mv-summary';
-      pre.textContent = o.text;
+      pre.tabIndex = 0;
+      pre.setAttribute('aria-label', T.orderText);
+      pre.textContent = o.screenText;
+      var actions = d.createElement('div');
+      actions.className = 'mv-actions';
       var again = d.createElement('a');
       again.className = 'mv-button mv-mail';
       again.href = o.mail;
       again.textContent = T.sendMailAgain;
+      var copy = d.createElement('button');
+      copy.type = 'button';
+      copy.textContent = T.copyText;
+      copy.addEventListener('click', function () {
+        var select = function () { d.getSelection().selectAllChildren(pre); say(T.textSelected, false); };
+        if (navigator.clipboard) navigator.clipboard.writeText(o.text).then(function () { say(T.textCopied, false); }, select);
+        else select();
+      });
+      var sent = d.createElement('button');
+      sent.type = 'button';
+      sent.textContent = T.mailSent;
+      sent.addEventListener('click', function () {
+        local.removeItem(KEY + 'basket');
+        showCount();
+        actions.parentNode.removeChild(actions);
+        var thanks = d.createElement('p');
+        thanks.className = 'mv-alert';
+        thanks.setAttribute('role', 'status');
+        thanks.textContent = fill(T.thanksSent, { number: o.number });
+        last.appendChild(thanks);
+      });
+      actions.appendChild(again);
+      actions.appendChild(copy);
+      actions.appendChild(sent);
+      last.appendChild(facts);
       last.appendChild(pre);
-      last.appendChild(again);
-      if (!o.sent) {
-        o.sent = true;
+      last.appendChild(actions);
+      if (!o.opened) {
+        o.opened = true;
         location.href = o.mail;
       }
     }

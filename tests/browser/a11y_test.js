@@ -41,7 +41,7 @@ for (const viewport of [{ width: 375, height: 800 }, { width: 1280, height: 900 
     }
     // The answer pages, as the order form shows them.
     await page.goto(fileUrl(dir) + 'bestellen.htm');
-    await page.getByRole('button', { name: 'Send order' }).click();
+    await page.getByRole('button', { name: 'Order with obligation to pay' }).click();
     await page.waitForSelector('h1:has-text("Some details are missing")');
     const v = await violations(page);
     if (v.length) found['missing fields page'] = v;

@@ -83,7 +83,7 @@ async function visitorWalk(base) {
   };
   await fill({ 'Name *': 'Ada Sample', 'Street and number *': '1 Sample Road', 'ZIP code and city *': '12345 Sampletown',
                'E-mail *': 'ada.example.org' });
-  await main.getByRole('button', { name: 'Send order' }).click();
+  await main.getByRole('button', { name: 'Order with obligation to pay' }).click();
   await page.waitForSelector('h1:has-text("Please check your e-mail address")');
   assert.match(page.url(), /bestellen\.htm$/);
 
@@ -92,32 +92,49 @@ async function visitorWalk(base) {
   await main.getByLabel('Name *', { exact: true }).waitFor();
   assert.equal(await main.getByLabel('Name *', { exact: true }).inputValue(), 'Ada Sample');
   await fill({ 'Street and number *': '', 'E-mail *': 'ada@example.org' });
-  await main.getByRole('button', { name: 'Send order' }).click();
+  await main.getByRole('button', { name: 'Order with obligation to pay' }).click();
   await page.waitForSelector('h1:has-text("Some details are missing")');
 
   await page.getByRole('link', { name: 'Back to the order form' }).click();
   await page.waitForURL(/bestellen\.htm$/);
-  await fill({ 'Street and number *': '1 Sample Road', 'Card number': '4000 0000 0000 0002' });
-  await main.getByLabel('Card', { exact: true }).selectOption('Master card');
-  await main.getByRole('button', { name: 'Send order' }).click();
-  await page.waitForSelector('h1:has-text("Thank you for your order")');
+  // Paying by credit card: the card type is asked for, nothing else of the card.
+  assert.equal(await main.getByRole('group', { name: 'Credit card' }).isVisible(), false);
+  await page.getByLabel('Payment').selectOption('I pay with credit card (0 USD)');
+  assert.equal(await main.getByRole('group', { name: 'Credit card' }).isVisible(), true);
+  assert.equal(await main.locator('input[name=cardnumber], input[name=cardcode], input[autocomplete^=cc-]').count(), 0);
+  await fill({ 'Street and number *': '1 Sample Road' });
+  await main.getByLabel('Card type', { exact: true }).selectOption('Master card');
+  // Direct debit is not chosen: its fields are neither shown nor required.
+  assert.equal(await main.getByRole('group', { name: 'Bank account' }).isVisible(), false);
+  await main.getByRole('button', { name: 'Order with obligation to pay' }).click();
+  await page.waitForSelector('h1:has-text("Please send your order e-mail")');
 
   const href = await page.locator('a.mv-mail').getAttribute('href');
   const mail = new URL(href);
   assert.equal(mail.protocol, 'mailto:');
   assert.match(decodeURIComponent(mail.pathname), /@/);
+  const number = await page.locator('.mv-ordernumber').textContent();
+  assert.match(number, /^\d{8}-[A-HJ-NP-Z2-9]{6}$/);
+  assert.equal(mail.searchParams.get('subject'), 'Order from Leaf & Cup - tea, pots and cups ' + number);
   const body = mail.searchParams.get('body');
-  for (const expected of ['3 x Morning green tea; Size: 100 g (Art. no. T-110) at 6.90 USD = 20.70 USD',
-                          'Goods: 20.70 USD', 'Shipping: With eMail: 0.00 USD', 'Payment: I pay on bill: 0.00 USD',
-                          'Total: 20.70 USD', 'Included VAT on the goods: 1.35 USD', 'Name: Ada Sample',
-                          'Street and number: 1 Sample Road', 'E-mail: ada@example.org'])
+  for (const expected of ['Order ' + number + ' from the online shop',
+                          '3 x Morning green tea; Size: 100 g (Art. no. T-110) at 6.90 USD = 20.70 USD',
+                          'Goods: 20.70 USD', 'Shipping: With eMail: 0.00 USD', 'Payment: I pay with credit card: 0.00 USD',
+                          'Total: 20.70 USD', 'Included VAT on the goods: 1.35 USD',
+                          'The customer pays by credit card (Master card). Please ask for the payment.',
+                          'Name: Ada Sample', 'Street and number: 1 Sample Road', 'E-mail: ada@example.org'])
     assert.ok(body.includes(expected), 'mail body lacks "' + expected + '":\n' + body);
   assert.ok(!body.includes('Earl grey'), 'a removed item is still in the mail');
-  assert.ok(body.includes('Card: Master card\r\n') && body.includes('Card number: 4000 0000 0000 0002'), body);
-  assert.ok(!/^(Bank|Security code):/m.test(body), 'untouched bank or card fields are in the mail:\n' + body);
+  assert.ok(!/card number|security code|^Bank/im.test(body), 'card or bank fields are in the mail:\n' + body);
   const kept = await page.evaluate(() => JSON.stringify(Object.assign({}, sessionStorage, localStorage)));
-  assert.ok(kept.includes('Ada Sample') && !kept.includes('4000 0000'), 'card data kept in the browser: ' + kept);
-  assert.match(await text(page.locator('.mv-summary')), /Card number: \*\*\*\*0002/);
+  assert.ok(kept.includes('Ada Sample'), 'the address is not kept for the way back: ' + kept);
+  // The page shows where the order goes and its text, and keeps the basket
+  // until the shopper says the e-mail went out.
+  assert.equal(await page.getByRole('link', { name: decodeURIComponent(mail.pathname) }).count(), 1);
+  assert.equal(await text(page.locator('.mv-summary')), body.replace(/\s+/g, ' ').trim());
+  assert.equal(await page.locator('.mv-count').first().textContent(), '3');
+  await page.getByRole('button', { name: 'I have sent the e-mail' }).click();
+  assert.match(await text(page.locator('#mv-lastorder')), new RegExp('Thank you for your order ' + number));
   assert.equal(await page.locator('.mv-count').first().textContent(), '0');
 
   assert.deepEqual(errors, []);

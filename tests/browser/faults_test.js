@@ -109,7 +109,7 @@ test('without JavaScript a category lists its products and the order form sends 
   const name = page.getByLabel('Name *', { exact: true });
   assert.equal(await name.isEditable(), false);
   requests.length = 0;
-  await page.getByRole('button', { name: /Send order|Order with obligation to pay/ }).click({ force: true });
+  await page.getByRole('button', { name: 'Order with obligation to pay' }).click({ force: true });
   await name.press('Enter').catch(() => {});
   await page.waitForTimeout(300);
   assert.equal(page.url(), server.url + 'bestellen.htm');
@@ -203,4 +203,40 @@ test('a price changed since the product went into the basket is updated and poin
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });
   }
+});
+
+test('direct debit requires the bank details; a card payment names only the card type', async () => {
+  const { context, page, errors } = await open();
+  await add(page, fileUrl(dir) + 'home_4_1.htm');
+  await page.goto(fileUrl(dir) + 'bestellen.htm');
+  const main = page.getByRole('main');
+  const fill = async (values) => {
+    for (const [label, value] of Object.entries(values)) await main.getByLabel(label, { exact: true }).fill(value);
+  };
+  await fill({ 'Name *': 'Ada Sample', 'Street and number *': '1 Sample Road', 'ZIP code and city *': '12345 Sampletown',
+               'E-mail *': 'ada@example.org' });
+  await main.getByLabel(/I accept the trading conditions/).check();
+  await page.getByLabel('Payment').selectOption({ label: 'I pay with direct debit (0 €)' });
+  assert.equal(await main.getByRole('group', { name: 'Bank account' }).isVisible(), true);
+  assert.equal(await main.getByRole('group', { name: 'Credit card' }).isVisible(), false);
+  assert.equal(await main.getByLabel('Account number or IBAN').evaluate((i) => i.required), true);
+  const send = main.getByRole('button', { name: 'Order with obligation to pay' });
+  await send.click();
+  await page.waitForSelector('h1:has-text("Some details are missing")');
+
+  await page.getByRole('link', { name: 'Back to the order form' }).click();
+  await page.waitForURL(/bestellen\.htm$/);
+  await main.getByLabel(/I accept the trading conditions/).check();
+  await fill({ 'Bank': 'Sample Bank', 'Account number or IBAN': 'DE02120300000000202051', 'Bank code or BIC': 'BYLADEM1001' });
+  await send.click();
+  await page.waitForSelector('h1:has-text("Please send your order e-mail")');
+  const body = new URL(await page.locator('a.mv-mail').getAttribute('href')).searchParams.get('body');
+  for (const line of ['Payment: I pay with direct debit: 0.00 €', 'Bank: Sample Bank',
+                      'Account number or IBAN: DE02120300000000202051', 'Bank code or BIC: BYLADEM1001'])
+    assert.ok(body.includes(line), 'mail body lacks "' + line + '":\n' + body);
+  assert.ok(!/credit card|Card type/i.test(body), body);
+  // The screen shows the account's last digits only.
+  assert.match(await text(page.locator('.mv-summary')), /Account number or IBAN: \*\*\*\*2051/);
+  assert.deepEqual(errors, []);
+  await context.close();
 });

@@ -129,12 +129,15 @@ async function walk(dir, lang) {
   await page.waitForURL(/bestellen\.htm$/);
   await fill({ [t.fieldName]: 'Aiko Sato', [t.fieldStreet]: 'Ginza 1', [t.fieldZipCity]: '10115 Tokio',
                [t.fieldEmail]: 'aiko.example.org' });
+  const terms = main.getByLabel(t.termsBefore + t.termsLink);
+  await terms.check();
   await main.getByRole('button', { name: t.sendOrder }).click();
   await page.waitForSelector('h1:has-text("' + t.badMailTitle + '")');
   await scan('e-mail address to check');
   await page.getByRole('link', { name: t.backToOrderForm }).click();
   await page.waitForURL(/bestellen\.htm$/);
   await fill({ [t.fieldStreet]: 'Ginza 1', [t.fieldEmail]: 'aiko@example.org' });
+  await terms.check();
   await main.getByRole('button', { name: t.sendOrder }).click();
   await page.waitForSelector('h1:has-text("' + t.thanksTitle + '")');
   await scan('confirmation');
@@ -158,8 +161,9 @@ test('a German shop speaks German from the category to the confirmation', async 
   assert.match(shown.product, /Zur\u00fcck/);
   assert.match(shown.category, /Allgemeine Gesch\u00e4ftsbedingungen/);
   // The order mail goes to the trader in the shop's language as well.
-  assert.equal(subject, 'Bestellung bei Matsu');
-  for (const expected of ['Bestellung aus dem Online-Shop', '1 x Sencha; Format: 50 g (Art.-Nr. S-1) zu je 24,90 EUR = 24,90 EUR',
+  assert.match(subject, /^Bestellung bei Matsu \d{8}-[A-Z2-9]{6}$/);
+  // The number of the subject heads the mail.
+  for (const expected of ['Bestellung ' + subject.slice(-15) + ' aus dem Online-Shop', '1 x Sencha; Format: 50 g (Art.-Nr. S-1) zu je 24,90 EUR = 24,90 EUR',
                           'Warenwert: 24,90 EUR', 'Versand: DHL: 4,90 EUR', 'Gesamtsumme: 29,80 EUR',
                           'Im Warenwert enthaltene MwSt.: 1,63 EUR', 'Kunde:', 'Name: Aiko Sato', 'E-Mail: aiko@example.org'])
     assert.ok(body.includes(expected), 'mail body lacks "' + expected + '":\n' + body);
@@ -171,7 +175,7 @@ test('the same shop in English shows none of the German words', async () => {
   assert.match(shown.category, /24\.90 EUR/);
   assert.match(shown.basket, /Total\s+29\.80 EUR/);
   assert.ok(!/24,90|29,80/.test(Object.values(shown).join('\n')), 'an amount with a decimal comma');
-  assert.equal(subject, 'Order from Matsu');
+  assert.match(subject, /^Order from Matsu \d{8}-[A-Z2-9]{6}$/);
   assert.ok(body.includes('Total: 29.80 EUR'), body);
 });
 

@@ -53,8 +53,10 @@ async function order(base, payment, axe) {
     await page.waitForSelector('#mv-copy');
     page.found.form = await violations(page);
   }
-  await main.getByRole('button', { name: 'Send order' }).click();
-  await page.waitForSelector('h1:has-text("Thank you for your order")', { timeout: 15000 });
+  await main.getByRole('button', { name: 'Order with obligation to pay' }).click();
+  // The receiver's confirmation, or the page that asks to send the e-mail.
+  await page.waitForSelector('h1:has-text("Thank you for your order"), h1:has-text("Please send your order e-mail")',
+                             { timeout: 15000 });
   if (axe) page.found.answer = await violations(page);
   return page;
 }

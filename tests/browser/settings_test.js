@@ -46,8 +46,17 @@ test('the order form with the newsletter box and the trading conditions', async 
                                 ['ZIP code and city *', '12345 Sampletown'], ['E-mail *', 'ada@example.org']])
     await main.getByLabel(label, { exact: true }).fill(value);
   await main.getByLabel('Yes, please send me the newsletter by e-mail.').check();
-  await main.getByRole('button', { name: 'Send order' }).click();
-  await page.waitForSelector('h1:has-text("Thank you for your order")');
+  // The trading conditions are accepted with a box of their own, or the order does not go.
+  const terms = main.getByLabel(/I accept the trading conditions/);
+  assert.equal(await main.getByRole('link', { name: 'trading conditions', exact: true }).getAttribute('href'), 'agbs.htm');
+  await main.getByRole('button', { name: 'Order with obligation to pay' }).click();
+  await page.waitForSelector('h1:has-text("Some details are missing")');
+  await page.getByRole('link', { name: 'Back to the order form' }).click();
+  await page.waitForURL(/bestellen\.htm$/);
+  await main.getByLabel('Yes, please send me the newsletter by e-mail.').check();
+  await terms.check();
+  await main.getByRole('button', { name: 'Order with obligation to pay' }).click();
+  await page.waitForSelector('h1:has-text("Please send your order e-mail")');
 
   // The answer page links the trading conditions at the shop's web address;
   // its own links stay beside the page that shows it.
@@ -57,6 +66,7 @@ test('the order form with the newsletter box and the trading conditions', async 
   const body = new URL(await page.locator('a.mv-mail').getAttribute('href')).searchParams.get('body');
   assert.ok(body.includes('1 x T-shirt plain; Size: XL (Art. no. S-310) at 16.90 USD = 16.90 USD'), body);
   assert.ok(body.includes('Newsletter: yes'), body);
+  assert.ok(body.includes('The customer accepted the trading conditions.'), body);
   assert.deepEqual(errors, []);
   await context.close();
 });
