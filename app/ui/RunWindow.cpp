@@ -9,15 +9,18 @@
 
 namespace marlevo::ui {
 
-int RunWindow(int argc, char** argv, const cli::Options& options) {
-  QApplication app(argc, argv);
+void NameTheApplication() {
   // The program's title is "Marlevo 1.5"; it is not set as Qt's display
   // name, which the window system would append to every window title.
   QApplication::setApplicationName(kProgramName);
-  // The settings (the print percentages) go to ~/.config/Brisko/Marlevo.conf.
   QApplication::setOrganizationName(kMakerName);
   QApplication::setApplicationVersion(kVersionText);
   QApplication::setDesktopFileName("marlevo");
+}
+
+int RunWindow(int argc, char** argv, const cli::Options& options) {
+  QApplication app(argc, argv);
+  NameTheApplication();
   if (std::string(InstallTranslations("marlevo")) == "de") THtmlColorComboBox::setDefaultLanguage(TCLanguage::lgDeutsch);
   // The main window makes its dialogs once; the first argument is opened
   // when it is first shown.

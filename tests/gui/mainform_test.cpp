@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 
 #include "GuiSupport.h"
 #include "app/ui/AboutBox.h"
+#include "app/ui/RunWindow.h"
 #include "app/widgets/HtmlColorComboBox.h"
 #include "app/widgets/ImageBtn.h"
 #include "generator/ui/PaymentOptionBox.h"
@@ -891,6 +893,14 @@ TEST_F(MainFormTest, NoTwoControlsOfAPageShareAnAltKey) {
   EXPECT_EQ(pay->headerItem()->text(0), "Payment option");
   EXPECT_EQ(pay->headerItem()->text(1), "Payment costs");
   w->hide();
+}
+
+TEST(Settings, GoUnderTheMakerAndTheProgram) {
+  const QString org = QApplication::organizationName(), app = QApplication::applicationName();
+  NameTheApplication();
+  EXPECT_TRUE(QSettings().fileName().endsWith("/Brisko/Marlevo.conf")) << QSettings().fileName().toStdString();
+  QApplication::setOrganizationName(org);
+  QApplication::setApplicationName(app);
 }
 
 TEST(AboutBox, ShowsTheYearOfTheClock) {
