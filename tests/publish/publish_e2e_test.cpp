@@ -416,6 +416,31 @@ TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMi
   EXPECT_EQ(after, shop);
 }
 
+class PublishRefusedFileTest : public PublishFixture, public ::testing::WithParamInterface<std::string> {};
+
+// A folder on the server where a page should go: that file is refused,
+// the message names it and the server's reason, and it is not recorded.
+TEST_P(PublishRefusedFileTest, ARefusedFileIsNamedAndSentAgainNextTime) {
+  StartServer(GetParam());
+  if (::testing::Test::HasFatalFailure()) return;
+  fs::create_directories(remote_ / "kontakt.htm" / "inside");
+  RunResult r = Publish(Accept());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the file kontakt.htm could not be uploaded: it could not be renamed into place: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ManifestNames().count("kontakt.htm"), 0u);
+  EXPECT_TRUE(fs::is_directory(remote_ / "kontakt.htm")) << "what the publish did not upload stays";
+
+  fs::remove_all(remote_ / "kontakt.htm");
+  r = Publish();
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectServerHoldsShop(PartFiles());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PublishRefusedFileTest, ::testing::Values("sftp", "ftp"),
+                         [](const auto& info) { return info.param; });
+
 TEST_F(PublishServerTest, AnFtpUploadThatArrivesShortIsNotPutInPlace) {
   ftp_.shortUpload = 5;
   StartFtp(false);
