@@ -120,6 +120,8 @@ QWidget* FolderPicker(QWidget* parent, QLineEdit* edit, const QString& title) {
 
 // The reason given when the help pages are not where the program looks.
 constexpr const char* kHelpMissing = "The help file is not installed beside the program.";
+// The reason given for a document that is not there.
+constexpr const char* kNoSuchFile = "The file does not exist.";
 
 // The window's opener: the desktop's, and a message with the reason when it
 // fails, so that no help page, shop or web site fails to open unseen.
@@ -128,6 +130,14 @@ class ReportingOpener : public ShellOpener {
   ReportingOpener(std::shared_ptr<ShellOpener> inner, Prompter& prompter)
       : inner_(std::move(inner)), prompter_(prompter) {}
   Status Open(const std::string& target) override {
+    // A local file that is not there (a shop not built yet) would fail only
+    // later, in the desktop's program, where nobody sees it.
+    const bool address = target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0;
+    if (!address && !FileExists(target)) {
+      const Status missing = Status::Error(OpenFailedText(target, kNoSuchFile));
+      prompter_.Show(missing.message(), kApplicationTitle, MessageIcon::Error);
+      return missing;
+    }
     Status opened = inner_->Open(target);
     if (!opened.ok()) prompter_.Show(opened.message(), kApplicationTitle, MessageIcon::Error);
     return opened;

@@ -525,6 +525,8 @@ TEST_F(MainFormTest, HelpWebAndShowShopGoToTheDesktopOpener) {
   auto w = Window();
   std::filesystem::create_directories(folder_.File("help"));
   std::ofstream(folder_.File("help/index.html")) << "<html></html>";
+  std::filesystem::create_directories(folder_.File("out"));
+  std::ofstream(folder_.File("out/index.htm")) << "<html></html>";
   w->Project().DirectoryEdit1 = "\"" + folder_.File("out") + "\"";
   QTest::mouseClick(Find<TImageBtn>(w.get(), "ImageBtn1"), Qt::LeftButton);
   // Without a compiled help file the HTML pages are shown.
@@ -608,8 +610,8 @@ TEST_F(MainFormTest, CreateShopRunsTheBuildWithRealMessageBoxesAndLiveProgress) 
     EXPECT_EQ(ctx.decimalSeparator, '.');
     // The window's opener goes to the desktop's (and shows its failures).
     ASSERT_NE(ctx.opener, nullptr);
-    ctx.opener->Open("probe");
-    EXPECT_EQ(opener_->opened, std::vector<std::string>{"probe"});
+    ctx.opener->Open("https://probe.example/");
+    EXPECT_EQ(opener_->opened, std::vector<std::string>{"https://probe.example/"});
     auto* form = qobject_cast<TMainForm*>(QApplication::activeWindow());
     for (int percent : {20, 60, 100}) {
       Report(ctx.progress, percent);
@@ -847,10 +849,19 @@ TEST_F(MainFormTest, DesktopThatCannotOpenHelpShopOrWebSiteIsReported) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].text.contains("help/index.html")) << shown[0].text.toStdString();
   EXPECT_TRUE(opener_->opened.empty());
+  // A shop that was not built yet: said before any program is started.
+  w->Project().DirectoryEdit1 = folder_.File("out");
+  AnswerNextBox(QMessageBox::Ok, &shown);
+  w->ShowBtnClick();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text.toStdString(), "\"" + folder_.File("out/index.htm") + "\" could not be opened.\nThe file does not exist.");
+  EXPECT_TRUE(opener_->opened.empty());
+  shown.erase(shown.begin() + 1);
   // Help there, but no program to show it; the web site and the shop alike.
   std::filesystem::create_directories(folder_.File("help"));
   std::ofstream(folder_.File("help/index.html")) << "<html></html>";
-  w->Project().DirectoryEdit1 = folder_.File("out");
+  std::filesystem::create_directories(folder_.File("out"));
+  std::ofstream(folder_.File("out/index.htm")) << "<html></html>";
   for (auto click : {&TMainForm::ImageBtn1Click, &TMainForm::wwwBtnClick, &TMainForm::ShowBtnClick}) {
     AnswerNextBox(QMessageBox::Ok, &shown);
     (w.get()->*click)();
