@@ -798,6 +798,10 @@ Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vert
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
     </message>
+    <message>
+        <source>Shop language:</source>
+        <translation>Sprache des Shops:</translation>
+    </message>
 </context>
 <context>
     <name>marlevo::ui::TNewServerForm</name>

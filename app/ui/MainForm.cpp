@@ -490,7 +490,7 @@ void TMainForm::BuildDesignPage(QWidget* area) {
   language->setFixedWidth(121);
   BindExtensionCombo(language, "shop.language");
   currency->addSpacing(6);
-  currency->addWidget(Label("Shop language:", area, language));
+  currency->addWidget(Label(tr("Shop language:"), area, language));
   currency->addWidget(language);
   currency->addStretch(1);
   g->addLayout(currency, row, 2);
