@@ -8,6 +8,7 @@
 #include "generator/BuildFolders.h"
 #include "generator/BuildState.h"
 #include "generator/CataloguePages.h"
+#include "generator/Favicon.h"
 #include "generator/FileCopy.h"
 #include "generator/OrderReceiver.h"
 #include "generator/PaymentKinds.h"
@@ -181,6 +182,9 @@ ShopBuildResult Build::Run() {
     ++out_.counts.files;
     out_.written.push_back(outFolder + "logo.jpg");
   }
+  // The favicon from the same logo; a logo without pixels gives none.
+  std::string icon;
+  if (FaviconFromLogo(p.LogoImage, icon)) WriteGeneratedFile(out_, outFolder + "favicon.ico", icon);
 
   // 8. The page templates of the shop's language, and the frame.
   state_.PageTemplates = state_.TemplateFolder + PageTemplatePrefix(p.Extensions.Get("shop.language"));

@@ -80,6 +80,7 @@ const head = (title, meta = '') => `<!DOCTYPE html>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${title} - %%TITLE%%</title>
+<link rel="icon" href="favicon.ico">
 ${meta}<style>
 :root{--mv-window:%%GRAU%%;--mv-left:%%BLAU%%;--mv-menu:%%GELB%%;--mv-border:%%RAND%%;--mv-content:%%BKGND%%;--mv-window-ink:#1a1a1a;--mv-left-ink:#1a1a1a;--mv-menu-ink:#1a1a1a;--mv-border-ink:#ffffff;--mv-content-ink:#1a1a1a}
 ${css}
@@ -236,6 +237,7 @@ ${status}
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>%%TITLE%%</title>
+<link rel="icon" href="favicon.ico">
 <meta name="description" content="%%DESC%%">
 <meta name="keywords" content="%%KEYS%%">
 <meta http-equiv="refresh" content="0; url=home.htm">

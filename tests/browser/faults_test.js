@@ -127,6 +127,10 @@ test('served as UTF-8 the pages show the euro sign and umlauts', async () => {
   assert.match(await text(main), /Grüner Tee für 5 € die Dose\./);
   assert.match(await text(main.locator('.mv-price')), /^5\.00 €/);
   assert.ok(!(await page.content()).includes('\uFFFD'), 'a replacement character in the page');
+  // The favicon the page names is there, made from the logo.
+  const icon = await page.request.get(new URL(await page.locator('link[rel=icon]').getAttribute('href'), page.url()).href);
+  assert.equal(icon.status(), 200);
+  assert.equal((await icon.body()).subarray(0, 4).toString('hex'), '00000100');
   assert.deepEqual(errors, []);
   await context.close();
 });

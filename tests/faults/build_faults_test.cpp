@@ -109,7 +109,7 @@ class BuildFaultsTest : public ::testing::Test {
         "The file .+ could not be copied, because the destination file .+ could not be created!|"
         // The price-portal file, the list of changed files and the basket's
         // price list report a write that fails.
-        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+|The file .+/prices\\.js could not be written!)");
+        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+|The file .+/(prices\\.js|favicon\\.ico) could not be written!)");
     for (const std::string& line : Lines(err)) EXPECT_TRUE(std::regex_match(line, known)) << line;
   }
   // No temporary file of a replaced file stays behind in the shop.

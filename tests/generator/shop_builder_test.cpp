@@ -149,13 +149,24 @@ TEST_F(ShopBuilderTest, FramePagesAndTheirPairs) {
   EXPECT_EQ(Shop("kontakt.htm"), link + "CONTENT=[m w t f c s p V ]\r\nMENU=[]\r\n");
   EXPECT_EQ(FileNames(dir_ / "out/shop"),
             (std::vector<std::string>{"agbs.htm", "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif",
-                                      "folder.gif", "home.htm", "index.htm", "item.gif", "kontakt.htm", "logo.jpg",
-                                      "prices.js", "robots.txt", "sitemap.xml", "updir.gif", "warenkorb.htm",
-                                      "willkommen.htm"}));
+                                      "favicon.ico", "folder.gif", "home.htm", "index.htm", "item.gif", "kontakt.htm",
+                                      "logo.jpg", "prices.js", "robots.txt", "sitemap.xml", "updir.gif",
+                                      "warenkorb.htm", "willkommen.htm"}));
   EXPECT_EQ(Shop("updir.gif"), "GIF89a-updir");
   ImageRecord logo;
   EXPECT_TRUE(OpenDib(logo, dir_ / "out/shop/logo.jpg"));
   EXPECT_EQ(logo.Width(), 8);
+  // The favicon: one image in an icon file, a PNG of the logo's left square
+  // (4 x 4 of the 8 x 4 logo), never larger than 32 x 32.
+  const std::string icon = Shop("favicon.ico");
+  ASSERT_GT(icon.size(), 22u);
+  EXPECT_EQ(icon.substr(0, 6), std::string("\0\0\1\0\1\0", 6));
+  EXPECT_EQ(icon[6], 4);
+  EXPECT_EQ(icon.substr(22, 8), "\x89PNG\r\n\x1A\n");
+  ImageRecord favicon;
+  ASSERT_TRUE(OpenDibFromMemory(favicon, reinterpret_cast<const uint8_t*>(icon.data()) + 22, icon.size() - 22));
+  EXPECT_EQ(favicon.Width(), 4);
+  EXPECT_EQ(favicon.Height(), 4);
 }
 
 TEST_F(ShopBuilderTest, WithoutOwnConditionsThereIsNoConditionsPage) {
@@ -268,7 +279,7 @@ TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
   EXPECT_EQ(ReadFile(dir_ / "out/new/home_1.jpg"), "\xFF\xD8\xFF""TWO-TWO");
   // The list names every copy once, in the order of the build.
   EXPECT_EQ(ReadFile(dir_ / "out/new/.marlevo-changed"),
-            "marlevo changed files 1\nfolder.gif\nupdir.gif\nitem.gif\nbasket.gif\ndelitem.gif\nindex.htm\n"
+            "marlevo changed files 1\nfolder.gif\nupdir.gif\nitem.gif\nbasket.gif\ndelitem.gif\nfavicon.ico\nindex.htm\n"
             "bestellen.htm\nwarenkorb.htm\ncaption.htm\nwillkommen.htm\nkontakt.htm\nhome_1.jpg\nhome_1_1.jpg\n"
             "home_1_1.htm\nhome_1_2.jpg\nhome_1_2.htm\nhome_1.htm\nhome.htm\nprices.js\n");
 
