@@ -187,6 +187,11 @@ int OpenForReplacing(const std::string& path, struct stat& before) {
   return fd;
 }
 
+void DropLink(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
+}
+
 bool FinishReplacing(int fd, uint64_t length, const struct stat& before) {
   if (S_ISREG(before.st_mode) && static_cast<uint64_t>(before.st_size) <= length) return true;
   return ::ftruncate(fd, static_cast<off_t>(length)) == 0;

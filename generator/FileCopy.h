@@ -24,6 +24,9 @@ namespace marlevo {
 // system flush every replaced file on close, which dominates a rebuild.
 // Returns the descriptor or -1; `before` receives the file's state at opening.
 int OpenForReplacing(const std::string& path, struct stat& before);
+// Removes a symbolic link at `path` (never what it points at), for outputs
+// that a safe save writes: it would write through the link.
+void DropLink(const std::string& path);
 // Cuts the file to `length` bytes when it was longer; false on failure.
 bool FinishReplacing(int fd, uint64_t length, const struct stat& before);
 

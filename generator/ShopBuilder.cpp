@@ -177,7 +177,9 @@ ShopBuildResult Build::Run() {
   for (const char* g : {"folder.gif", "updir.gif", "item.gif", "basket.gif", "delitem.gif"})
     CopyTracked(out_, state_.TemplateFolder + g, outFolder + g);
 
-  // 7. The logo: no change check, no report.
+  // 7. The logo: no change check, no report. Written by a safe save, which
+  // would write through a link: a link at the name is removed first.
+  DropLink(outFolder + "logo.jpg");
   if (SaveDib(p.LogoImage, outFolder + "logo.jpg", 7)) {
     ++out_.counts.files;
     out_.written.push_back(outFolder + "logo.jpg");

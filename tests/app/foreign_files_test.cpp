@@ -181,6 +181,11 @@ TEST_F(ForeignFilesTest, PipesAndLinksInTheOutputAndTemplateFolders) {
        }},
       {"a link named like a picture copy", [&] { fs::create_symlink("../victim.txt", Box("out/home_1.png")); }, {},
        [&] { EXPECT_EQ(ReadBytes(Box("out/home_1.png")), kPng); }},
+      {"a link named like the logo", [&] { fs::create_symlink("../victim.txt", Box("out/logo.jpg")); }, {},
+       [&] {
+         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Box("out/logo.jpg"))));
+         EXPECT_EQ(ReadBytes(Box("out/logo.jpg")).substr(0, 3), "\xFF\xD8\xFF");
+       }},
       {"a link named info.csv", [&] { fs::create_symlink(Box("victim.txt"), Box("out/info.csv")); }, {},
        [&] { EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Box("out/info.csv")))); }},
       {"a pipe in the template folder",
