@@ -4,6 +4,7 @@
 
 #include "generator/FileCopy.h"
 #include "generator/ItemList.h"
+#include "generator/PaymentKinds.h"
 #include "generator/SearchData.h"
 #include "generator/TextConversions.h"
 #include "platform/Cp1252.h"
@@ -32,11 +33,18 @@ bool UsableOrderAddress(const std::string& address) {
   return address.find('@', at + 1) == std::string::npos;
 }
 
-std::string PhpOptions(const std::vector<OptionEntry>& options, char sep) {
+// An option list with each option's cost as the order page reads it and,
+// for payments, what the option asks of the shopper as the order page asks
+// it: the bank fields with direct debit (when they are collected), the card
+// type with a card payment (when cards are collected).
+std::string PhpOptions(const std::vector<OptionEntry>& options, char sep, const ShopProject* payments) {
   std::string out = "array(\n";
   for (const OptionEntry& o : options) {
+    const PaymentKind kind = payments ? PaymentKindOf(o.Name) : PaymentKind::kOther;
+    const bool bank = kind == PaymentKind::kDebit && payments->bankcheck;
+    const bool card = kind == PaymentKind::kCard && payments->kreditcheck;
     out += "    array('name' => " + PhpText(o.Name) + ", 'cost' => " + PhpText(SeparatorToPoint(o.Cost, sep)) +
-           ", 'bank' => false, 'card' => false),\n";
+           ", 'bank' => " + (bank ? "true" : "false") + ", 'card' => " + (card ? "true" : "false") + "),\n";
   }
   return out + "  )";
 }
@@ -134,8 +142,8 @@ std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const s
   t += std::string("  'terms' => ") + (p.UseAGBSCheck ? "true" : "false") + ",\n";
   t += std::string("  'news' => ") + (p.NewsCheck ? "true" : "false") + ",\n";
   t += "  'cards' => " + cards + ",\n";
-  t += "  'shipping' => " + PhpOptions(p.ordership, sep) + ",\n";
-  t += "  'payment' => " + PhpOptions(p.orderpay, sep) + ",\n";
+  t += "  'shipping' => " + PhpOptions(p.ordership, sep, nullptr) + ",\n";
+  t += "  'payment' => " + PhpOptions(p.orderpay, sep, &p) + ",\n";
   t += "  'payLink' => " + PhpText(setup.payLink) + ",\n";
   t += "  'payLinkOption' => " + std::to_string(setup.payOption) + ",\n";
   t += "  'products' => array(\n";

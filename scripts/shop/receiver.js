@@ -65,11 +65,14 @@
   // What the form holds, by field name: a ticked box as "yes", a choice as
   // its text; the shipping kind and payment by their position. A card's
   // number and code never leave the page.
-  var SECRET = { cardnumber: 1, cardcode: 1 };
+  var SECRET = { cardnumber: 1, cardcode: 1, carddate: 1, cardname: 1 };
   function fields() {
     var out = new URLSearchParams();
     Array.prototype.forEach.call(form.elements, function (el) {
-      if (!el.name || el.disabled || SECRET[el.name]) return;
+      var block = el.closest('fieldset');
+      // Only what the order page itself would send: no field of a block the
+      // chosen payment has hidden.
+      if (!el.name || el.disabled || SECRET[el.name] || (block && block.hidden)) return;
       if (el.type === 'checkbox' || el.type === 'radio') { if (el.checked) out.append(el.name, 'yes'); return; }
       if (el.tagName === 'SELECT') { out.append(el.name, el.selectedIndex >= 0 ? el.options[el.selectedIndex].text : ''); return; }
       if (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA') out.append(el.name, el.value);

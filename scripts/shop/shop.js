@@ -534,8 +534,14 @@
   // the text for the screen) and the mailto address that carries them.
   function composeOrder(f) {
     var number = orderNumber(), to = String(f.getAttribute('data-oemail') || '').trim();
-    var subject = mailSubject(number), text = orderText(f, number, false);
-    return { number: number, to: to, subject: subject, text: text, screenText: orderText(f, number, true),
+    var subject = mailSubject(number), text = orderText(f, number, false), screenText = orderText(f, number, true);
+    // "Pay now" for the payment option the trader's payment address belongs to.
+    var total = totals().total, pay = window.mvPayLink ? window.mvPayLink(choices().pay, total, curr, number) : '';
+    if (pay) {
+      text += '\r\n\r\n' + fill(T.mailPayNow, { url: pay });
+      screenText += '\r\n\r\n' + fill(T.mailPayNow, { url: pay });
+    }
+    return { number: number, to: to, subject: subject, text: text, screenText: screenText, payLink: pay, total: total,
              mail: 'mailto:' + encodeURIComponent(to).replace(/%40/g, '@') + '?subject=' + encodeURIComponent(subject) +
                    '&body=' + encodeURIComponent(text) };
   }
@@ -672,6 +678,16 @@
       actions.appendChild(copy);
       actions.appendChild(sent);
       last.appendChild(facts);
+      if (o.payLink) {
+        var payNow = d.createElement('p'), payLink = d.createElement('a');
+        payNow.className = 'mv-paynow';
+        payNow.textContent = fill(T.payNowHint, { total: amount(o.total), number: o.number }) + ' ';
+        payLink.className = 'mv-button';
+        payLink.href = o.payLink;
+        payLink.textContent = T.payNow;
+        payNow.appendChild(payLink);
+        last.appendChild(payNow);
+      }
       last.appendChild(pre);
       last.appendChild(actions);
       if (!o.opened) {

@@ -75,6 +75,11 @@ const refusals = [
   ['an e-mail address with a second header', { email: 'ada@example.org\r\nBcc: x@example.org' }, 400, 'email',
    /does not look complete/],
   ['a shipping kind that is not offered', { ship: '7' }, 400, 'choice', /not offered by this shop/],
+  // pay 2 is "I pay with direct debit", pay 3 "I pay with credit card"
+  ['direct debit without the bank details', { pay: '2', bank: 'Example Bank' }, 400, 'missing',
+   /Missing: Account number or IBAN, Bank code or BIC\./],
+  ['a card payment with a card the shop does not take', { pay: '3', cardkind: 'Gold card' }, 400, 'choice',
+   /not offered by this shop/],
 ];
 
 test('each refusal answers with its page and sends no mail', async () => {
@@ -135,18 +140,21 @@ test('an order that passes: one mail, lines and totals from the server, no injec
   // The confirmation page carries the same number and the server's total.
   assert.match(j.page, new RegExp('<strong class="mv-order-no">' + j.order + '</strong>'));
   assert.match(j.page, /Total<\/th><td class="mv-num">44\.20 US \$/);
-  assert.doesNotMatch(j.page, /Pay now/);
+  assert.doesNotMatch(j.page, /class="mv-paynow"/);
 });
 
 test('the shopper\'s copy goes to the shopper only when asked for', async () => {
   const before = php.mails().length;
-  const j = JSON.parse((await post(php.url, order({ copy: 'yes', pay: '3' }), true)).text);
+  const j = JSON.parse((await post(php.url, order({ copy: 'yes', pay: '2', bank: 'Example Bank', konto: 'DE02 1203 0000 0000 2020 51',
+                                                   blz: 'BYLADEM1001' }), true)).text);
   assert.equal(j.ok, true);
   const mails = php.mails().slice(before);
   assert.deepEqual(mails.map((m) => m.get('to')), ['orders@example.com', 'ada@example.org']);
   assert.equal(mails[1].get('reply-to'), 'orders@example.com');
   assert.ok(mails[1].body.includes('This is the copy of your order at Leaf & Cup'));
   assert.match(j.page, /A copy of the order was sent to ada@example\.org/);
+  // The bank details of a direct debit reach the trader, and the copy.
+  for (const m of mails) assert.ok(m.body.includes('Account number or IBAN: DE02 1203 0000 0000 2020 51\r\n'), m.body);
 });
 
 test('the payment link of its option, URL-encoded, in the mail and on the page', async () => {

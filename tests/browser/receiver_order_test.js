@@ -98,17 +98,30 @@ test('"Pay now" for the card payment only, with total, currency and number URL-e
   await other.context().close();
 });
 
-test('without PHP or without order.php the order goes to the e-mail program', async () => {
+test('without PHP or without order.php the order goes to the e-mail program, "Pay now" too', async () => {
   const missing = fs.mkdtempSync(path.join(os.tmpdir(), 'marlevo-nophp-'));
   fs.cpSync(dir, missing, { recursive: true });
   fs.rmSync(path.join(missing, 'order.php'));
   const mailsBefore = php.mails().length;
-  for (const [what, folder] of [['order.php served as a file', dir], ['no order.php', missing]]) {
+  // The payment link works on this way too: the shop's own total, currency
+  // and order number, for the card payment only.
+  for (const [what, folder, payment] of [['order.php served as a file', dir, 'I pay with credit card (0 US $)'],
+                                         ['no order.php', missing, { index: 0 }]]) {
     const server = await serve(folder);
     try {
-      const page = await order(server.url, { index: 0 });
-      assert.match(await page.locator('a.mv-mail').getAttribute('href'), /^mailto:/, what);
+      const page = await order(server.url, payment);
+      const mail = new URL(await page.locator('a.mv-mail').getAttribute('href'));
+      assert.equal(mail.protocol, 'mailto:', what);
       assert.equal(await page.locator('#mv-copy').count(), 0, what + ': the copy box without a receiver');
+      const number = await page.locator('.mv-ordernumber').textContent();
+      const link = 'https://pay.example.com/leafcup/26.40US%20%24?order=' + number;
+      if (typeof payment === 'string') {
+        assert.equal(await page.getByRole('link', { name: 'Pay now' }).getAttribute('href'), link, what);
+        assert.ok(mail.searchParams.get('body').includes('\r\nPay now: ' + link), what);
+      } else {
+        assert.equal(await page.getByRole('link', { name: 'Pay now' }).count(), 0, what);
+        assert.ok(!mail.searchParams.get('body').includes('Pay now'), what);
+      }
       assert.deepEqual(page.errors, [], what);
       await page.context().close();
     } finally {
