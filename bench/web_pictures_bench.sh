@@ -3,9 +3,9 @@
 # 4000 x 3000 phone photos, built with the pictures made web-ready (first
 # build and rebuild) and with them copied as they are, against vipsthumbnail
 # making the same two sizes (240 and 500 pixels wide, quality 85,
-# progressive, metadata stripped) of the same photos: one process for all
-# files, and one process per core. Prints the times, the ratios and the
-# shop's size both ways.
+# progressive, metadata stripped) of the same photos: one process per core,
+# and one process for all files (SKIP_SINGLE=1 leaves that out). Prints the
+# times, the ratios and the shop's size both ways.
 # Usage: bench/web_pictures_bench.sh [PRODUCTS [PICTURES [BUILD_DIR]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,10 +26,12 @@ now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 # The shop's size without the picture cache, which is never uploaded.
 shopsize() { du -sh --exclude=.picture-cache "$1" | cut -f1; }
+# Every timing starts with the sources read once, so none of them waits for the disk.
+warm() { sync; cat "$work"/pics/*.jpg >/dev/null; }
 
 build_shop() {
   local name=$1 project=$2 out=$3
-  sync
+  warm
   local t0 t1
   t0=$(now)
   "$build/marlevo" --create-shop "$work/$project" --output "$out" --templates "$build/template" >"$work/summary.txt"
@@ -38,7 +40,6 @@ build_shop() {
   printf '%-26s %7.2f s   shop %6s   %s\n' "$name" "$last" "$(shopsize "$out")" "$(tr '\n' ' ' <"$work/summary.txt")"
 }
 
-build_shop "copied as they are" copy.shp "$work/shop-copy"
 build_shop "web-ready, first build" web.shp "$work/shop-web"
 first=$last
 build_shop "web-ready, rebuild" web.shp "$work/shop-web"
@@ -52,17 +53,23 @@ thumbs() {
 }
 export -f thumbs
 mkdir -p "$work/vips1" "$work/vipsN"
-sync
-t0=$(now)
-thumbs "$work/vips1" "$work"/pics/*.jpg
-t1=$(now)
-one=$(seconds "$t0" "$t1")
-sync
+warm
 t0=$(now)
 find "$work/pics" -name '*.jpg' -print0 | xargs -0 -n 20 -P "$(nproc)" bash -c 'thumbs "$0" "$@"' "$work/vipsN"
 t1=$(now)
 many=$(seconds "$t0" "$t1")
-printf '%-26s %7.2f s   (%s files, %s)\n' "vipsthumbnail, 1 process" "$one" "$(ls "$work/vips1" | wc -l)" "$(du -sh "$work/vips1" | cut -f1)"
-printf '%-26s %7.2f s   (%d processes)\n' "vipsthumbnail, per core" "$many" "$(nproc)"
-awk -v a="$first" -v b="$one" -v c="$many" \
-  'BEGIN { printf "first build / vipsthumbnail: %.2f (1 process), %.2f (per core)\n", a / b, a / c }'
+printf '%-26s %7.2f s   (%s files, %s; %d processes)\n' "vipsthumbnail, per core" "$many" "$(ls "$work/vipsN" | wc -l)" \
+  "$(du -sh "$work/vipsN" | cut -f1)" "$(nproc)"
+one=""
+if [ -z "${SKIP_SINGLE:-}" ]; then
+  warm
+  t0=$(now)
+  thumbs "$work/vips1" "$work"/pics/*.jpg
+  t1=$(now)
+  one=$(seconds "$t0" "$t1")
+  printf '%-26s %7.2f s\n' "vipsthumbnail, 1 process" "$one"
+fi
+awk -v a="$first" -v c="$many" 'BEGIN { printf "first build / vipsthumbnail per core: %.2f\n", a / c }'
+[ -z "$one" ] || awk -v a="$first" -v b="$one" 'BEGIN { printf "first build / vipsthumbnail in 1 process: %.2f\n", a / b }'
+# Last: the copy writes the full photos several times over and pushes the sources out of the cache.
+build_shop "copied as they are" copy.shp "$work/shop-copy"

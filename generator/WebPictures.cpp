@@ -17,8 +17,9 @@
 #include <cstring>
 #include <thread>
 
+#include <openssl/evp.h>
+
 #include "generator/FileCopy.h"
-#include "platform/Sha256.h"
 
 namespace marlevo {
 namespace {
@@ -92,6 +93,17 @@ bool ReadSource(const std::string& path, std::string& bytes) {
   }
   ::close(fd);
   return ok;
+}
+
+// The SHA-256 of bytes as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) out += kHex[digest[i] >> 4], out += kHex[digest[i] & 15];
+  return out;
 }
 
 // The cache name of a source's content made for a box. "v1" names the
@@ -260,7 +272,7 @@ void WebPictures::Make(Job& job) {
     }
     if (!ReadSource(job.source, bytes)) return;
     haveBytes = true;
-    known.hash = Sha256Hex(bytes.data(), bytes.size());
+    known.hash = Sha256Hex(bytes);
     known.regular = true;
   });
   // An unreadable source, or one that is fine as it is, is copied as
