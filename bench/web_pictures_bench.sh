@@ -4,7 +4,8 @@
 # build and rebuild) and with them copied as they are, against vipsthumbnail
 # making the same two sizes (240 and 500 pixels wide, quality 85,
 # progressive, metadata stripped) of the same photos: one process per core,
-# and one process for all files (SKIP_SINGLE=1 leaves that out). Prints the
+# and one process for all files (SKIP_SINGLE=1 leaves that out). PICTURES
+# fewer than PRODUCTS: product i shows photo i % PICTURES. Prints the
 # times, the ratios and the shop's size both ways.
 # Usage: bench/web_pictures_bench.sh [PRODUCTS [PICTURES [BUILD_DIR]]]
 set -euo pipefail
@@ -71,5 +72,7 @@ if [ -z "${SKIP_SINGLE:-}" ]; then
 fi
 awk -v a="$first" -v c="$many" 'BEGIN { printf "first build / vipsthumbnail per core: %.2f\n", a / c }'
 [ -z "$one" ] || awk -v a="$first" -v b="$one" 'BEGIN { printf "first build / vipsthumbnail in 1 process: %.2f\n", a / b }'
-# Last: the copy writes the full photos several times over and pushes the sources out of the cache.
-build_shop "copied as they are" copy.shp "$work/shop-copy"
+# Last: the copy writes the full photos several times over and pushes the
+# sources out of the cache (SKIP_COPY=1 leaves it out: 10,000 products would
+# need 4 x 10,000 copies of the photos on the disk).
+[ -n "${SKIP_COPY:-}" ] || build_shop "copied as they are" copy.shp "$work/shop-copy"
