@@ -177,7 +177,8 @@ TEST(NewServerForm, PicturePathsStartFromTheProjectFolderWhereverTheProgramRuns)
   // relative to it, any other one with its full path.
   const std::pair<std::string, std::string> choices[] = {{project.File("pics/p.bmp"), "pics/p.bmp"},
                                                          {elsewhere.File("q.bmp"), elsewhere.File("q.bmp")}};
-  for (const auto& [chosen, stored] : choices) {
+  for (const auto& choice : choices) {
+    const std::string chosen = choice.first, stored = choice.second;
     d.form.FilenameEdit1->clear();
     QString openedIn;
     d.form.RunBrowseDialog = [&](QFileDialog& dialog) {
