@@ -336,7 +336,9 @@ const checkOnly = process.argv.includes('--check');
 const stale = [];
 let written = 0;
 for (const [lang, t] of Object.entries(texts)) {
-  for (const [page, text] of Object.entries(makePages(t))) {
+  // A key that the table does not hold stops the run rather than writing "undefined".
+  const strict = new Proxy(t, { get: (o, k) => { if (!(k in o)) throw new Error('texts.js: no ' + String(k)); return o[k]; } });
+  for (const [page, text] of Object.entries(makePages(strict))) {
     const name = (lang === 'en' ? '' : lang + '_') + page;
     const bytes = cp1252(text.replace(/\r?\n/g, '\r\n'), name);
     const file = path.join(root, 'template', name);
