@@ -191,7 +191,7 @@ test('at most five orders an hour from one address', async () => {
   }
 });
 
-test('a shop in German answers and mails in German, amounts with a decimal comma', async () => {
+test('a shop in German answers and mails in German, amounts with a decimal comma; its trading conditions must be accepted', async () => {
   const de = await servePhp(process.env.GERMAN_SHOP_DIR);
   try {
     const t = await getTicket(de.url);
@@ -199,12 +199,13 @@ test('a shop in German answers and mails in German, amounts with a decimal comma
     const refused = await post(de.url, order({ ticket: t, street: '' }), false);
     assert.equal(refused.status, 400);
     assert.match(refused.text, /<html lang="de"/);
-    assert.match(refused.text, /Es fehlen Angaben.*Es fehlt: Straße und Hausnummer\./s);
-    const j = JSON.parse((await post(de.url, order({ ticket: t }), true)).text);
+    assert.match(refused.text, /Es fehlen Angaben.*Es fehlt: Straße und Hausnummer, Geschäftsbedingungen akzeptiert\./s);
+    const j = JSON.parse((await post(de.url, order({ ticket: t, terms: 'yes' }), true)).text);
     assert.equal(j.ok, true, j.page);
     assert.match(j.page, /Vielen Dank für Ihre Bestellung/);
     const lines = de.mails()[0].body.split('\r\n');
-    assert.ok(lines.includes('Gesamt: 40,20 US $') && lines.includes('Versand: With postal mail: 5,00 US $'),
+    assert.ok(lines.includes('Gesamt: 40,20 US $') && lines.includes('Versand: With postal mail: 5,00 US $') &&
+              lines.includes('Geschäftsbedingungen akzeptiert: ja'),
               de.mails()[0].body);
     assert.deepEqual(de.problems(), []);
   } finally {
