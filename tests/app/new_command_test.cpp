@@ -12,6 +12,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,22 @@ TEST_F(NewCommandTest, WritesTheProjectOfFileNew) {
   EXPECT_EQ(p.LogoImage.Height(), 85);
   const std::vector<uint8_t>& bits = p.LogoImage.dib->bits;
   EXPECT_NE(std::count(bits.begin(), bits.end(), 0), static_cast<std::ptrdiff_t>(bits.size()));
+}
+
+// The new shop speaks the language of the user's locale.
+TEST_F(NewCommandTest, TheShopLanguageFollowsTheLocale) {
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  for (const auto& [locale, language] : {std::pair{"de_DE.UTF-8", "de"}, std::pair{"C", "en"}}) {
+    ::setenv("LC_ALL", locale, 1);
+    const std::string path = (dir_ / (std::string(language) + ".shp")).string();
+    const RunResult run = Marlevo({"--new", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ShopProject p;
+    ASSERT_TRUE(openfile(p, path, nullptr).ok());
+    EXPECT_EQ(p.Extensions.Get("shop.language"), language) << locale;
+  }
+  if (before) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
 }
 
 TEST_F(NewCommandTest, TemplatesOptionChoosesTheFolder) {
