@@ -49,7 +49,7 @@ bool ChangedFolderEndangers(const std::string& real, const std::vector<std::stri
 // Whether `name` is a name a build gives a flat file of the shop: the fixed
 // pages and graphics, "logo.jpg", "info.csv", the search files
 // ("sitemap.xml", "robots.txt", "feed.xml"), the order receiver
-// ("order.php", "orderdata.php"), and "home" with positions
+// ("order.php", "orderdata.php"), "favicon.ico", "prices.js", and "home" with positions
 // ("home_2_3") and an optional "_preN" before an optional extension.
 bool IsBuildFileName(std::string_view name);
 

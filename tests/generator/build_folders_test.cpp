@@ -19,7 +19,7 @@ using testing::WriteFile;
 
 TEST(BuildFoldersTest, BuildFileNames) {
   for (const char* name : {"home.htm", "home_1_2.htm", "home_1_pre2.png", "home_pre0.jpg", "home_12.jpeg", "home",
-                           "index.htm", "kontakt.htm", "delitem.gif", "logo.jpg", "info.csv", "home_3.JPG", "sitemap.xml"})
+                           "index.htm", "kontakt.htm", "delitem.gif", "logo.jpg", "info.csv", "home_3.JPG", "sitemap.xml", "favicon.ico"})
     EXPECT_TRUE(IsBuildFileName(name)) << name;
   for (const char* name : {"homepage.htm", "home_.htm", "home_1x.htm", "home_pre.jpg", "Index.htm", ".ssh", "id_rsa",
                            "home_1_pre2_3.htm", "home_pre1_2.jpg", "notes.txt", "logo.png", ""})
@@ -72,7 +72,7 @@ TEST_F(FolderRulesTest, ChangedFolderMustNotHoldWhatTheUserKeeps) {
 // Each case fills the changed-files folder and says whether it is emptied;
 // what is left is compared name by name with the bytes.
 TEST(EmptyChangedFolderTest, RemovesOnlyWhatABuildWrote) {
-  const std::string list = std::string(kChangedListHeader) + "\nfavicon.ico\nhome_1.htm\n";
+  const std::string list = std::string(kChangedListHeader) + "\nextra.ico\nhome_1.htm\n";
   struct Case {
     const char* name;
     std::function<void(const std::string&)> fill;
@@ -82,7 +82,7 @@ TEST(EmptyChangedFolderTest, RemovesOnlyWhatABuildWrote) {
       {"build files and listed names",
        [&](const std::string& d) {
          WriteFile(d + kChangedList, list);
-         for (const char* f : {"home.htm", "home_1_pre1.jpg", "index.htm", "favicon.ico", ".marlevo-changed.77.abcdef"})
+         for (const char* f : {"home.htm", "home_1_pre1.jpg", "index.htm", "extra.ico", ".marlevo-changed.77.abcdef"})
            WriteFile(d + f, f);
        },
        true},
@@ -92,7 +92,7 @@ TEST(EmptyChangedFolderTest, RemovesOnlyWhatABuildWrote) {
       {"a file of someone else", [](const std::string& d) { WriteFile(d + "home.htm", "x"), WriteFile(d + "id_rsa", "key"); },
        false},
       {"a listed name only counts with the list",
-       [](const std::string& d) { WriteFile(d + "favicon.ico", "x"); }, false},
+       [](const std::string& d) { WriteFile(d + "extra.ico", "x"); }, false},
       {"a subfolder", [](const std::string& d) { fs::create_directory(d + "sub"); }, false},
       {"a subfolder with a build name", [](const std::string& d) { fs::create_directory(d + "home_1.htm"); }, false},
       {"a list that is not ours",
