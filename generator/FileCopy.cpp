@@ -99,9 +99,20 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     return r;
   }
   // The state of the target before the copy decides its times afterwards.
+  // A target with the source's length and modification time is what an
+  // earlier copy made of this source, so it is not read again; any other
+  // existing target is summed to see whether the copy changes it.
+  // A link or a file with other names is replaced by a new file.
+  struct stat old {};
+  const bool plain = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1;
+  const bool sameAsSource = plain && old.st_size == st.st_size && old.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+                            old.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
   TargetSnapshot own;
-  if (!snapshot) snapshot = &own;
-  *snapshot = TakeSnapshot(target);
+  if (snapshot)
+    *snapshot = TakeSnapshot(target);
+  else if (plain && !sameAsSource)
+    own = TakeSnapshot(target);
+  const TargetSnapshot& was = snapshot ? *snapshot : own;
   struct stat before {};
   Fd out(OpenForReplacing(target, before));
   if (!out.ok()) {
@@ -112,9 +123,9 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   // write. Opening does not truncate, so nothing is lost.
   if (before.st_dev == st.st_dev && before.st_ino == st.st_ino) {
     r.opened = true;
-    r.sumKnown = snapshot->existed;
-    r.length = snapshot->length;
-    r.sum = snapshot->sum;
+    r.sumKnown = was.existed;
+    r.length = was.length;
+    r.sum = was.sum;
     return r;
   }
   r.opened = true;
@@ -150,8 +161,9 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   FileTimes times;
   times.access = st.st_atim;
   times.modification = st.st_mtim;
-  const bool unchanged = snapshot->existed && snapshot->length == copied && snapshot->sum == r.sum;
-  SetWrittenFileTimes(out.get(), snapshot->existed, unchanged, before, &times);
+  const bool existed = plain && (sameAsSource || was.existed);
+  const bool unchanged = sameAsSource || (was.existed && was.length == copied && was.sum == r.sum);
+  SetWrittenFileTimes(out.get(), existed, unchanged, before, &times);
   const bool inClosed = in.Close();
   const bool outClosed = out.Close();
   if (ioError || !inClosed || !outClosed) r.failed = true;

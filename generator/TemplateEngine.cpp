@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "generator/FileCopy.h"
@@ -171,7 +172,9 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
     }
     page += "\r\n";
   }
-  page = Cp1252ToUtf8(page);
+  // Pages of plain ASCII (most of them) are the same bytes in UTF-8.
+  if (std::any_of(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    page = Cp1252ToUtf8(page);
 
   const WriteOutcome w = WriteShopFile(ctx, outputPath, page, tmpl.hasTimes ? &tmpl.times : nullptr);
   if (!w.created) {

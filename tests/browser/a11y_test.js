@@ -45,6 +45,15 @@ for (const viewport of [{ width: 375, height: 800 }, { width: 1280, height: 900 
     await page.waitForSelector('h1:has-text("Some details are missing")');
     const v = await violations(page);
     if (v.length) found['missing fields page'] = v;
+    // The page that asks to send the order e-mail, with its order text and buttons.
+    await page.goto(fileUrl(dir) + 'bestellen.htm');
+    for (const [label, value] of [['Name *', 'Ada Sample'], ['Street and number *', '1 Sample Road'],
+                                  ['ZIP code and city *', '12345 Sampletown'], ['E-mail *', 'ada@example.org']])
+      await page.getByRole('main').getByLabel(label, { exact: true }).fill(value);
+    await page.getByRole('button', { name: 'Order with obligation to pay' }).click();
+    await page.waitForSelector('h1:has-text("Please send your order e-mail")');
+    const sent = await violations(page);
+    if (sent.length) found['order e-mail page'] = sent;
     assert.deepEqual(found, {});
     await context.close();
   });

@@ -355,6 +355,40 @@ TEST_F(ShopBuilderTest, ARebuildDatesChangedPagesAndKeepsTheTimesOfUnchangedOnes
   EXPECT_EQ(mtime("index.htm"), 1300000000);
 }
 
+// The same for picture copies: a copy takes its source's times when it is
+// new or the same as before, and the build's time when its bytes changed,
+// even when the new source carries an older time than the copy had.
+TEST_F(ShopBuilderTest, ARebuildDatesAPictureCopyOnlyWhenItsBytesChanged) {
+  const std::string one = dir_ / "one.jpg", two = dir_ / "two.jpg";
+  WriteFile(one, "\xFF\xD8\xFF-ONE");
+  WriteFile(two, "\xFF\xD8\xFF-TWO");
+  FileTimes source;
+  source.access = source.modification = {1200000000, 0};
+  ASSERT_TRUE(SetFileTimes(one, source));
+  ASSERT_TRUE(SetFileTimes(two, source));
+  CatalogNode* cat = project_.TreeView1.Root()->AddChild("C", kCategory);
+  AddProduct(cat, "p1", "one.jpg");
+  AddProduct(cat, "p2", "two.jpg");
+  ASSERT_TRUE(Run().completed);
+  auto mtime = [&](const char* name) {
+    FileTimes got;
+    EXPECT_TRUE(GetFileTimes(dir_ / ("out/shop/" + std::string(name)), got)) << name;
+    return got.modification.tv_sec;
+  };
+  EXPECT_EQ(mtime("home_1_1.jpg"), 1200000000);
+  EXPECT_EQ(mtime("home_1_2.jpg"), 1200000000);
+
+  WriteFile(one, "\xFF\xD8\xFF-NEW");
+  FileTimes older;
+  older.access = older.modification = {1100000000, 0};
+  ASSERT_TRUE(SetFileTimes(one, older));
+  const time_t started = ::time(nullptr);
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(Shop("home_1_1.jpg"), "\xFF\xD8\xFF-NEW");
+  EXPECT_GE(mtime("home_1_1.jpg"), started);
+  EXPECT_EQ(mtime("home_1_2.jpg"), 1200000000);
+}
+
 TEST_F(ShopBuilderTest, ChangedFilesFolderOverrideAndFailure) {
   ctx_.changedFolder = dir_ / "cli-new";
   ASSERT_TRUE(Run().completed);
