@@ -47,7 +47,7 @@ struct WebPictures::Job {
   Source* known = nullptr;
   WebBox box;
   enum Outcome { kCopySource, kCacheFile, kBytes, kFailed } outcome = kCopySource;
-  std::string cacheName;  // kCacheFile: the file in the cache folder
+  std::string cacheName;  // the file in the cache folder (used with kCacheFile)
   std::string bytes;      // kBytes: the new file, when the cache could not keep it
   std::string error;      // kFailed: why
 };
@@ -55,7 +55,11 @@ struct WebPictures::Job {
 struct WebPictures::Shared {
   std::mutex mutex;
   std::condition_variable work, done;
-  std::deque<Job*> queue;
+  // Groups of jobs of one source each, made together so that boxes which
+  // decode alike share the decoding. The newest group stays open for more
+  // boxes of its source until a request names another source or Finish.
+  std::deque<std::vector<Job*>> queue;
+  std::vector<Job*> open;
   size_t pending = 0;
   bool stop = false;
   std::vector<std::thread> threads;
@@ -221,13 +225,17 @@ void WebPictures::Request(const std::string& source, const std::string& target, 
     std::unique_ptr<Source>& known = s.sources[source];
     if (!known) known = std::make_unique<Source>();
     job->known = known.get();
-    s.queue.push_back(job);
     ++s.pending;
+    if (!s.open.empty() && s.open.front()->source != source) {
+      s.queue.push_back(std::move(s.open));
+      s.open.clear();
+      s.work.notify_one();
+    }
+    s.open.push_back(job);
     if (s.threads.empty()) {
       const unsigned n = std::max(1u, std::thread::hardware_concurrency());
       for (unsigned i = 0; i < n; ++i) s.threads.emplace_back([this] { Work(); });
     }
-    s.work.notify_one();
   }
   s.byTarget[target] = job;
 }
@@ -235,33 +243,34 @@ void WebPictures::Request(const std::string& source, const std::string& target, 
 void WebPictures::Work() {
   Shared& s = *shared_;
   for (;;) {
-    Job* job = nullptr;
+    std::vector<Job*> group;
     {
       std::unique_lock<std::mutex> lock(s.mutex);
       s.work.wait(lock, [&] { return s.stop || !s.queue.empty(); });
       if (s.queue.empty()) return;
-      job = s.queue.front();
+      group = std::move(s.queue.front());
       s.queue.pop_front();
     }
-    Make(*job);
+    Make(group);
     {
       std::lock_guard<std::mutex> lock(s.mutex);
-      --s.pending;
+      s.pending -= group.size();
     }
     s.done.notify_all();
   }
 }
 
-void WebPictures::Make(Job& job) {
-  // The hash once per source; the bytes only when the cache has nothing.
-  Source& known = *job.known;
+void WebPictures::Make(const std::vector<Job*>& group) {
+  // The hash once per source; the bytes only when the cache lacks a picture.
+  const std::string& path = group.front()->source;
+  Source& known = *group.front()->known;
   std::string bytes;
   bool haveBytes = false;
   std::call_once(known.once, [&] {
     struct stat st {};
-    if (::stat(job.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     known.identity = st;
-    const auto it = shared_->index.find(job.source);
+    const auto it = shared_->index.find(path);
     if (it != shared_->index.end() && it->second.size == static_cast<unsigned long long>(st.st_size) &&
         it->second.seconds == static_cast<unsigned long long>(st.st_mtim.tv_sec) &&
         it->second.nanoseconds == static_cast<unsigned long long>(st.st_mtim.tv_nsec) &&
@@ -270,7 +279,7 @@ void WebPictures::Make(Job& job) {
       known.regular = true;
       return;
     }
-    if (!ReadSource(job.source, bytes)) return;
+    if (!ReadSource(path, bytes)) return;
     haveBytes = true;
     known.hash = Sha256Hex(bytes);
     known.regular = true;
@@ -278,26 +287,31 @@ void WebPictures::Make(Job& job) {
   // An unreadable source, or one that is fine as it is, is copied as
   // before; the copy reports what is wrong with it.
   if (!known.regular) return;
-  const std::string name = CacheName(known.hash, job.box);
-  if (!cacheFolder_.empty() && UsableCacheFile(cacheFolder_ + name)) {
-    job.outcome = Job::kCacheFile;
-    job.cacheName = name;
-    return;
-  }
-  if (!haveBytes && !ReadSource(job.source, bytes)) return;
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (!WebPictureNeeded(data, bytes.size(), job.box)) return;
-  WebPicture made = MakeWebPicture(data, bytes.size(), job.box);
-  if (made.action == WebPicture::kFailed) {
-    job.outcome = Job::kFailed;
-    job.error = made.error;
-  } else if (made.action == WebPicture::kWrite) {
-    if (!cacheFolder_.empty() && WriteCacheFile(cacheFolder_ + name, made.bytes)) {
-      job.outcome = Job::kCacheFile;
-      job.cacheName = name;
+  std::vector<Job*> missing;
+  std::vector<WebBox> boxes;
+  for (Job* job : group) {
+    job->cacheName = CacheName(known.hash, job->box);
+    if (!cacheFolder_.empty() && UsableCacheFile(cacheFolder_ + job->cacheName)) {
+      job->outcome = Job::kCacheFile;
     } else {
-      job.outcome = Job::kBytes;
-      job.bytes = std::move(made.bytes);
+      missing.push_back(job);
+      boxes.push_back(job->box);
+    }
+  }
+  if (missing.empty() || (!haveBytes && !ReadSource(path, bytes))) return;
+  std::vector<WebPicture> made = MakeWebPictures(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), boxes);
+  for (size_t i = 0; i < missing.size(); ++i) {
+    Job& job = *missing[i];
+    if (made[i].action == WebPicture::kFailed) {
+      job.outcome = Job::kFailed;
+      job.error = made[i].error;
+    } else if (made[i].action == WebPicture::kWrite) {
+      if (!cacheFolder_.empty() && WriteCacheFile(cacheFolder_ + job.cacheName, made[i].bytes)) {
+        job.outcome = Job::kCacheFile;
+      } else {
+        job.outcome = Job::kBytes;
+        job.bytes = std::move(made[i].bytes);
+      }
     }
   }
 }
@@ -307,6 +321,11 @@ void WebPictures::Finish() {
   {
     // The window repaints while the last pictures are made.
     std::unique_lock<std::mutex> lock(s.mutex);
+    if (!s.open.empty()) {
+      s.queue.push_back(std::move(s.open));
+      s.open.clear();
+      s.work.notify_one();
+    }
     const size_t total = s.jobs.size();
     while (s.pending > 0) {
       s.done.wait_for(lock, std::chrono::milliseconds(50));

@@ -49,8 +49,8 @@ class WebPictures {
 
  private:
   void Work();
-  // Makes one job's picture (on a worker thread).
-  void Make(Job& job);
+  // Makes the pictures of one group of jobs of one source (on a worker thread).
+  void Make(const std::vector<Job*>& group);
 
   OutputContext& out_;
   std::string outputFolder_;

@@ -95,6 +95,9 @@ struct OpenOptions {
   bool toSrgb = false;
 };
 bool OpenDibFromMemory(ImageRecord& result, const uint8_t* data, size_t size, const OpenOptions& options);
+// The factor (1, 2, 4 or 8) by which that JPEG decoder shrinks a picture of
+// width x height that must keep minWidth x minHeight, all as stored.
+int JpegShrinkFactor(int64_t width, int64_t height, int minWidth, int minHeight);
 
 // Format codes of SaveDib.
 constexpr int kSaveBmp = 1;   // uncompressed BMP at the picture's own depth

@@ -113,16 +113,8 @@ bool Decode(DecodeState* s) {
   cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
   // The decoder's own shrinking: each output pixel is made from a whole
   // block, so it is both fast and free of the jagged edges of skipping.
-  if (s->minWidth > 0 && s->minHeight > 0) {
-    for (unsigned denom : {8u, 4u, 2u}) {
-      if ((cinfo.image_width + denom - 1) / denom >= static_cast<unsigned>(s->minWidth) &&
-          (cinfo.image_height + denom - 1) / denom >= static_cast<unsigned>(s->minHeight)) {
-        cinfo.scale_num = 1;
-        cinfo.scale_denom = denom;
-        break;
-      }
-    }
-  }
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = static_cast<unsigned>(JpegShrinkFactor(cinfo.image_width, cinfo.image_height, s->minWidth, s->minHeight));
   jpeg_calc_output_dimensions(&cinfo);
   if (!MakePicture(s->picture, cinfo.output_width, cinfo.output_height, grey ? 8 : 24, grey ? GreyTable() : nullptr,
                    grey ? 256 : 0, s->error)) {
@@ -228,6 +220,21 @@ bool Encode(EncodeState* s) {
 }
 
 }  // namespace
+
+}  // namespace marlevo::dib
+
+namespace marlevo {
+
+int JpegShrinkFactor(int64_t width, int64_t height, int minWidth, int minHeight) {
+  if (minWidth <= 0 || minHeight <= 0) return 1;
+  for (int factor : {8, 4, 2})
+    if ((width + factor - 1) / factor >= minWidth && (height + factor - 1) / factor >= minHeight) return factor;
+  return 1;
+}
+
+}  // namespace marlevo
+
+namespace marlevo::dib {
 
 bool ReadJpeg(const uint8_t* data, size_t size, ImageRecord& out, std::string& error, int minWidth,
               int minHeight, std::string* profile) {

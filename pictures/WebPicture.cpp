@@ -1,5 +1,7 @@
 #include "pictures/WebPicture.h"
 
+#include <map>
+
 #include "pictures/ShrinkPicture.h"
 
 namespace marlevo {
@@ -69,29 +71,34 @@ Plan PlanFor(const uint8_t* data, size_t size, const WebBox& box) {
 
 }  // namespace
 
-bool WebPictureNeeded(const uint8_t* data, size_t size, const WebBox& box) {
-  return PlanFor(data, size, box).needed;
+namespace {
+
+// The decoder's shrink factor for a plan (1: full size). Plans with the same
+// factor get the very same decoded picture, so they may share one decoding.
+int DecodeFactor(const Plan& plan) {
+  if (!plan.smaller || plan.facts.format != PictureFormat::kJpeg) return 1;
+  const bool swap = OrientationSwapsSides(plan.facts.orientation);
+  return JpegShrinkFactor(plan.facts.width, plan.facts.height, swap ? plan.height : plan.width,
+                          swap ? plan.width : plan.height);
 }
 
-WebPicture MakeWebPicture(const uint8_t* data, size_t size, const WebBox& box) {
-  WebPicture r;
-  const Plan plan = PlanFor(data, size, box);
-  if (!plan.needed) return r;
-  const PictureFacts& facts = plan.facts;
-  const int shownWidth = plan.shownWidth, shownHeight = plan.shownHeight;
-  int width = plan.width, height = plan.height;
-  const bool smaller = plan.smaller;
-
+bool Decode(const uint8_t* data, size_t size, const Plan& plan, ImageRecord& picture) {
   OpenOptions options;
   options.toSrgb = true;  // the profile is dropped with the other blocks: its colours stay
-  if (smaller) options.minWidth = width, options.minHeight = height;
-  ImageRecord picture;
-  if (!OpenDibFromMemory(picture, data, size, options)) return Failed(picture.error);
+  if (plan.smaller) options.minWidth = plan.width, options.minHeight = plan.height;
+  return OpenDibFromMemory(picture, data, size, options);
+}
+
+// The new file from the decoded picture: scaled to the box and encoded.
+WebPicture Encode(const Plan& plan, const WebBox& box, ImageRecord picture) {
+  WebPicture r;
+  const PictureFacts& facts = plan.facts;
+  int width = plan.width, height = plan.height;
   // Pictures with a palette keep one; scaling gives them new colours in between.
   const bool paletteSource =
       facts.format == PictureFormat::kGif || (picture.BitsPerPixel() <= 8 && !IsGreyPicture(picture));
   // The structure walk may have missed the size of an odd file; the decoder is the judge.
-  if (picture.Width() < width || picture.Height() < height || shownWidth == 0 || shownHeight == 0) {
+  if (picture.Width() < width || picture.Height() < height || plan.shownWidth == 0 || plan.shownHeight == 0) {
     WebSize(picture.Width(), picture.Height(), box, width, height);
   }
   if (picture.Width() != width || picture.Height() != height) {
@@ -119,6 +126,33 @@ WebPicture MakeWebPicture(const uint8_t* data, size_t size, const WebBox& box) {
   r.width = picture.Width();
   r.height = picture.Height();
   return r;
+}
+
+}  // namespace
+
+std::vector<WebPicture> MakeWebPictures(const uint8_t* data, size_t size, const std::vector<WebBox>& boxes) {
+  std::vector<WebPicture> made(boxes.size());
+  std::map<int, ImageRecord> decoded;  // by shrink factor
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Plan plan = PlanFor(data, size, boxes[i]);
+    if (!plan.needed) continue;
+    const int factor = DecodeFactor(plan);
+    auto it = decoded.find(factor);
+    if (it == decoded.end()) {
+      ImageRecord picture;
+      if (!Decode(data, size, plan, picture)) {
+        made[i] = Failed(picture.error);
+        continue;
+      }
+      it = decoded.emplace(factor, std::move(picture)).first;
+    }
+    made[i] = Encode(plan, boxes[i], it->second);  // a copy sharing the pixels; Encode never changes them
+  }
+  return made;
+}
+
+WebPicture MakeWebPicture(const uint8_t* data, size_t size, const WebBox& box) {
+  return std::move(MakeWebPictures(data, size, {box})[0]);
 }
 
 }  // namespace marlevo

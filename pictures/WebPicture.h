@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imagelib/PictureFacts.h"
 
@@ -53,11 +54,10 @@ struct WebPicture {
   std::string error;
 };
 
-// Whether a source needs a new file for `box` (from its block structure
-// alone, without decoding): false means it is copied as it is.
-bool WebPictureNeeded(const uint8_t* data, size_t size, const WebBox& box);
-
 // Decides what a source needs for `box` and makes the new file when it needs one.
 WebPicture MakeWebPicture(const uint8_t* data, size_t size, const WebBox& box);
+// The same for several boxes at once: boxes whose decoding is the same share
+// it, and each result has exactly the bytes MakeWebPicture gives for its box.
+std::vector<WebPicture> MakeWebPictures(const uint8_t* data, size_t size, const std::vector<WebBox>& boxes);
 
 }  // namespace marlevo

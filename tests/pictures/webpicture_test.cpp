@@ -140,7 +140,6 @@ TEST(MakeWebPicture, WhatEachSourceBecomes) {
   for (const Case& c : cases) {
     const WebPicture r = MakeWebPicture(Data(c.source), c.source.size(), c.box);
     EXPECT_EQ(r.action, c.action) << c.what;
-    EXPECT_EQ(WebPictureNeeded(Data(c.source), c.source.size(), c.box), c.action != WebPicture::kCopy) << c.what;
     if (r.action == WebPicture::kFailed) {
       EXPECT_FALSE(r.error.empty()) << c.what;
     }
@@ -158,6 +157,23 @@ TEST(MakeWebPicture, WhatEachSourceBecomes) {
     // The same source gives the same bytes.
     EXPECT_EQ(MakeWebPicture(Data(c.source), c.source.size(), c.box).bytes, r.bytes) << c.what;
   }
+}
+
+// Several boxes at once share a decoding only where it is the same, so
+// each gets exactly the bytes it gets alone.
+TEST(MakeWebPicture, SeveralBoxesAtOnceGiveTheBytesOfEachAlone) {
+  const std::string photo = WithExif(JpegOf(Quarters(2000, 1500)), 6, false);
+  const std::vector<WebBox> boxes = {WebBoxFor(100, TagSide::kWidth), WebBoxFor(120, TagSide::kWidth),
+                                     WebBoxFor(250, TagSide::kWidth), {}};
+  const std::vector<WebPicture> together = MakeWebPictures(Data(photo), photo.size(), boxes);
+  ASSERT_EQ(together.size(), boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const WebPicture alone = MakeWebPicture(Data(photo), photo.size(), boxes[i]);
+    EXPECT_EQ(together[i].action, WebPicture::kWrite) << i;
+    EXPECT_EQ(together[i].width, alone.width) << i;
+    EXPECT_TRUE(together[i].bytes == alone.bytes) << i;
+  }
+  EXPECT_EQ(together[3].width, 1500);  // no box: upright, full size
 }
 
 TEST(MakeWebPicture, APhonePhotoBecomesAnUprightPortraitWithoutCameraData) {
