@@ -44,6 +44,12 @@ class ShopBuilderTest : public ::testing::Test {
   }
   ShopBuildResult Run() { return CreateShopBtnClick(project_, ctx_); }
   std::string Shop(const std::string& name) { return ReadFile(dir_ / ("out/shop/" + name)); }
+  // The modification time of a file of the shop, in seconds.
+  time_t Mtime(const std::string& name) {
+    FileTimes got;
+    EXPECT_TRUE(GetFileTimes(dir_ / ("out/shop/" + name), got)) << name;
+    return got.modification.tv_sec;
+  }
   CatalogNode* AddProduct(CatalogNode* parent, const std::string& name, const std::string& detail = "") {
     CatalogNode* n = parent->AddChild(name, kActiveProduct);
     n->Product = project_.NewProductRecord();
@@ -333,14 +339,9 @@ TEST_F(ShopBuilderTest, ARebuildDatesChangedPagesAndKeepsTheTimesOfUnchangedOnes
   changing->Product->Price = 12.5;
   AddProduct(cat, "p2")->Product->Price = 5;
   ASSERT_TRUE(Run().completed);
-  auto mtime = [&](const char* name) {
-    FileTimes got;
-    EXPECT_TRUE(GetFileTimes(dir_ / ("out/shop/" + std::string(name)), got)) << name;
-    return got.modification.tv_sec;
-  };
   // New pages take their template's times.
-  EXPECT_EQ(mtime("home_1_1.htm"), 1200000000);
-  EXPECT_EQ(mtime("index.htm"), 1200000000);
+  EXPECT_EQ(Mtime("home_1_1.htm"), 1200000000);
+  EXPECT_EQ(Mtime("index.htm"), 1200000000);
 
   FileTimes earlier;
   earlier.access = earlier.modification = {1300000000, 0};
@@ -349,10 +350,10 @@ TEST_F(ShopBuilderTest, ARebuildDatesChangedPagesAndKeepsTheTimesOfUnchangedOnes
   changing->Product->Price = 15.2;
   const time_t started = ::time(nullptr);
   ASSERT_TRUE(Run().completed);
-  EXPECT_GE(mtime("home_1_1.htm"), started);  // the product's own page
-  EXPECT_GE(mtime("home_1.htm"), started);    // the listing that shows its price
-  EXPECT_EQ(mtime("home_1_2.htm"), 1300000000);
-  EXPECT_EQ(mtime("index.htm"), 1300000000);
+  EXPECT_GE(Mtime("home_1_1.htm"), started);  // the product's own page
+  EXPECT_GE(Mtime("home_1.htm"), started);    // the listing that shows its price
+  EXPECT_EQ(Mtime("home_1_2.htm"), 1300000000);
+  EXPECT_EQ(Mtime("index.htm"), 1300000000);
 }
 
 // The same for picture copies: a copy takes its source's times when it is
@@ -370,13 +371,8 @@ TEST_F(ShopBuilderTest, ARebuildDatesAPictureCopyOnlyWhenItsBytesChanged) {
   AddProduct(cat, "p1", "one.jpg");
   AddProduct(cat, "p2", "two.jpg");
   ASSERT_TRUE(Run().completed);
-  auto mtime = [&](const char* name) {
-    FileTimes got;
-    EXPECT_TRUE(GetFileTimes(dir_ / ("out/shop/" + std::string(name)), got)) << name;
-    return got.modification.tv_sec;
-  };
-  EXPECT_EQ(mtime("home_1_1.jpg"), 1200000000);
-  EXPECT_EQ(mtime("home_1_2.jpg"), 1200000000);
+  EXPECT_EQ(Mtime("home_1_1.jpg"), 1200000000);
+  EXPECT_EQ(Mtime("home_1_2.jpg"), 1200000000);
 
   WriteFile(one, "\xFF\xD8\xFF-NEW");
   FileTimes older;
@@ -385,8 +381,8 @@ TEST_F(ShopBuilderTest, ARebuildDatesAPictureCopyOnlyWhenItsBytesChanged) {
   const time_t started = ::time(nullptr);
   ASSERT_TRUE(Run().completed);
   EXPECT_EQ(Shop("home_1_1.jpg"), "\xFF\xD8\xFF-NEW");
-  EXPECT_GE(mtime("home_1_1.jpg"), started);
-  EXPECT_EQ(mtime("home_1_2.jpg"), 1200000000);
+  EXPECT_GE(Mtime("home_1_1.jpg"), started);
+  EXPECT_EQ(Mtime("home_1_2.jpg"), 1200000000);
 }
 
 TEST_F(ShopBuilderTest, ChangedFilesFolderOverrideAndFailure) {
