@@ -345,23 +345,13 @@ class PublishFaultTest : public PublishFixture, public ::testing::WithParamInter
 
 TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMissing) {
   const std::string kind = GetParam();
-  if (kind == "sftp") {
-    // Forty pictures of a megabyte each, as the build would list them: the
-    // publish must still be busy when the server is stopped.
-    std::string list = ReadBytes(Shop() / ".marlevo-shop-files");
-    std::string bytes(1 << 20, '\0');
-    for (int i = 0; i < 40; ++i) {
-      for (size_t j = 0; j < bytes.size(); ++j) bytes[j] = static_cast<char>((j * 131 + i * 7) >> 3);
-      const std::string name = "big" + std::to_string(10 + i) + ".jpg";
-      testing::WriteBytes(Shop() / name, bytes);
-      list += name + "\n";
-    }
-    testing::WriteBytes(Shop() / ".marlevo-shop-files", list);
-  }
   const size_t total = ShopFiles().size();
   int port = 0;
   RunResult r;
   if (kind == "sftp") {
+    // Behind a slow line the publish is still busy when ten files have
+    // arrived, however fast the machine and however many connections it uses.
+    ssh_.slowLine = true;
     StartSftp("rsa");
     if (::testing::Test::HasFatalFailure()) return;
     port = ssh_.port();
@@ -403,6 +393,7 @@ TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMi
   for (const std::string& name : recorded) EXPECT_TRUE(remote.count(name) && remote.at(name) == shop.at(name)) << name;
 
   // The same server again; the shop is completed.
+  ssh_.slowLine = false;
   if (kind == "sftp") ASSERT_EQ(ssh_.Start(dir_ / "sshd", ReadBytes(dir_ / "home/.ssh/id_rsa.pub"), port), "");
   else StartFtp(false, 0, port);
   if (::testing::Test::HasFatalFailure()) return;

@@ -34,6 +34,9 @@ class SshServer {
   std::string Fingerprint() const;
   // The user the tests log in as: the one running them.
   static std::string User();
+  // Set before Start: the SFTP server reads the client's data slowly (about
+  // half a megabyte a second), so that stopping it midway is certain.
+  bool slowLine = false;
 
  private:
   std::filesystem::path folder_;

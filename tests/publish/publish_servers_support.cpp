@@ -140,7 +140,11 @@ std::string SshServer::Start(const fs::path& folder, const std::string& authoriz
                                         << "KbdInteractiveAuthentication no\n"
                                         << "PubkeyAuthentication yes\n"
                                         << "AuthorizedKeysFile " << (folder / "authorized_keys").string() << "\n"
-                                        << "Subsystem sftp internal-sftp\n"
+                                        << "Subsystem sftp "
+                                        << (slowLine ? "/usr/bin/python3 " + std::string(MARLEVO_SOURCE_DIR) +
+                                                           "/tests/publish/slow_sftp.py"
+                                                     : std::string("internal-sftp"))
+                                        << "\n"
                                         << "MaxStartups 50\n"
                                         << "LogLevel ERROR\n";
   pid_ = Spawn({"/usr/sbin/sshd", "-D", "-e", "-f", (folder / "sshd_config").string()}, -1,
