@@ -203,7 +203,12 @@ void AddCommonPairs(ReplacementList& list, const ShopProject& p, bool relativeLi
 }
 
 void AddPageNamePairs(ReplacementList& list, const ShopProject& p, std::string pageName) {
-  list.Add("%%TITLE%%", p.CaptionEd);
+  // The title stands in <title> and, in the order page, inside the text of
+  // a textarea: a "<" of its own could end either, so it goes in as "&lt;";
+  // entities the trader typed stay as they are.
+  std::string title;
+  for (char c : p.CaptionEd) title += c == '<' ? std::string("&lt;") : std::string(1, c);
+  list.Add("%%TITLE%%", std::move(title));
   list.Add("%%PAGENAME%%", std::move(pageName));
 }
 

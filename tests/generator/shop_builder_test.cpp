@@ -323,6 +323,10 @@ TEST_F(ShopBuilderTest, PagesKnowTheirNameAndThePriceListNamesEveryListedProduct
             "\"home_1_1.htm\": {\"name\": \"Cup \\u0022A\\u0022 \\u003ci>\", \"art\": \"C-1\", \"price\": \"4.50\", \"vat\": \"19.00\"},\r\n"
             "\"home_1_2.htm\": {\"name\": \"Gr&uuml;&szlig;\", \"art\": \"\", \"price\": \"2.00\", \"vat\": \"0.00\"}\r\n"
             "};\r\n");
+  // A "<" of the title cannot end the element the title stands in.
+  project_.CaptionEd = "A </title> &amp; B";
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(Shop("willkommen.htm").substr(0, 46), "NAME=[Welcome] TITLE=[A &lt;/title> &amp; B] C");
 }
 
 // A web server answers "not modified" by the file time, so a page whose
