@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "generator/ShopBuilder.h"
+#include "generator/ShopFileList.h"
 #include "generator/WebPictures.h"
 #include "generator_support.h"
 #include "imagelib/PictureFacts.h"
@@ -143,6 +144,11 @@ TEST_F(WebPicturesTest, ARebuildTakesThePicturesFromTheCacheAndChangesNothing) {
   };
   const std::vector<std::string> cached = pictures();
   ASSERT_EQ(cached.size(), 4u);  // two sources, each for two boxes
+  // The shop as a publish sees it: the pictures, never the cache.
+  std::vector<std::string> listed;
+  ASSERT_TRUE(ReadShopFileList(dir_ / "out/shop/", listed).ok());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "home_1_1.jpg"), listed.end());
+  for (const std::string& name : listed) EXPECT_EQ(name.find(cached[0].substr(0, 64)), std::string::npos) << name;
 
   ASSERT_TRUE(Run().completed);
   EXPECT_EQ(ShopFiles(), first);
