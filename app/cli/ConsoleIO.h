@@ -45,4 +45,19 @@ class ConsoleProgress : public ProgressSink {
   size_t width_ = 0;  // of the line drawn last
 };
 
+// Clears the progress bar before a message line, so the two never share a line.
+class BarClearingPrompter : public Prompter {
+ public:
+  BarClearingPrompter(ConsolePrompter& inner, ConsoleProgress& bar) : inner_(inner), bar_(bar) {}
+  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
+                    MessageButtons buttons) override {
+    bar_.Clear();
+    return inner_.Ask(text, caption, icon, buttons);
+  }
+
+ private:
+  ConsolePrompter& inner_;
+  ConsoleProgress& bar_;
+};
+
 }  // namespace marlevo::cli

@@ -19,21 +19,6 @@
 namespace marlevo::cli {
 namespace {
 
-// Clears the progress bar before a message line, so the two never share a line.
-class BarClearingPrompter : public Prompter {
- public:
-  BarClearingPrompter(ConsolePrompter& inner, ConsoleProgress& bar) : inner_(inner), bar_(bar) {}
-  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
-                    MessageButtons buttons) override {
-    bar_.Clear();
-    return inner_.Ask(text, caption, icon, buttons);
-  }
-
- private:
-  ConsolePrompter& inner_;
-  ConsoleProgress& bar_;
-};
-
 // Hands the bar at most one value per 50 ms: a build reports progress for
 // every line of every page and every block of every copy, and drawing each
 // of those on a terminal would take longer than the build itself.

@@ -60,20 +60,6 @@ class PublishBar : public PublishProgress {
   std::chrono::steady_clock::time_point last_{};
 };
 
-class BarClearingPrompter : public Prompter {
- public:
-  BarClearingPrompter(ConsolePrompter& inner, ConsoleProgress& bar) : inner_(inner), bar_(bar) {}
-  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
-                    MessageButtons buttons) override {
-    bar_.Clear();
-    return inner_.Ask(text, caption, icon, buttons);
-  }
-
- private:
-  ConsolePrompter& inner_;
-  ConsoleProgress& bar_;
-};
-
 }  // namespace
 
 int RunPublishCommand(const Options& options) {
