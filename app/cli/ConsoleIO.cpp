@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "project/ProjectFile.h"
 
 namespace marlevo::cli {
 
@@ -69,6 +72,22 @@ void ConsoleProgress::Clear() {
   std::fprintf(out_, "\r%*s\r", static_cast<int>(width_), "");
   std::fflush(out_);
   shown_ = -1;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return path;
+  return JoinPath(buf, path);
+}
+
+bool LoadCommandProject(ShopProject& project, const ProgramPaths& paths, const std::string& path,
+                        ConsolePrompter& console) {
+  ApplyStartupState(project, paths, nullptr);
+  const ProjectFileResult loaded = openfile(project, path, nullptr);
+  if (loaded.ok()) return true;
+  console.Show(loaded.message, "Error", MessageIcon::Error);
+  return false;
 }
 
 }  // namespace marlevo::cli

@@ -8,6 +8,8 @@
 
 #include "platform/ProgressSink.h"
 #include "platform/Prompter.h"
+#include "project/NewShop.h"
+#include "project/ShopProject.h"
 
 namespace marlevo::cli {
 
@@ -44,6 +46,15 @@ class ConsoleProgress : public ProgressSink {
   int shown_ = -1;
   size_t width_ = 0;  // of the line drawn last
 };
+
+// A path from the command line made absolute against the working folder.
+std::string AbsolutePath(const std::string& path);
+
+// Loads a command's project as the window opens one after program start:
+// the start-up state of `paths`, then the file at `path`. A file that cannot
+// be read is shown on `console` and gives false.
+bool LoadCommandProject(ShopProject& project, const ProgramPaths& paths, const std::string& path,
+                        ConsolePrompter& console);
 
 // Clears the progress bar before a message line, so the two never share a line.
 class BarClearingPrompter : public Prompter {

@@ -37,28 +37,16 @@ class ThrottledProgress : public ProgressSink {
   std::chrono::steady_clock::time_point last_{};
 };
 
-std::string Absolute(const std::string& path) {
-  if (path.empty() || path.front() == '/') return path;
-  char buf[PATH_MAX];
-  if (!::getcwd(buf, sizeof buf)) return path;
-  return JoinPath(buf, path);
-}
-
 }  // namespace
 
 int RunCreateShopCommand(const Options& options) {
   ConsolePrompter console;
-  const std::string projectPath = Absolute(options.project);
+  const std::string projectPath = AbsolutePath(options.project);
   const ProgramPaths paths = CurrentProgramPaths(options.templates);
   // The project starts as the window's does at program start; the file then
   // replaces what it holds.
   ShopProject project;
-  ApplyStartupState(project, paths, nullptr);
-  const ProjectFileResult loaded = openfile(project, projectPath, nullptr);
-  if (!loaded.ok()) {
-    console.Show(loaded.message, "Error", MessageIcon::Error);
-    return kExitUsage;
-  }
+  if (!LoadCommandProject(project, paths, projectPath, console)) return kExitUsage;
 
   ConsoleProgress bar;
   ThrottledProgress throttled(bar);
@@ -67,7 +55,7 @@ int RunCreateShopCommand(const Options& options) {
   ShopBuildContext ctx(prompter);
   if (bar.active()) ctx.progress = &throttled;
   ctx.opener = &opener;
-  ctx.templateFolder = Absolute(paths.templateFolder);
+  ctx.templateFolder = AbsolutePath(paths.templateFolder);
   ctx.decimalSeparator = DecimalSeparatorFromEnvironment();
   ctx.projectFolder = FolderOf(projectPath);
   if (!options.output.empty()) ctx.outputFolder = options.output;

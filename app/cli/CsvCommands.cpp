@@ -20,11 +20,7 @@ namespace {
 
 // Loads the project as the window would open it after program start.
 bool LoadProject(ShopProject& project, const Options& options, ConsolePrompter& console) {
-  ApplyStartupState(project, CurrentProgramPaths(options.templates), nullptr);
-  const ProjectFileResult loaded = openfile(project, options.project, nullptr);
-  if (loaded.ok()) return true;
-  console.Show(loaded.message, "Error", MessageIcon::Error);
-  return false;
+  return LoadCommandProject(project, CurrentProgramPaths(options.templates), options.project, console);
 }
 
 // Whether `path` names the file or stream that standard output is.

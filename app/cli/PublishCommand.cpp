@@ -23,13 +23,6 @@
 namespace marlevo::cli {
 namespace {
 
-std::string Absolute(const std::string& path) {
-  if (path.empty() || path.front() == '/') return path;
-  char buf[PATH_MAX];
-  if (!::getcwd(buf, sizeof buf)) return path;
-  return JoinPath(buf, path);
-}
-
 std::string Files(size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
 
 std::string Size(uint64_t bytes) {
@@ -64,15 +57,10 @@ class PublishBar : public PublishProgress {
 
 int RunPublishCommand(const Options& options) {
   ConsolePrompter console;
-  const std::string projectPath = Absolute(options.project);
+  const std::string projectPath = AbsolutePath(options.project);
   const ProgramPaths paths = CurrentProgramPaths(options.templates);
   ShopProject project;
-  ApplyStartupState(project, paths, nullptr);
-  const ProjectFileResult loaded = openfile(project, projectPath, nullptr);
-  if (!loaded.ok()) {
-    console.Show(loaded.message, "Error", MessageIcon::Error);
-    return kExitUsage;
-  }
+  if (!LoadCommandProject(project, paths, projectPath, console)) return kExitUsage;
 
   const std::string url = !options.to.empty() ? options.to : Cp1252ToUtf8(project.Extensions.Get("publish.url"));
   if (url.empty()) {
