@@ -293,6 +293,40 @@ TEST_F(PublishServerTest, AnEd25519KeyLogsInAndAChangedHostKeyIsAlwaysRefused) {
   EXPECT_EQ(UploadedCount(r.out), -1);
 }
 
+// known_hosts names the server with a key of one type and the server shows
+// one of another type: that is no unknown server to be accepted by the
+// user, even with the shown key's own fingerprint.
+TEST_F(PublishServerTest, AKnownHostShowingAKeyOfAnotherTypeIsRefused) {
+  const fs::path clientKey = dir_ / "home/.ssh/id_ed25519";
+  ASSERT_TRUE(Shell("ssh-keygen -q -t ed25519 -N '' -f '" + clientKey.string() + "'"));
+  remote_ = dir_ / "web";
+  const struct {
+    const char* known;
+    const char* shown;
+  } cases[] = {{"ed25519", "rsa"}, {"rsa", "ed25519"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.known) + " known, " + c.shown + " shown");
+    // The known key: a server's public key in known_hosts, as ssh writes it.
+    ssh_.hostKeyType = c.known;
+    ASSERT_EQ(ssh_.Start(dir_ / ("sshd-" + std::string(c.known)), ReadBytes(clientKey.string() + ".pub")), "");
+    const int port = ssh_.port();
+    const std::string knownLine = "[127.0.0.1]:" + std::to_string(port) + " " + ReadBytes(ssh_.HostKey().string() + ".pub");
+    ssh_.Stop();
+    testing::WriteBytes(dir_ / "home/.ssh/known_hosts", knownLine);
+
+    ssh_.hostKeyType = c.shown;
+    ASSERT_EQ(ssh_.Start(dir_ / ("sshd-" + std::string(c.shown)), ReadBytes(clientKey.string() + ".pub"), port), "");
+    url_ = "sftp://" + testing::SshServer::User() + "@127.0.0.1:" + std::to_string(port) + remote_.string() + "/";
+    const RunResult r = Publish("--accept-host-key " + ssh_.Fingerprint());
+    ssh_.Stop();
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("shows a key of another type (" + ssh_.Fingerprint() + ")"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Publishing is refused"), std::string::npos) << r.err;
+    EXPECT_TRUE(RemoteFiles().empty());
+    EXPECT_EQ(ReadBytes(dir_ / "home/.ssh/known_hosts"), knownLine) << "the refused key is not added";
+  }
+}
+
 TEST_F(PublishServerTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRefused) {
   StartFtp(true);
   if (::testing::Test::HasFatalFailure()) return;

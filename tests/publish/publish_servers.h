@@ -23,7 +23,7 @@ std::string ShellOutput(const std::string& command);
 class SshServer {
  public:
   ~SshServer() { Stop(); }
-  // Makes `folder` (host key "host_ed25519" unless it exists, config) and
+  // Makes `folder` (host key "host_TYPE" unless it exists, config) and
   // starts sshd on `port` (0: a free one), accepting the public keys in
   // `authorizedKeys`. Empty on success, else why it could not start.
   std::string Start(const std::filesystem::path& folder, const std::string& authorizedKeys, int port = 0);
@@ -32,6 +32,10 @@ class SshServer {
   int port() const { return port_; }
   // The host key's fingerprint, "SHA256:...".
   std::string Fingerprint() const;
+  // The host key's private file; its public key is beside it with ".pub".
+  std::filesystem::path HostKey() const { return folder_ / ("host_" + hostKeyType); }
+  // Set before Start: the type of the host key (ssh-keygen's -t).
+  std::string hostKeyType = "ed25519";
   // The user the tests log in as: the one running them.
   static std::string User();
   // Set before Start: the SFTP server reads the client's data slowly (about

@@ -120,8 +120,9 @@ std::string SshServer::User() {
 std::string SshServer::Start(const fs::path& folder, const std::string& authorizedKeys, int port) {
   folder_ = folder;
   fs::create_directories(folder);
-  if (!fs::exists(folder / "host_ed25519") &&
-      !Shell("ssh-keygen -q -t ed25519 -N '' -C test-host -f '" + (folder / "host_ed25519").string() + "'"))
+  const fs::path hostKey = HostKey();
+  if (!fs::exists(hostKey) &&
+      !Shell("ssh-keygen -q -t " + hostKeyType + " -N '' -C test-host -f '" + hostKey.string() + "'"))
     return "ssh-keygen could not make a host key";
   std::ofstream(folder / "authorized_keys") << authorizedKeys;
   ::chmod((folder / "authorized_keys").c_str(), 0600);
@@ -131,7 +132,7 @@ std::string SshServer::Start(const fs::path& folder, const std::string& authoriz
   port_ = port ? port : FreePort();
   std::ofstream(folder / "sshd_config") << "Port " << port_ << "\n"
                                         << "ListenAddress 127.0.0.1\n"
-                                        << "HostKey " << (folder / "host_ed25519").string() << "\n"
+                                        << "HostKey " << hostKey.string() << "\n"
                                         << "PidFile none\n"
                                         << "UsePAM no\n"
                                         << "StrictModes no\n"
@@ -166,7 +167,7 @@ void SshServer::Stop() {
 }
 
 std::string SshServer::Fingerprint() const {
-  const std::string out = ShellOutput("ssh-keygen -l -E sha256 -f '" + (folder_ / "host_ed25519.pub").string() + "'");
+  const std::string out = ShellOutput("ssh-keygen -l -E sha256 -f '" + HostKey().string() + ".pub" + "'");
   const size_t start = out.find("SHA256:");
   return start == std::string::npos ? "" : out.substr(start, out.find(' ', start) - start);
 }

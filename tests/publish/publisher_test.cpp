@@ -178,6 +178,39 @@ TEST_F(PublisherTest, UploadsOnlyWhatChangedEntryPagesLastAndRemovesOnlyItsOwnOl
   EXPECT_TRUE(prompter_.texts.empty());
 }
 
+// A removed file leaves the record: the next publish does not remove it
+// again, and the same file brought back later is uploaded, not taken for
+// one that is still on the server.
+TEST_F(PublisherTest, ARemovedFileLeavesTheRecordSoItReturnsWhenTheShopHasItAgain) {
+  Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"old.htm", "old"}});
+  FakeTransport server;
+  ASSERT_TRUE(Publish(server).ok);
+
+  fs::remove(out_ / "old.htm");
+  Build({{"index.htm", "frame"}, {"home.htm", "home"}});
+  server.calls.clear();
+  const PublishResult removed = Publish(server);
+  ASSERT_TRUE(removed.ok);
+  EXPECT_EQ(removed.removed, 1);
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"connect", "remove old.htm"}));
+  PublishManifest m;
+  ASSERT_TRUE(LoadManifest(ManifestPath(project_, target_.Url()), target_.Url(), m).ok());
+  EXPECT_EQ(m.files.count("old.htm"), 0u);
+  EXPECT_EQ(m.files.size(), 2u);
+
+  PublishPlan plan;
+  ASSERT_TRUE(MakePublishPlan(project_, out_.string(), target_, plan).ok());
+  EXPECT_TRUE(plan.removals.empty());
+  EXPECT_TRUE(plan.nothingToDo());
+
+  // The page comes back with the very bytes it had.
+  Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"old.htm", "old"}});
+  server.calls.clear();
+  ASSERT_TRUE(Publish(server).ok);
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"connect", "put old.htm"}));
+  EXPECT_EQ(server.remote["old.htm"], "old");
+}
+
 TEST_F(PublisherTest, AFailureStopsNamesTheFileAndTheNextPublishSendsOnlyTheRest) {
   Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"a.htm", "a"}, {"b.htm", "b"}, {"c.htm", "c"}});
   FakeTransport server;
