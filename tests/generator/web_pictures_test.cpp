@@ -105,6 +105,34 @@ TEST_F(WebPicturesTest, APhonePhotoBecomesUprightSmallJpegsForPreviewAndDetail) 
   EXPECT_NE(Shop("home_1.htm").find("SIMAGE=[<img src=\"home_1_pre1.jpg\" border=0 width=120>]"), std::string::npos);
 }
 
+// Tags that set the height: preview and detail of one source are two boxes
+// with a cache file each, and a changed size is made anew, not served from
+// the file of the old size.
+TEST_F(WebPicturesTest, PicturesSizedByHeightGetAFileForEachBoxAndFollowAChangedSize) {
+  WriteFile(dir_ / "photo.jpg", test::JpegOf(test::Quarters(1200, 900)));
+  AddProduct("photo.jpg", "photo.jpg");
+  project_.GraphicSizeChoice = sethochCheck;
+  struct Case {
+    int previewSize;
+    int previewWidth, previewHeight;  // detail 250 high: 667 x 500 every time
+  };
+  for (const Case& c : {Case{120, 320, 240}, Case{100, 267, 200}}) {
+    SCOPED_TRACE(c.previewSize);
+    project_.VorschauEd = c.previewSize;
+    ASSERT_TRUE(Run().completed);
+    EXPECT_TRUE(prompter_.messages.empty());
+    const Shown detail = Look(Shop("home_1_1.jpg"));
+    EXPECT_EQ(detail.width, 667);
+    EXPECT_EQ(detail.height, 500);
+    const Shown preview = Look(Shop("home_1_pre1.jpg"));
+    EXPECT_EQ(preview.width, c.previewWidth);
+    EXPECT_EQ(preview.height, c.previewHeight);
+    EXPECT_NE(Shop("home_1.htm").find("SIMAGE=[<img src=\"home_1_pre1.jpg\" border=0 height=" +
+                                      std::to_string(c.previewSize) + ">]"),
+              std::string::npos);
+  }
+}
+
 TEST_F(WebPicturesTest, SmallPicturesAreCopiedAndBmpBecomesPngUnderItsTag) {
   std::string png, bmp;
   EncodeDib(test::Quarters(60, 40), kSavePng, png);
