@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <set>
 
 #include "generator/TextConversions.h"
 #include "platform/Cp1252.h"
@@ -139,6 +140,16 @@ std::string Absolute(const std::string& base, const std::string& file) {
 }
 
 std::string TwoDecimalsPoint(double v) { return TwoDecimals(v, '.'); }
+
+// Shopping portals take ids of at most this many characters.
+constexpr size_t kFeedIdLimit = 50;
+
+// The first `limit` characters of UTF-8 text, cut between characters.
+std::string CutText(std::string_view utf8, size_t limit) {
+  size_t i = 0;
+  for (size_t count = 0; i < utf8.size() && count < limit; ++count) NextCodePoint(utf8, i);
+  return std::string(utf8.substr(0, i));
+}
 
 // A stable identifier of a product for the feed: its article number, or a
 // hash of its name when it has none.
@@ -408,16 +419,21 @@ std::string MerchantFeedXml(const ShopProject& project, const std::vector<Produc
   xml += "<title>" + XmlText(PlainText(project.CaptionEd)) + "</title>\n";
   xml += "<link>" + XmlText(base) + "</link>\n";
   xml += "<description>" + XmlText(PlainText(project.DescEd)) + "</description>\n";
-  std::vector<std::string> ids;
+  std::set<std::string> ids;
   for (const ProductFacts& p : products) {
     const ProductRecord& r = *p.node->Product;
-    std::string id = FeedId(*p.node);
-    // An id stands for one product only: a repeated one gets a suffix.
-    const std::string stem = id;
-    for (int n = 2; std::find(ids.begin(), ids.end(), id) != ids.end(); ++n) id = stem + "-" + std::to_string(n);
-    ids.push_back(id);
+    // An id stands for one product only: a repeated one gets a suffix. The
+    // limit applies before the comparison, and the suffix stays within it,
+    // so two ids that differ only past the limit still come out apart.
+    const std::string stem = CutText(FeedId(*p.node), kFeedIdLimit);
+    std::string id = stem;
+    for (int n = 2; ids.count(id); ++n) {
+      const std::string suffix = "-" + std::to_string(n);
+      id = CutText(stem, kFeedIdLimit - suffix.size()) + suffix;
+    }
+    ids.insert(id);
     xml += "<item>\n";
-    xml += "<g:id>" + XmlText(ShortenText(id, 50)) + "</g:id>\n";
+    xml += "<g:id>" + XmlText(id) + "</g:id>\n";
     xml += "<title>" + XmlText(ShortenText(PlainText(p.node->Text), 150)) + "</title>\n";
     const std::string description = ProductDescription(r);
     xml += "<description>" + XmlText(ShortenText(description.empty() ? PlainText(p.node->Text) : description, 5000)) +
