@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "project/ShopProject.h"
 
 namespace marlevo {
@@ -92,6 +94,53 @@ TEST(SearchData, HeadTagsNameAddressesOnlyWithAWebAddress) {
   EXPECT_EQ(without.find("://"), std::string::npos);
   EXPECT_NE(without.find("og:title"), std::string::npos);
   EXPECT_NE(without.substr(without.size() - 1), "\n");  // the page's own line end follows
+}
+
+// The feed's ids as they stand in feed.xml, in order.
+std::vector<std::string> FeedIds(const std::string& xml) {
+  std::vector<std::string> ids;
+  for (size_t at = xml.find("<g:id>"); at != std::string::npos; at = xml.find("<g:id>", at + 1)) {
+    const size_t start = at + 6;
+    ids.push_back(xml.substr(start, xml.find("</g:id>", start) - start));
+  }
+  return ids;
+}
+
+// A portal takes one item per id: every repeated id gets a suffix, and the
+// suffix survives the id's length limit of 50 characters.
+TEST(SearchData, FeedIdsStandForOneProductEach) {
+  ShopProject project;
+  CatalogNode* category = project.TreeView1.Root()->AddChild("C", kCategory);
+  const std::string a48(48, 'A'), a50(50, 'A');
+  const struct {
+    std::string articleNumber, name, id;  // id "": the name's own id, "+": the one before with "-2"
+  } cases[] = {
+      {"X", "Green tea", "X"},
+      {"X", "Black tea", "X-2"},
+      {"X-2", "White tea", "X-2-2"},  // its own number is taken already
+      {"<b>X</b>", "Red tea", "X-3"},  // the same number once its markup is gone
+      {"", "Mug", ""},
+      {"", "Mug", "+"},                // the same name in another place: the same id from the name
+      {a50 + "one", "Long one", a50},  // cut to the limit
+      {a50 + "two", "Long two", a48 + "-2"},
+  };
+  std::vector<ProductFacts> products;
+  for (const auto& c : cases) {
+    CatalogNode* n = category->AddChild(c.name, kActiveProduct);
+    n->Product = project.NewProductRecord();
+    n->Product->ArticleNumber = c.articleNumber;
+    products.push_back({n, "home_1_" + std::to_string(products.size() + 1) + ".htm", ""});
+  }
+  const std::vector<std::string> ids = FeedIds(MerchantFeedXml(project, products, "https://s.example/", "EUR"));
+  ASSERT_EQ(ids.size(), std::size(cases));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    if (cases[i].id == "+") EXPECT_EQ(ids[i], ids[i - 1] + "-2");
+    else if (cases[i].id.empty()) EXPECT_EQ(ids[i].size(), 9u) << ids[i];
+    else EXPECT_EQ(ids[i], cases[i].id);
+    EXPECT_LE(ids[i].size(), 50u);
+  }
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
 }
 
 }  // namespace
