@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "publish/Transport.h"
 
 namespace marlevo {
@@ -77,6 +78,8 @@ class FtpTransport : public Transport {
   Status Put(const std::string& localPath, const std::string& name,
              const std::function<void(uint64_t)>& sent) override;
   Status Remove(const std::string& name) override;
+  Status List(const std::string& folder, std::vector<std::string>& names, bool& missing) override;
+  Status Get(const std::string& path, size_t limit, std::string& bytes) override;
   std::string AcceptedKey() const override { return accepted_; }
 
  private:
@@ -294,6 +297,74 @@ Status FtpTransport::Remove(const std::string& name) {
   if (rc == CURLE_OK) return Status::Ok();
   if (rc == CURLE_QUOTE_ERROR && ReplySaysMissing(lastReply_)) return Status::Ok();
   return Status::Error(Reason(rc) + ".");
+}
+
+struct Download {
+  std::string* bytes;
+  size_t limit;
+  bool tooLarge = false;
+};
+
+size_t WriteDownload(char* data, size_t size, size_t count, void* user) {
+  auto* d = static_cast<Download*>(user);
+  const size_t n = size * count;
+  if (d->bytes->size() + n > d->limit) {
+    d->tooLarge = true;
+    return 0;  // curl ends the transfer
+  }
+  d->bytes->append(data, n);
+  return n;
+}
+
+// Later requests carry no body; should one come, it goes nowhere.
+size_t DiscardDownload(char*, size_t size, size_t count, void*) { return size * count; }
+
+Status FtpTransport::List(const std::string& folder, std::vector<std::string>& names, bool& missing) {
+  names.clear();
+  missing = false;
+  std::string listing;
+  Download d{&listing, 4 * 1024 * 1024};
+  Prepare();
+  const std::string url = folderUrl_ + UrlEncodePath(WithTrailingSlash(folder));
+  curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &WriteDownload);
+  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &d);
+  const CURLcode rc = Perform();
+  curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 0L);
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &DiscardDownload);
+  if (rc == CURLE_REMOTE_ACCESS_DENIED || rc == CURLE_REMOTE_FILE_NOT_FOUND) {
+    missing = true;
+    return Status::Ok();
+  }
+  if (rc != CURLE_OK) return Status::Error(Reason(rc) + ".");
+  // NLST names one entry a line; some servers prefix the folder.
+  size_t start = 0;
+  while (start < listing.size()) {
+    size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    std::string name = listing.substr(start, end - start);
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (!name.empty() && name != "." && name != "..") names.push_back(std::move(name));
+    start = end + 1;
+  }
+  return Status::Ok();
+}
+
+Status FtpTransport::Get(const std::string& path, size_t limit, std::string& bytes) {
+  bytes.clear();
+  Download d{&bytes, limit};
+  Prepare();
+  const std::string url = folderUrl_ + UrlEncodePath(path);
+  curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &WriteDownload);
+  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &d);
+  const CURLcode rc = Perform();
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &DiscardDownload);
+  if (d.tooLarge) return Status::Error("it is larger than " + std::to_string(limit) + " bytes.");
+  if (rc != CURLE_OK) return Status::Error(Reason(rc) + ".");
+  return Status::Ok();
 }
 
 }  // namespace

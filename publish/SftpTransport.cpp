@@ -48,6 +48,8 @@ class SftpTransport : public Transport {
   Status Put(const std::string& localPath, const std::string& name,
              const std::function<void(uint64_t)>& sent) override;
   Status Remove(const std::string& name) override;
+  Status List(const std::string& folder, std::vector<std::string>& names, bool& missing) override;
+  Status Get(const std::string& path, size_t limit, std::string& bytes) override;
 
  private:
   // The reason of the last failure: the SFTP status, or the session's error
@@ -261,6 +263,53 @@ Status SftpTransport::Remove(const std::string& name) {
   if (sftp_unlink(sftp_, path.c_str()) == SSH_OK) return Status::Ok();
   if (ssh_is_connected(session_) && sftp_get_error(sftp_) == SSH_FX_NO_SUCH_FILE) return Status::Ok();
   return Status::Error(Reason() + ".");
+}
+
+Status SftpTransport::List(const std::string& folder, std::vector<std::string>& names, bool& missing) {
+  names.clear();
+  missing = false;
+  const std::string path = folder_ + folder;
+  sftp_dir dir = sftp_opendir(sftp_, path.c_str());
+  if (!dir) {
+    const int code = ssh_is_connected(session_) ? sftp_get_error(sftp_) : SSH_FX_CONNECTION_LOST;
+    if (code == SSH_FX_NO_SUCH_FILE || code == SSH_FX_NO_SUCH_PATH) {
+      missing = true;
+      return Status::Ok();
+    }
+    return Status::Error(Reason() + ".");
+  }
+  while (sftp_attributes a = sftp_readdir(sftp_, dir)) {
+    if (a->type == SSH_FILEXFER_TYPE_REGULAR && a->name) names.emplace_back(a->name);
+    sftp_attributes_free(a);
+  }
+  const bool complete = sftp_dir_eof(dir) != 0;
+  sftp_closedir(dir);
+  if (!complete) return Status::Error(Reason() + ".");
+  return Status::Ok();
+}
+
+Status SftpTransport::Get(const std::string& name, size_t limit, std::string& bytes) {
+  bytes.clear();
+  const std::string path = folder_ + name;
+  sftp_file file = sftp_open(sftp_, path.c_str(), O_RDONLY, 0);
+  if (!file) return Status::Error(Reason() + ".");
+  std::vector<char> buf(64 * 1024);
+  Status status;
+  for (;;) {
+    const ssize_t n = sftp_read(file, buf.data(), buf.size());
+    if (n < 0) {
+      status = Status::Error(Reason() + ".");
+      break;
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > limit) {
+      status = Status::Error("it is larger than " + std::to_string(limit) + " bytes.");
+      break;
+    }
+    bytes.append(buf.data(), static_cast<size_t>(n));
+  }
+  sftp_close(file);
+  return status;
 }
 
 }  // namespace

@@ -4,6 +4,14 @@ namespace marlevo {
 
 std::string TemporaryRemoteName(const std::string& name) { return "." + name + ".marlevo-part"; }
 
+Status Transport::List(const std::string&, std::vector<std::string>&, bool&) {
+  return Status::Error("this connection cannot list files.");
+}
+
+Status Transport::Get(const std::string&, size_t, std::string&) {
+  return Status::Error("this connection cannot download files.");
+}
+
 std::unique_ptr<Transport> MakeTransport(const PublishTarget& target, ConnectOptions options) {
   if (target.protocol == PublishProtocol::Sftp) return MakeSftpTransport(target, std::move(options));
   return MakeFtpTransport(target, std::move(options));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Status.h"
 #include "publish/PublishTarget.h"
@@ -43,6 +44,12 @@ class Transport {
                      const std::function<void(uint64_t)>& sent) = 0;
   // Removes `name` from the target folder; one that is already gone is no error.
   virtual Status Remove(const std::string& name) = 0;
+  // The names of the regular files in `folder`, a folder below the target
+  // folder ("orders"); `missing` tells that there is no such folder.
+  virtual Status List(const std::string& folder, std::vector<std::string>& names, bool& missing);
+  // Downloads `path` (below the target folder) into `bytes`; a file of more
+  // than `limit` bytes is refused.
+  virtual Status Get(const std::string& path, size_t limit, std::string& bytes);
   // The certificate key the user accepted during Connect (FTPS), to be
   // pinned for the next publish; "" when none was accepted.
   virtual std::string AcceptedKey() const { return ""; }
