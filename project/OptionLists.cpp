@@ -1,9 +1,9 @@
 #include "project/OptionLists.h"
 
-#include <cctype>
+#include "project/MoneyText.h"
+
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace marlevo {
 
@@ -34,44 +34,7 @@ std::string FormatCost(double value, char separator) {
   return text;
 }
 
-Status ParseCost(const std::string& text, char separator, double& value) {
-  const Status invalid = Status::Error("'" + text + "' is not a valid floating point value");
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n && text[i] == ' ') ++i;
-  size_t end = n;
-  while (end > i && text[end - 1] == ' ') --end;
-  std::string c_form;  // the number in the C locale's notation for strtod
-  if (i < end && (text[i] == '+' || text[i] == '-')) c_form += text[i++];
-  size_t digits = 0;
-  bool seenSeparator = false;
-  for (; i < end; ++i) {
-    const char ch = text[i];
-    if (std::isdigit(static_cast<unsigned char>(ch))) {
-      c_form += ch;
-      ++digits;
-    } else if ((ch == separator || ch == '.' || ch == ',') && !seenSeparator) {
-      c_form += '.';
-      seenSeparator = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) return invalid;
-  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
-    c_form += 'E';
-    ++i;
-    if (i < end && (text[i] == '+' || text[i] == '-')) c_form += text[i++];
-    size_t expDigits = 0;
-    for (; i < end && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++expDigits) c_form += text[i];
-    if (expDigits == 0) return invalid;
-  }
-  if (i != end) return invalid;
-  const double parsed = std::strtod(c_form.c_str(), nullptr);
-  if (!std::isfinite(parsed)) return invalid;
-  value = parsed;
-  return Status::Ok();
-}
+Status ParseCost(const std::string& text, char /*separator*/, double& value) { return ReadMoney(text, value); }
 
 bool AddOption(std::vector<OptionEntry>& list, OptionDialog& dialog, char separator) {
   // The cost keeps the dialog's last value; only the name starts empty.

@@ -18,11 +18,9 @@ namespace marlevo {
 // 15 significant digits, with `separator` as the decimal separator ("5.00", "4,50").
 std::string FormatCost(double value, char separator);
 
-// A cost text: optional blanks and sign, digits with at most one decimal
-// mark, an optional exponent. The mark may be `separator` (the locale's) or
-// the other of '.' and ',', so a cost stored under one locale reads under
-// the other ("4.90" under de_DE, "4,90" under en_US). Fails with the
-// conversion error's message when the text is no such number.
+// A cost text, read by the one money rule of MoneyText.h (ReadMoney); the
+// locale's `separator` is not consulted, so a text reads the same on every
+// machine. Kept for the window's callers until they call ReadMoney.
 Status ParseCost(const std::string& text, char separator, double& value);
 
 // The dialog that edits one shipping kind or payment option. It keeps the

@@ -37,6 +37,8 @@ PACKAGES=(
   libsodium-dev libsqlite3-dev sqlite3 libcairo2-dev libpango1.0-dev
   # help file
   fp-utils
+  # the German locale that the money and locale tests build under
+  locales
 )
 
 missing=()
@@ -51,6 +53,13 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Tests build the same shop under C and de_DE.UTF-8.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen
 fi
 
 # npm comes with the nodejs package on some machines and separately on others.

@@ -83,33 +83,6 @@ TEST(FormatCost, TwoDecimalsWithTheLocaleSeparator) {
   for (const Case& c : cases) EXPECT_EQ(FormatCost(c.value, c.sep), c.text) << c.value << " " << c.sep;
 }
 
-TEST(ParseCost, ReadsEitherDecimalMark) {
-  struct Case {
-    const char* text;
-    char sep;
-    bool ok;
-    double value;
-  } cases[] = {
-      {"5", '.', true, 5},         {"5", ',', true, 5},       {"4,50", ',', true, 4.5},
-      {"4.50", '.', true, 4.5},    {" -3 ", '.', true, -3},   {"1.5E2", '.', true, 150},
-      {".5", '.', true, 0.5},      {"4,50", '.', true, 4.5},  {"4.90", ',', true, 4.9},
-      {"1.234,56", ',', false, 0}, {"1,5.0", '.', false, 0},  {"4;50", ';', true, 4.5},
-      {"", '.', false, 0},         {"abc", '.', false, 0},    {"1.2.3", '.', false, 0},
-      {"5 EUR", '.', false, 0},    {"1e", '.', false, 0},     {"1e999", '.', false, 0},
-  };
-  for (const Case& c : cases) {
-    double v = -99;
-    const Status s = ParseCost(c.text, c.sep, v);
-    EXPECT_EQ(s.ok(), c.ok) << '"' << c.text << "\" " << c.sep;
-    if (c.ok) {
-      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
-    } else {
-      EXPECT_EQ(v, -99) << c.text;
-      EXPECT_EQ(s.message(), std::string("'") + c.text + "' is not a valid floating point value");
-    }
-  }
-}
-
 TEST(OptionList, AddStartsWithEmptyNameAndTheLastCostAndAppends) {
   std::vector<OptionEntry> list = {{"With postal mail", "5"}};
   FakeOptionDialog dialog;
