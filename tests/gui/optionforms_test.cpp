@@ -76,10 +76,15 @@ TEST(VersandForm, CostShowsTwoDecimalsAndReadsEitherMark) {
       QTest::keyClicks(form.RxSpinEdit1, typed);
       EXPECT_DOUBLE_EQ(form.Cost(), 4.9) << typed;
     }
-    // Two marks are no number: the last value stands.
-    form.SetCost(3);
+    // Thousands groups read in either notation; an ambiguous text or no
+    // number leaves the last value standing.
     form.RxSpinEdit1->findChild<QLineEdit*>()->setText("1.234,5");
-    EXPECT_EQ(form.Cost(), 3);
+    EXPECT_DOUBLE_EQ(form.Cost(), 1234.5);
+    for (const char* typed : {"1.234", "1.2.3"}) {
+      form.SetCost(3);
+      form.RxSpinEdit1->findChild<QLineEdit*>()->setText(typed);
+      EXPECT_EQ(form.Cost(), 3) << typed;
+    }
   }
   QLocale::setDefault(QLocale::c());
 }
