@@ -7,11 +7,18 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "installer/CopyTransaction.h"
 #include "installer/DesktopEntry.h"
+#include "installer/InstallRecord.h"
 #include "installer/Integration.h"
 #include "installer/ListPaths.h"
 #include "installer/UninstallKey.h"
@@ -56,39 +63,114 @@ void OpenOrStart(const std::string& file, const InstallServices& services) {
   }
 }
 
+// The umask of a scope; none given keeps the process's own.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(std::optional<mode_t> mask) : set_(mask.has_value()) {
+    if (set_) old_ = ::umask(*mask);
+  }
+  ~ScopedUmask() {
+    if (set_) ::umask(old_);
+  }
+
+ private:
+  bool set_;
+  mode_t old_ = 0;
+};
+
+volatile sig_atomic_t gCaughtSignal = 0;
+
+extern "C" void NoteSignal(int signal) { gCaughtSignal = signal; }
+
+// SIGINT, SIGTERM and SIGHUP only noted while the installation can still be
+// undone; the copy loop and the renames look at the note.
+class SignalGuard {
+ public:
+  SignalGuard() {
+    gCaughtSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &old_[i]);
+  }
+  ~SignalGuard() { Restore(); }
+  const volatile sig_atomic_t& caught() const { return gCaughtSignal; }
+  // The old reactions back; a signal that came meanwhile is delivered again.
+  void Restore() {
+    if (restored_) return;
+    restored_ = true;
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    // An interrupted installation has been undone by now: the program ends
+    // as the signal asks.
+    if (const int late = gCaughtSignal) raise(late);
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old_[3] {};
+  bool restored_ = false;
+};
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The name of an account, or its number.
+std::string UserName(uid_t uid) {
+  const passwd* pw = getpwuid(uid);
+  return pw && pw->pw_name ? pw->pw_name : "user " + std::to_string(uid);
+}
+
 }  // namespace
 
-InstallEnvironment DetectInstallEnvironment() {
+InstallEnvironment UserEnvironment(const std::string& home, const std::string& dataHome,
+                                   const std::string& configHome) {
   InstallEnvironment env;
-  env.sourceFolder = ProgramFolder();
-  env.perUser = geteuid() != 0;
-  const std::string home = UserHomeFolder();
+  env.perUser = true;
   env.homeFolder = home;
-  // Relative values are to be ignored, as the desktop does.
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const std::string dataHome = data && data[0] == '/' ? WithTrailingSlash(data) : home + ".local/share/";
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::string configHome = config && config[0] == '/' ? WithTrailingSlash(config) : home + ".config/";
-  const char* stagingRoot = std::getenv("TANDREL_ROOT");
-  std::string root = stagingRoot ? stagingRoot : "";
-  while (!root.empty() && root.back() == '/') root.pop_back();
-  if (env.perUser) {
-    env.baseFolder = dataHome;
-    env.dataFolder = dataHome;
-    env.mergedMenuFolder = configHome + "menus/applications-merged/";
-    env.binFolder = home + ".local/bin/";
-    env.desktopFolder = UserDirsEntry("XDG_DESKTOP_DIR", home);
-    if (env.desktopFolder.empty()) env.desktopFolder = home + "Desktop/";
-  } else {
-    // Every user's: the folders desktops read for all accounts.
-    env.baseFolder = root + "/opt/";
-    env.programFolder = root + "/usr/local/bin/";
-    env.uninstallFolder = root + "/var/lib/tandrel/uninstall/";
-    env.dataFolder = root + "/usr/local/share/";
-    env.mergedMenuFolder = root + "/etc/xdg/menus/applications-merged/";
-    env.binFolder = root + "/usr/local/bin/";
-  }
+  const std::string data = dataHome.empty() ? home + ".local/share/" : WithTrailingSlash(dataHome);
+  const std::string config = configHome.empty() ? home + ".config/" : WithTrailingSlash(configHome);
+  env.baseFolder = data;
+  env.dataFolder = data;
+  env.mergedMenuFolder = config + "menus/applications-merged/";
+  env.binFolder = home + ".local/bin/";
+  env.desktopFolder = UserDirsEntry("XDG_DESKTOP_DIR", home);
+  if (env.desktopFolder.empty()) env.desktopFolder = home + "Desktop/";
   env.menuFolder = env.dataFolder + "applications/";
+  return env;
+}
+
+InstallEnvironment MachineEnvironment(const std::string& stagingRoot) {
+  std::string root = stagingRoot;
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  InstallEnvironment env;
+  // Every user's: the folders desktops read for all accounts.
+  env.perUser = false;
+  env.baseFolder = root + "/opt/";
+  env.programFolder = root + "/usr/local/bin/";
+  env.uninstallFolder = root + "/var/lib/tandrel/uninstall/";
+  env.dataFolder = root + "/usr/local/share/";
+  env.mergedMenuFolder = root + "/etc/xdg/menus/applications-merged/";
+  env.binFolder = root + "/usr/local/bin/";
+  env.menuFolder = env.dataFolder + "applications/";
+  return env;
+}
+
+InstallEnvironment DetectInstallEnvironment() {
+  const std::string home = UserHomeFolder();
+  InstallEnvironment env;
+  if (geteuid() != 0) {
+    // Relative values are to be ignored, as the desktop does.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    env = UserEnvironment(home, data && data[0] == '/' ? data : "", config && config[0] == '/' ? config : "");
+  } else {
+    const char* stagingRoot = std::getenv("TANDREL_ROOT");
+    env = MachineEnvironment(stagingRoot ? stagingRoot : "");
+    env.homeFolder = home;
+  }
+  env.sourceFolder = ProgramFolder();
   return env;
 }
 
@@ -139,7 +221,8 @@ std::string GroupFolder(const InstallEnvironment& env, const InstallList& list) 
   return WithTrailingSlash(env.menuFolder + ListPath(list.GroupName));
 }
 
-EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::string& destination) {
+EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::string& destination,
+                         const std::string& filesFrom) {
   EntryShortcut shortcut;
   if (entry.Action == kUninstallMarker) {
     if (perUser) shortcut.linkName = "Uninstall";
@@ -149,7 +232,7 @@ EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::str
   }
   if (shortcut.linkName.empty()) return shortcut;
   const std::string target = destination + ListPath(entry.FileName);
-  const bool program = IsProgramFile(target);
+  const bool program = IsProgramFile((filesFrom.empty() ? destination : filesFrom) + ListPath(entry.FileName));
   // Programs here rarely carry an extension: the execute bit marks them too.
   shortcut.onDesktop = entry.Action != kUninstallMarker && (HasExeExtension(entry.FileName) || program);
   shortcut.entry.name = LastPart(shortcut.linkName);
@@ -159,12 +242,12 @@ EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::str
   return shortcut;
 }
 
-std::string FinalMessage(bool desktopShortcuts, bool startAfterInstall, bool perUser) {
+std::string FinalMessage(bool menuEntries, bool desktopShortcuts, bool startAfterInstall, bool perUser) {
   std::string text = "The installation is now complete.";
   if (!perUser) {
-    text += " A start menu entry has been created for every user.";
+    if (menuEntries) text += " A start menu entry has been created for every user.";
     if (desktopShortcuts) text += " Linux has no desktop shared by all users, so no desktop shortcut has been made.";
-  } else {
+  } else if (menuEntries) {
     text += desktopShortcuts ? " A start menu entry and a shortcut on the desktop has been created."
                              : " A start menu entry has been created.";
   }
@@ -177,9 +260,22 @@ std::string CopyErrorText(const std::string& source, const std::string& target, 
          reason + "\r\nNothing has been installed.";
 }
 
-InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment& env, const InstallChoices& choices,
+std::string InterruptedText(int signal) {
+  const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
+  return std::string("The installation was interrupted by ") + name + ". Nothing has been installed.";
+}
+
+InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment& env, const InstallChoices& chosen,
                                Prompter& prompter, InstallProgress& progress, const InstallServices& services) {
   InstallOutcome outcome;
+  InstallChoices choices = chosen;
+  // Started by root, the program would write root's files into the home of
+  // whoever called the installer.
+  if (!env.perUser) choices.startAfterInstall = false;
+  // Every user's files get the modes a package would give them.
+  ScopedUmask umaskForAll(env.perUser ? std::optional<mode_t>() : std::optional<mode_t>(022));
+  SignalGuard signals;
+
   char* cwd = getcwd(nullptr, 0);
   const std::string here = cwd ? cwd : "/";
   std::free(cwd);
@@ -201,30 +297,84 @@ InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment
   };
   std::vector<Copy> copies;
   std::vector<uint64_t> destSizes, programSizes;
+  std::set<std::string> targets;
   for (const InstallEntry& entry : list.entries) {
     const std::string file = ListPath(entry.FileName);
     const bool toPrograms = entry.Action == kUninstallMarker && !env.perUser;
     copies.push_back({source + file, (toPrograms ? env.programFolder : dest) + file});
+    targets.insert(copies.back().to);
     struct stat st {};
     if (stat(copies.back().from.c_str(), &st) == 0 && S_ISREG(st.st_mode))
       (toPrograms ? programSizes : destSizes).push_back(static_cast<uint64_t>(st.st_size));
   }
+  if (!env.perUser) {
+    // What every user runs must be changeable by root alone.
+    std::vector<std::string> folders = {dest};
+    for (const Copy& c : copies)
+      if (c.to.rfind(dest, 0) == 0) folders.push_back(FolderOf(c.to));
+    for (const std::string& folder : folders) {
+      struct stat st {};
+      if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+      if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return refuse("The folder " + WithTrailingSlash(folder) + " belongs to another user or may be changed by others (" +
+                      UserName(st.st_uid) + ", mode " + mode +
+                      "). A program for every user must lie in a folder that only root can change. "
+                      "Nothing has been installed.");
+      }
+    }
+  }
+
+  // An earlier installation in the same place: its list and record tell what
+  // it made, so that what this list no longer names goes.
+  InstallList previous;
+  const bool reinstall = WithoutTrailingSlash(dest) != WithoutTrailingSlash(source) && ReadInstallList(dest, previous);
+  InstallRecord previousRecord;
+  const bool hadRecord = reinstall && ReadRecord(dest, previousRecord);
+  const InstallEnvironment previousEnv = hadRecord ? EnvironmentOf(previousRecord) : env;
+  IntegrationPlan previousPlan;
+  if (reinstall) previousPlan = PlanIntegration(previous, previousEnv, dest, true);
+
+  const IntegrationPlan plan = PlanIntegration(list, env, dest, choices.desktopShortcuts, source);
+  std::string keyPath, keyText;
+  for (const InstallEntry& entry : list.entries) {
+    if (entry.Action != kUninstallMarker || env.perUser) continue;
+    keyPath = env.uninstallFolder + ListPath(list.FolderName);
+    keyText = UninstallKeyText(Cp1252ToUtf8(list.FolderName), env.programFolder + ListPath(entry.FileName), dest);
+  }
+
+  // Temporaries that a killed run left beside any of the files.
+  for (const std::string& target : targets) (void)RemoveLeftovers(target);
+  for (const MadeFile& file : plan.files) (void)RemoveLeftovers(file.path);
+  if (!keyPath.empty()) (void)RemoveLeftovers(keyPath);
+  (void)RemoveLeftovers(dest + kRecordFileName);
 
   CopyTransaction copy;
+  copy.SetInterruptFlag(&signals.caught());
+  auto interrupted = [&] {
+    copy.Rollback();
+    outcome.interruptedBy = signals.caught();
+    return refuse(InterruptedText(outcome.interruptedBy));
+  };
   // The base folder is one the system always has on other platforms; here a
   // fresh account or a staging root may lack it. The destination itself is
   // made one level deep only.
   if (!env.baseFolder.empty()) (void)copy.MakeFolderPath(env.baseFolder);
-  if (Status made = copy.MakeFolder(dest); !made)
+  if (Status made = copy.MakeFolder(dest); !made) {
+    copy.Rollback();
     return refuse("The destination folder " + dest + " cannot be created:\r\n" + made.message() +
                   "\r\nNothing has been installed.");
+  }
   for (const auto& [folder, sizes] : {std::pair{dest, destSizes}, std::pair{env.programFolder, programSizes}}) {
     if (sizes.empty()) continue;
     const SpaceCheck space = CheckFreeSpace(folder, sizes);
-    if (!space.enough())
+    if (!space.enough()) {
+      copy.Rollback();
       return refuse("There is not enough free space in " + folder + ":\r\n" + SystemErrorText(ENOSPC) + " (" +
                     std::to_string((space.needed + 1023) / 1024) + " KiB needed, " +
                     std::to_string(space.available / 1024) + " KiB free)\r\nNothing has been installed.");
+    }
   }
   progress.Show();
 
@@ -242,32 +392,75 @@ InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment
     }
     if (staged) staged = copy.Stage(c.from, c.to);
     progress.SetBusy(false);
+    if (signals.caught()) return interrupted();
     if (!staged) {
       copy.Rollback();
       outcome.failedCopies = 1;
       return refuse(CopyErrorText(c.from, c.to, staged.message()));
     }
   }
+
+  // The menu entries, links and icons, and the uninstall key: made with the
+  // files, or not at all.
+  Status integrated = StageIntegration(plan, copy);
+  if (integrated && !keyPath.empty()) {
+    if (Status made = copy.MakeFolderPath(FolderOf(keyPath)); !made) {
+      integrated = Status::Error(WithoutTrailingSlash(FolderOf(keyPath)) + ": " + made.message());
+    } else if (Status staged = copy.StageText(keyText, keyPath, false); !staged) {
+      integrated = Status::Error(keyPath + ": " + staged.message());
+    }
+  }
+  if (signals.caught()) return interrupted();
+  if (!integrated) {
+    copy.Rollback();
+    outcome.integrationFailed = true;
+    return refuse("This could not be made:\r\n" + integrated.message() + "\r\nNothing has been installed.");
+  }
+
+  // What the earlier installation made and this one does not.
+  std::set<std::string> planned = targets;
+  for (const MadeFile& file : plan.files) planned.insert(file.path);
+  if (reinstall) {
+    for (const InstallEntry& entry : previous.entries) {
+      const bool toPrograms = entry.Action == kUninstallMarker && !previousEnv.perUser;
+      const std::string old = (toPrograms ? previousEnv.programFolder : dest) + ListPath(entry.FileName);
+      if (!planned.count(old)) (void)copy.StageRemoval(old);
+    }
+    for (const MadeFile& file : previousPlan.files)
+      if (!planned.count(file.path) && StillAsMade(file)) (void)copy.StageRemoval(file.path);
+  }
+
+  InstallRecord record = RecordOf(env);
+  if (hadRecord)
+    for (const std::string& folder : previousRecord.madeFolders)
+      if (FolderExists(folder)) record.madeFolders.push_back(folder);
+  for (const std::string& folder : copy.madeFolders())
+    if (std::find(record.madeFolders.begin(), record.madeFolders.end(), folder) == record.madeFolders.end())
+      record.madeFolders.push_back(folder);
+  if (hadRecord) record.generated = previousRecord.generated;
+  // The caches the desktop's tools are about to create.
+  auto generates = [&](const std::string& cache, const std::string& what) {
+    if (!Exists(cache) && std::find(record.generated.begin(), record.generated.end(), what) == record.generated.end())
+      record.generated.push_back(what);
+  };
+  if (plan.menu && services.menuChanged) generates(env.menuFolder + "mimeinfo.cache", env.menuFolder + "mimeinfo.cache");
+  if (plan.mime && services.mimeChanged) generates(env.dataFolder + "mime/mime.cache", env.dataFolder + "mime/");
+  if (Status staged = copy.StageText(RecordText(record), dest + kRecordFileName, false); !staged) {
+    copy.Rollback();
+    outcome.integrationFailed = true;
+    return refuse("This could not be made:\r\n" + dest + kRecordFileName + ": " + staged.message() +
+                  "\r\nNothing has been installed.");
+  }
+
   if (Status placed = copy.Commit(); !placed) {
+    if (signals.caught()) return interrupted();
     outcome.failedCopies = 1;
     return refuse("The installed files could not be put in place:\r\n" + placed.message() +
                   "\r\nNothing has been installed.");
   }
+  // Complete: a signal from here on ends the program as it asks.
+  signals.Restore();
 
-  for (const InstallEntry& entry : list.entries) {
-    if (entry.Action != kUninstallMarker || env.perUser) continue;
-    const Status key = WriteUninstallKey(env.uninstallFolder, ListPath(list.FolderName), Cp1252ToUtf8(list.FolderName),
-                                         env.programFolder + ListPath(entry.FileName), dest);
-    if (!key) {
-      prompter.Show("The uninstall program could not be registered:\r\n" + key.message(), "Error",
-                    MessageIcon::Warning);
-      outcome.uninstallKeyFailed = true;
-    }
-  }
-
-  const IntegrationPlan plan = PlanIntegration(list, env, dest, choices.desktopShortcuts);
-  // Failures to write an entry are not reported, as they block nothing.
-  (void)WriteIntegration(plan);
   for (const InstallEntry& entry : list.entries) {
     const EntryShortcut shortcut = ShortcutOf(entry, env.perUser, dest);
     if (!shortcut.linkName.empty() && shortcut.onDesktop) outcome.startFile = shortcut.entry.target;
@@ -279,8 +472,12 @@ InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment
     if (entry.Action == kOpenMarker && services.opener) (void)services.opener->Open(dest + ListPath(entry.FileName));
 
   if (!choices.silent) {
-    prompter.Show(FinalMessage(choices.desktopShortcuts, choices.startAfterInstall, env.perUser), kFinalCaption,
-                  MessageIcon::Information);
+    bool onDesktop = false;
+    for (const MadeFile& file : plan.files)
+      if (!env.desktopFolder.empty() && file.path.rfind(env.desktopFolder, 0) == 0) onDesktop = true;
+    prompter.Show(FinalMessage(plan.menu, env.perUser ? onDesktop : choices.desktopShortcuts,
+                               choices.startAfterInstall && !outcome.startFile.empty(), env.perUser),
+                  kFinalCaption, MessageIcon::Information);
     progress.Close();
     if (!outcome.startFile.empty() && choices.startAfterInstall) OpenOrStart(outcome.startFile, services);
   } else {

@@ -38,6 +38,13 @@ struct InstallEnvironment {
 // front of every machine-wide folder.
 InstallEnvironment DetectInstallEnvironment();
 
+// The per-user folders below `home` (with '/'), with the data and
+// configuration folders given ("" for the defaults below the home).
+InstallEnvironment UserEnvironment(const std::string& home, const std::string& dataHome = "",
+                                   const std::string& configHome = "");
+// The machine-wide folders, each below `root` ("" for the real system).
+InstallEnvironment MachineEnvironment(const std::string& root);
+
 // The destination as typed, made absolute: a leading "~" is the home folder
 // (`home`), a relative path is taken from `currentFolder`; a '/' is added.
 // "" for a destination that is empty or blank, which is refused.
@@ -85,11 +92,12 @@ struct InstallServices {
 InstallServices SystemServices(ShellOpener& opener);
 
 struct InstallOutcome {
-  bool refused = false;      // nothing was done: no destination, no room, or a failed copy (all undone)
-  int failedCopies = 0;
-  bool uninstallKeyFailed = false;
+  bool refused = false;      // nothing was done: no destination, no room, a failure (all undone)
+  int failedCopies = 0;      // a file that could not be copied or put in place
+  bool integrationFailed = false;  // an entry, link, icon or the uninstall key could not be made
+  int interruptedBy = 0;     // the signal (SIGINT, SIGTERM, SIGHUP) that stopped it
   std::string startFile;  // the last executable that got a start-menu entry
-  bool ok() const { return !refused && failedCopies == 0 && !uninstallKeyFailed; }
+  bool ok() const { return !refused && failedCopies == 0 && !integrationFailed && interruptedBy == 0; }
 };
 
 // The start-menu folder of the list's group, with a trailing '/'.
@@ -101,21 +109,34 @@ struct EntryShortcut {
   bool onDesktop = false;  // a program: also on the desktop, and a start file
   DesktopEntry entry;
 };
-EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::string& destination);
+// Whether it is a program is read from `filesFrom` + its file name ("" for
+// the destination).
+EntryShortcut ShortcutOf(const InstallEntry& entry, bool perUser, const std::string& destination,
+                         const std::string& filesFrom = "");
 
-// The message shown at the end, by the two choices only; a machine-wide
-// installation says instead that no desktop has room for every user.
-std::string FinalMessage(bool desktopShortcuts, bool startAfterInstall, bool perUser = true);
+// The message shown at the end, naming only what was made: menu entries,
+// desktop shortcuts, and the start that follows. A machine-wide
+// installation says instead that no desktop has room for every user, when
+// desktop shortcuts were asked for.
+std::string FinalMessage(bool menuEntries, bool desktopShortcuts, bool startAfterInstall, bool perUser = true);
 inline constexpr const char* kFinalCaption = "Installation finished";
 
 // The message of a copy that failed, with the system's reason.
 std::string CopyErrorText(const std::string& source, const std::string& target, const std::string& reason);
 
-// Runs the whole installation. The copies are all or nothing: each file
-// goes to a temporary name in its folder and is renamed into place only when
-// every file is complete; a failure removes what the run made, restores
-// what it replaced, writes no entries and no uninstall key, and is shown in
-// one message instead of the final one.
+// The message of an installation stopped by a signal.
+std::string InterruptedText(int signal);
+
+// Runs the whole installation. It is all or nothing: each file, menu entry,
+// link, icon, the uninstall key and the record go to temporary names in
+// their folders and are renamed into place only when everything is ready;
+// a failure, or SIGINT, SIGTERM or SIGHUP, removes what the run made,
+// restores what it replaced, and is shown in one message instead of the
+// final one. A reinstallation removes what the earlier list named and this
+// one does not, and what earlier runs left when they were killed. For every
+// user, folders get 0755 and files 0755 or 0644 whatever the umask, an
+// existing destination must belong to root and be writable by root alone,
+// and the program is not started (it would run as root).
 InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment& env, const InstallChoices& choices,
                                Prompter& prompter, InstallProgress& progress, const InstallServices& services);
 

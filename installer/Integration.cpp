@@ -111,37 +111,14 @@ std::string MenuText(const std::vector<std::string>& levels, const std::string& 
   return text + "</Menu>\n";
 }
 
-Status WriteOne(const MadeFile& file) {
-  if (Status made = MakeFolderPath(FolderOf(file.path)); !made) return made;
-  if (file.link) {
-    struct stat st {};
-    // A program of that name that is not our link stays where it is.
-    if (lstat(file.path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) return Status::Ok();
-    const std::string temp = FolderOf(file.path) + "." + LastPart(file.path) + ".link";
-    unlink(temp.c_str());
-    if (symlink(file.content.c_str(), temp.c_str()) != 0 || rename(temp.c_str(), file.path.c_str()) != 0) {
-      const int err = errno;
-      unlink(temp.c_str());
-      return Status::Error("Cannot link " + file.path + ": " + SystemErrorText(err));
-    }
-    return Status::Ok();
-  }
-  SafeFileWriter out;
-  Status status = out.Open(file.path);
-  if (status) status = out.Write(file.content);
-  if (status) status = out.Commit();
-  if (status && chmod(file.path.c_str(), file.executable ? 0755 : 0644) != 0)
-    status = Status::Error("Cannot set the mode of " + file.path + ": " + SystemErrorText(errno));
-  return status;
-}
-
 }  // namespace
 
 IntegrationPlan PlanIntegration(const InstallList& list, const InstallEnvironment& env, const std::string& destination,
-                                bool desktopShortcuts) {
+                                bool desktopShortcuts, const std::string& filesFrom) {
   IntegrationPlan plan;
   const std::string title = Cp1252ToUtf8(list.ProductTitle);
-  const std::string desktopData = destination + "desktop/";
+  const std::string from = filesFrom.empty() ? destination : filesFrom;
+  const std::string desktopData = from + "desktop/";
   auto templateOf = [&](const InstallEntry& entry) {
     return desktopData + LastPart(ListPath(entry.FileName)) + ".desktop";
   };
@@ -149,7 +126,7 @@ IntegrationPlan PlanIntegration(const InstallList& list, const InstallEnvironmen
   // The product's look: the first program that brings its own entry.
   DesktopKeys product;
   for (const InstallEntry& entry : list.entries) {
-    const EntryShortcut shortcut = ShortcutOf(entry, env.perUser, destination);
+    const EntryShortcut shortcut = ShortcutOf(entry, env.perUser, destination, from);
     std::string text;
     if (!shortcut.linkName.empty() && shortcut.entry.program && FileExists(templateOf(entry)) &&
         ReadWholeFile(templateOf(entry), text)) {
@@ -175,7 +152,7 @@ IntegrationPlan PlanIntegration(const InstallList& list, const InstallEnvironmen
   std::set<std::string> iconsDone;
   const std::string theme = env.dataFolder.empty() ? "" : env.dataFolder + "icons/hicolor/";
   for (const InstallEntry& entry : list.entries) {
-    EntryShortcut shortcut = ShortcutOf(entry, env.perUser, destination);
+    EntryShortcut shortcut = ShortcutOf(entry, env.perUser, destination, from);
     if (shortcut.linkName.empty()) continue;
     DesktopEntry& e = shortcut.entry;
     std::string text;
@@ -232,12 +209,37 @@ IntegrationPlan PlanIntegration(const InstallList& list, const InstallEnvironmen
   return plan;
 }
 
-Status WriteIntegration(const IntegrationPlan& plan) {
-  Status first;
-  for (const std::string& folder : plan.folders) (void)MakeFolderPath(folder);
-  for (const MadeFile& file : plan.files)
-    if (Status written = WriteOne(file); !written && first) first = written;
-  return first;
+bool StillAsMade(const MadeFile& file) {
+  struct stat st {};
+  if (lstat(file.path.c_str(), &st) != 0) return false;
+  if (file.link) {
+    char target[4096];
+    const ssize_t n = readlink(file.path.c_str(), target, sizeof target);
+    return n >= 0 && std::string(target, static_cast<size_t>(n)) == file.content;
+  }
+  std::string text;
+  return S_ISREG(st.st_mode) && ReadWholeFile(file.path, text) && text == file.content;
+}
+
+Status StageIntegration(const IntegrationPlan& plan, CopyTransaction& copy) {
+  auto failed = [](const std::string& path, const Status& why) {
+    return Status::Error(path + ": " + why.message());
+  };
+  for (const std::string& folder : plan.folders)
+    if (Status made = copy.MakeFolderPath(folder); !made) return failed(WithoutTrailingSlash(folder), made);
+  for (const MadeFile& file : plan.files) {
+    if (Status made = copy.MakeFolderPath(FolderOf(file.path)); !made)
+      return failed(WithoutTrailingSlash(FolderOf(file.path)), made);
+    if (file.link) {
+      struct stat st {};
+      // A program of that name that is not our link stays where it is.
+      if (lstat(file.path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) continue;
+      if (Status staged = copy.StageLink(file.content, file.path); !staged) return failed(file.path, staged);
+    } else if (Status staged = copy.StageText(file.content, file.path, file.executable); !staged) {
+      return failed(file.path, staged);
+    }
+  }
+  return Status::Ok();
 }
 
 }  // namespace marlevo::installer

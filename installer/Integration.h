@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/CopyTransaction.h"
 #include "installer/Installation.h"
 #include "installer/InstallList.h"
 #include "platform/Status.h"
@@ -37,16 +38,21 @@ struct IntegrationPlan {
   bool mime = false;                 // a MIME package
 };
 
-// The plan for `list` installed in `destination` (with '/'); the desktop
-// data are read from the destination, so the files must be in place. With
+// The plan for `list` installed in `destination` (with '/'). The desktop
+// data and the programs' execute bits are read below `filesFrom`: the source
+// folder before the files are in place, the destination after. With
 // `desktopShortcuts` off no entry goes to the desktop.
 IntegrationPlan PlanIntegration(const InstallList& list, const InstallEnvironment& env, const std::string& destination,
-                                bool desktopShortcuts);
+                                bool desktopShortcuts, const std::string& filesFrom = "");
 
-// Writes every file of the plan (folders made as needed), each through a
-// temporary file; a link is only replaced when it is a link. The first
-// failure is returned; the rest is still written.
-Status WriteIntegration(const IntegrationPlan& plan);
+// Stages every file of the plan in `copy` (its folders made as needed); a
+// link is only replaced when it is a link. The first failure ends it, with a
+// message that names the file and the reason.
+Status StageIntegration(const IntegrationPlan& plan, CopyTransaction& copy);
+
+// Whether the file or link is still as the plan writes it: nobody changed
+// or replaced it since.
+bool StillAsMade(const MadeFile& file);
 
 // The hicolor sizes whose icons are looked for.
 inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};

@@ -23,6 +23,8 @@ int TandrelMain(const std::vector<std::string>& args, InstallerFrontEnd& ui, con
   choices.sourceFolder = env.sourceFolder;
   choices.destinationFolder = DefaultDestination(env, list);
   choices.silent = !args.empty() && args[0] == "-silent";
+  // A program started by root would run as root.
+  choices.startAfterInstall = env.perUser;
 
   auto install = [&](const InstallChoices& chosen) {
     const InstallOutcome outcome = RunInstallation(list, env, chosen, ui.prompter(), ui.progress(), services);

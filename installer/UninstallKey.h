@@ -5,15 +5,11 @@
 
 #include <string>
 
-#include "platform/Status.h"
-
 namespace marlevo::installer {
 
-// Writes the key file uninstallFolder + keyName (folders below it made as
-// needed) with the lines "DisplayName=" displayName and "UninstallString="
-// program, a blank, and destinationFolder in double quotes.
-Status WriteUninstallKey(const std::string& uninstallFolder, const std::string& keyName,
-                         const std::string& displayName, const std::string& program,
-                         const std::string& destinationFolder);
+// The text of a key file: the lines "DisplayName=" displayName and
+// "UninstallString=" program, a blank, and destinationFolder in double quotes.
+std::string UninstallKeyText(const std::string& displayName, const std::string& program,
+                             const std::string& destinationFolder);
 
 }  // namespace marlevo::installer

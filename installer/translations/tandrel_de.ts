@@ -75,6 +75,26 @@
         <source>The installation is now complete. A start menu entry has been created for every user.</source>
         <translation>Die Installation ist abgeschlossen. Ein Eintrag im Startmenü wurde für alle Benutzer angelegt.</translation>
     </message>
+    <message>
+        <source>Nothing has been removed.</source>
+        <translation>Es wurde nichts entfernt.</translation>
+    </message>
+    <message>
+        <source>The installation was interrupted by SIGINT. Nothing has been installed.</source>
+        <translation>Die Installation wurde durch SIGINT abgebrochen. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>The installation was interrupted by SIGTERM. Nothing has been installed.</source>
+        <translation>Die Installation wurde durch SIGTERM abgebrochen. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>The installation was interrupted by SIGHUP. Nothing has been installed.</source>
+        <translation>Die Installation wurde durch SIGHUP abgebrochen. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>The installation is now complete.</source>
+        <translation>Die Installation ist abgeschlossen.</translation>
+    </message>
 </context>
 <context>
     <name>TBriskoWindow</name>

@@ -197,6 +197,9 @@ TBriskoWindow::TBriskoWindow(const InstallList& list, const InstallChoices& defa
   Divider(this, "TopDivider", 49);
   desktopCheck_ = CheckBox(this, "DesktopCheck", tr("Create shortcut icon on desktop"), 150);
   startCheck_ = CheckBox(this, "StartCheck", tr("Start the program after installation"), 171);
+  // An installation for every user runs as root: it starts nothing.
+  startCheck_->setChecked(defaults.startAfterInstall);
+  startCheck_->setEnabled(defaults.startAfterInstall);
   auto* next = Button(this, "NextBtn", tr("Next >"), QRect(W - 194, 290, 89, 25), normal);
   next->setDefault(true);
   auto* cancel = Button(this, "CancelBtn", tr("Cancel"), QRect(W - 97, 290, 89, 25), normal);

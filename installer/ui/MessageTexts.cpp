@@ -21,7 +21,12 @@ namespace {
                       "The installer needs a display to show its window. With the command line parameter -silent "
                       "you can install without user interaction."),
     QT_TRANSLATE_NOOP("Messages", "Usage: marlevo-uninstall [-silent] [FOLDER]"),
+    QT_TRANSLATE_NOOP("Messages", "Nothing has been removed."),
+    QT_TRANSLATE_NOOP("Messages", "The installation was interrupted by SIGINT. Nothing has been installed."),
+    QT_TRANSLATE_NOOP("Messages", "The installation was interrupted by SIGTERM. Nothing has been installed."),
+    QT_TRANSLATE_NOOP("Messages", "The installation was interrupted by SIGHUP. Nothing has been installed."),
     // the final message in each of its forms
+    QT_TRANSLATE_NOOP("Messages", "The installation is now complete."),
     QT_TRANSLATE_NOOP("Messages", "The installation is now complete. A start menu entry and a shortcut on the desktop has been created. The program will be started for the first time now."),
     QT_TRANSLATE_NOOP("Messages", "The installation is now complete. A start menu entry and a shortcut on the desktop has been created."),
     QT_TRANSLATE_NOOP("Messages", "The installation is now complete. A start menu entry has been created. The program will be started for the first time now."),

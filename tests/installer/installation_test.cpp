@@ -338,21 +338,46 @@ TEST_F(InstallationTest, MachineWideInstallationRegistersTheUninstaller) {
   EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(InstallationTest, UnwritableUninstallFolderIsReported) {
-  MachineWide();
-  WriteFile(sandbox.path() + "var", "a file where the folder should be");
-  Source("uninst", "u", 0755);
-  Source("a.txt", "a");
-  SetList({{"uninst", "DEINST!"}, {"a.txt", "NEIN!"}});
-  const InstallOutcome outcome = Install(true, true, true);
-  EXPECT_TRUE(outcome.uninstallKeyFailed);
-  EXPECT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.failedCopies, 0);
-  ASSERT_EQ(prompter.messages.size(), 1u);
-  EXPECT_EQ(prompter.messages[0].caption, "Error");
-  EXPECT_THAT(prompter.messages[0].text, HasSubstr("The uninstall program could not be registered"));
-  EXPECT_EQ(ReadFile(env.programFolder + "uninst"), "u");
-  EXPECT_EQ(ReadFile(Dest() + "a.txt"), "a") << "the installation goes on";
+// An entry, link, icon or key that cannot be made fails the installation as
+// a failed copy does: one message naming it, and everything undone.
+TEST_F(InstallationTest, WhatCannotBeMadeUndoesTheWholeInstallation) {
+  const std::string& root = sandbox.path();
+  const struct {
+    bool machineWide;
+    std::string blocked;  // a file where a folder is needed
+    std::string named;    // what the message names
+  } cases[] = {
+      {true, root + "var", root + "var/lib/tandrel/uninstall"},
+      {false, root + "Desktop", root + "Desktop"},
+      {false, root + "data/applications", root + "data/applications/Marlevo"},
+      {false, root + "data/icons", root + "data/icons/hicolor/48x48/apps"},
+      {false, root + "bin", root + "bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    if (c.machineWide) MachineWide();
+    else env.perUser = true, env.desktopFolder = root + "Desktop/", env.binFolder = root + "bin/";
+    Source("tool", "#!/bin/sh\n", 0755);
+    Source("uninst", "u", 0755);
+    Source("desktop/tool.desktop", "[Desktop Entry]\nIcon=tool\n");
+    Source("desktop/tool-48.png", "PNG");
+    SetList({{"tool", "Tool"}, {"uninst", "DEINST!"}, {"desktop\\tool.desktop", "NEIN!"}, {"desktop\\tool-48.png", "NEIN!"}});
+    WriteFile(c.blocked, "a file where the folder should be");
+    prompter.messages.clear();
+    const std::set<std::string> before = Listing(root);
+    const InstallOutcome outcome = Install(true, true, false);
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.integrationFailed);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].caption, "Error");
+    EXPECT_EQ(prompter.messages[0].text,
+              "This could not be made:\r\n" + c.named + ": Not a directory\r\nNothing has been installed.");
+    EXPECT_EQ(Listing(root), before);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(menuChanges.empty());
+  }
 }
 
 TEST_F(InstallationTest, SubfoldersAreMadeOneLevelDeep) {
@@ -442,7 +467,7 @@ TEST_F(InstallationTest, LaterExecutableIsStartedAfterTheMessage) {
   EXPECT_EQ(outcome.startFile, Dest() + "second.EXE");
   EXPECT_THAT(started, ElementsAre(std::pair(Dest() + "second.EXE", Dest())));
   EXPECT_THAT(prompter.events, ElementsAre("show", "message", "close", "start"));
-  EXPECT_THAT(prompter.messages, ElementsAre(Message{"Installation finished", FinalMessage(true, true)}));
+  EXPECT_THAT(prompter.messages, ElementsAre(Message{"Installation finished", FinalMessage(true, true, true)}));
 }
 
 TEST_F(InstallationTest, DesktopChoiceOffStillStarts) {
@@ -476,26 +501,35 @@ TEST_F(InstallationTest, StartChoiceOffStartsNothing) {
   EXPECT_TRUE(Exists(env.desktopFolder + "Tool.desktop"));
 }
 
-TEST(FinalMessage, SentencesFollowTheTwoChoices) {
-  EXPECT_EQ(FinalMessage(true, false, false),
-            "The installation is now complete. A start menu entry has been created for every user. Linux has no "
-            "desktop shared by all users, so no desktop shortcut has been made.");
-  EXPECT_EQ(FinalMessage(true, true),
-            "The installation is now complete. A start menu entry and a shortcut on the desktop has been created. The "
-            "program will be started for the first time now.");
-  EXPECT_EQ(FinalMessage(true, false),
-            "The installation is now complete. A start menu entry and a shortcut on the desktop has been created.");
-  EXPECT_EQ(FinalMessage(false, true),
-            "The installation is now complete. A start menu entry has been created. The program will be started for "
-            "the first time now.");
-  EXPECT_EQ(FinalMessage(false, false), "The installation is now complete. A start menu entry has been created.");
+// The sentences name only what was made.
+TEST(FinalMessage, SentencesFollowWhatWasMade) {
+  const std::string done = "The installation is now complete.";
+  const std::string start = " The program will be started for the first time now.";
+  const struct {
+    bool menu, desktop, start, perUser;
+    std::string expected;
+  } cases[] = {
+      {true, true, true, true, done + " A start menu entry and a shortcut on the desktop has been created." + start},
+      {true, true, false, true, done + " A start menu entry and a shortcut on the desktop has been created."},
+      {true, false, true, true, done + " A start menu entry has been created." + start},
+      {true, false, false, true, done + " A start menu entry has been created."},
+      {false, false, false, true, done},
+      {true, true, false, false,
+       done + " A start menu entry has been created for every user. Linux has no desktop shared by all users, so no "
+              "desktop shortcut has been made."},
+      {true, false, false, false, done + " A start menu entry has been created for every user."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FinalMessage(c.menu, c.desktop, c.start, c.perUser), c.expected)
+        << c.menu << c.desktop << c.start << c.perUser;
 }
 
 TEST_F(InstallationTest, NoEntriesMakesOnlyTheFolders) {
   SetList({});
   EXPECT_TRUE(Install().ok());
   EXPECT_TRUE(Exists(Dest()));
-  EXPECT_THAT(prompter.messages, ElementsAre(Message{"Installation finished", FinalMessage(true, true)}));
+  EXPECT_TRUE(Exists(Group()));
+  EXPECT_THAT(prompter.messages, ElementsAre(Message{"Installation finished", "The installation is now complete."}));
   EXPECT_TRUE(menuChanges.empty());
 }
 

@@ -91,26 +91,14 @@ round() {
   grep -q "marlevo-uninstall: Uninstall: Marlevo .* has been removed." "$box/uninstall.out" ||
     { cat "$box/uninstall.out" >&2; fail "no closing message"; }
 
-  # The folders the installation had to make on a fresh system stay, as a
-  # desktop would have them anyway, and so do the desktop's caches of its
-  # entries and MIME types (rewritten on uninstalling); nothing else may
-  # be left.
-  after=$(snapshot | grep -v -e '^home/.local$' -e '^home/.local/share$' -e '^home/.local/share/applications$' -e '/mimeinfo.cache$' \
-    -e '^home/.local/bin$' -e '^home/.local/share/icons\(/hicolor\(/[0-9x]*\(/apps\|/mimetypes\)\?\)\?\)\?$' \
-    -e '^home/.local/share/desktop-directories$' -e '^home/.local/share/mime\(/.*\)\?$' \
-    -e '^home/.config/menus\(/applications-merged\)\?$' \
-    -e '^root/opt$' -e '^root/usr' -e '^root/var' -e '^root/etc' || true)
-  if snapshot | grep -q '^home/.local/share/mime/packages/.'; then fail "a MIME package was left"; fi
+  # Uninstalling removes what the installation made: the folders it had to
+  # make on a fresh system, the caches its update tools wrote, the key.
+  after=$(snapshot)
   if [ "$before" != "$after" ]; then
     echo "$before" > "$box/before"
     echo "$after" > "$box/after"
     diff "$box/before" "$box/after" >&2 || true
     fail "the installation left something"
-  fi
-  if [ "$mode" = system ]; then
-    # The desktop's generated caches stay (emptied); no package, entry or icon.
-    left=$(cd "$box/root" && find . -type f ! -name mimeinfo.cache ! \( -path './usr/local/share/mime/*' ! -path './usr/local/share/mime/packages/*' \))
-    [ -z "$left" ] || fail "left in the system folders: $left"
   fi
   echo "ok: $mode"
 }

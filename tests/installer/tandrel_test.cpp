@@ -302,7 +302,9 @@ TEST_F(TandrelTest, UninstallOnATerminalAsksFirst) {
   for (const char* answer : {"n\n", "", "no\n", "yess\n", "\n"}) {
     const RunResult run = Run({}, asNobody, answer, {}, dest + "uninst");
     EXPECT_EQ(run.exitCode, 0) << answer;
-    EXPECT_EQ(run.err, question + (std::string(answer).empty() ? "\n" : "")) << answer;
+    EXPECT_EQ(run.err, question + (std::string(answer).empty() ? "\n" : "") +
+                           "marlevo-uninstall: Uninstall: Nothing has been removed.\n")
+        << answer;
     EXPECT_EQ(Tree(home), before) << "answer \"" << answer << "\" keeps every file";
   }
   const RunResult yes = Run({}, asNobody, "Ja\n", {}, dest + "uninst");

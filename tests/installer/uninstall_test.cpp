@@ -175,7 +175,8 @@ TEST_F(UninstallTest, DeclinedQuestionRemovesNothing) {
   prompter.answer = MessageAnswer::No;
   EXPECT_EQ(Uninstall({Dest()}, "/elsewhere/"), 0);
   EXPECT_EQ(Tree(), installed);
-  EXPECT_EQ(prompter.messages.size(), 1u);
+  ASSERT_EQ(prompter.messages.size(), 2u);
+  EXPECT_EQ(prompter.messages[1].text, "Nothing has been removed.");
 }
 
 TEST_F(UninstallTest, BadCommandLinesAndMissingListsRemoveNothing) {
