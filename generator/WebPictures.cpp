@@ -20,6 +20,7 @@
 #include <openssl/evp.h>
 
 #include "generator/FileCopy.h"
+#include "pictures/PictureMemoryBudget.h"
 
 namespace marlevo {
 namespace {
@@ -70,6 +71,9 @@ struct WebPictures::Shared {
   // The source index of the last build: path -> hash, size, time, inode.
   // Read before the workers start and never changed while they run.
   std::map<std::string, IndexEntry> index;
+  // What the workers may hold at once: a source's bytes are read only with
+  // a share that covers them and everything made from them.
+  PictureMemoryBudget budget;
 };
 
 namespace {
@@ -266,6 +270,15 @@ void WebPictures::Make(const std::vector<Job*>& group) {
   Source& known = *group.front()->known;
   std::string bytes;
   bool haveBytes = false;
+  PictureMemoryBudget::Share share;
+  auto read = [&] {
+    if (!share.held()) {
+      std::vector<WebBox> boxes;
+      for (const Job* job : group) boxes.push_back(job->box);
+      share = shared_->budget.Take(WebPictureMemoryNeed(path, boxes));
+    }
+    return ReadSource(path, bytes);
+  };
   std::call_once(known.once, [&] {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -279,7 +292,7 @@ void WebPictures::Make(const std::vector<Job*>& group) {
       known.regular = true;
       return;
     }
-    if (!ReadSource(path, bytes)) return;
+    if (!read()) return;
     haveBytes = true;
     known.hash = Sha256Hex(bytes);
     known.regular = true;
@@ -298,7 +311,7 @@ void WebPictures::Make(const std::vector<Job*>& group) {
       boxes.push_back(job->box);
     }
   }
-  if (missing.empty() || (!haveBytes && !ReadSource(path, bytes))) return;
+  if (missing.empty() || (!haveBytes && !read())) return;
   std::vector<WebPicture> made = MakeWebPictures(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), boxes);
   for (size_t i = 0; i < missing.size(); ++i) {
     Job& job = *missing[i];

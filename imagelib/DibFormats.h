@@ -33,6 +33,10 @@ bool WriteGif(const ImageRecord& picture, std::string& bytes, std::string& error
 bool WritePng(const ImageRecord& picture, std::string& bytes, std::string& error);
 bool WriteBmp(const ImageRecord& picture, std::string& bytes, std::string& error);
 
+// Whether a file may declare width x height: no side and no product above
+// kMaxPixels. The reason goes to `error` when not.
+bool DeclaredSizeAllowed(int64_t width, int64_t height, std::string& error);
+
 // Makes an empty picture after checking the size; `table` holds `count`
 // colour-table entries (blue, green, red, reserved) or is null.
 bool MakePicture(ImageRecord& out, int64_t width, int64_t height, int bitsPerPixel, const uint8_t* table,

@@ -108,6 +108,13 @@ bool Decode(DecodeState* s) {
     std::free(icc);
   }
 
+  // The size the file declares is judged, not the shrunk size the decoder
+  // would give: a few hundred bytes can claim 65000 x 65000 pixels, and even
+  // at an eighth of that the decoder's own buffers would take gigabytes.
+  if (!DeclaredSizeAllowed(cinfo.image_width, cinfo.image_height, s->error)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;

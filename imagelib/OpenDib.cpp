@@ -59,6 +59,14 @@ uint8_t grey_table[256 * 4];
 
 }  // namespace
 
+bool DeclaredSizeAllowed(int64_t width, int64_t height, std::string& error) {
+  if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) {
+    error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    return false;
+  }
+  return true;
+}
+
 bool MakePicture(ImageRecord& out, int64_t width, int64_t height, int bitsPerPixel, const uint8_t* table,
                  int count, std::string& error) {
   out = ImageRecord();
@@ -66,10 +74,7 @@ bool MakePicture(ImageRecord& out, int64_t width, int64_t height, int bitsPerPix
     error = "the picture has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
     return false;
   }
-  if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) {
-    error = "the picture is too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
-    return false;
-  }
+  if (!DeclaredSizeAllowed(width, height, error)) return false;
   newdib(out, static_cast<int>(width), static_cast<int>(height), bitsPerPixel, nullptr, 0);
   if (!out.Valid()) {
     error = out.error.empty() ? "cannot make the picture" : out.error;

@@ -1,5 +1,7 @@
 #include "imagelib/PictureFacts.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <string_view>
 
@@ -45,6 +47,18 @@ void ProbeJpeg(const uint8_t* d, size_t size, PictureFacts& f) {
       if (bodySize >= 5 && f.width == 0) {
         f.height = U16(body + 1, false);
         f.width = U16(body + 3, false);
+        // The samples of all components, each by its sampling factors
+        // against the largest ones.
+        const size_t components = bodySize >= 6 ? body[5] : 0;
+        if (components > 0 && bodySize >= 6 + 3 * components) {
+          int hMax = 1, vMax = 1;
+          for (size_t c = 0; c < components; ++c)
+            hMax = std::max(hMax, body[7 + 3 * c] >> 4), vMax = std::max(vMax, body[7 + 3 * c] & 15);
+          for (size_t c = 0; c < components; ++c) {
+            const uint64_t hs = std::max(1, body[7 + 3 * c] >> 4), vs = std::max(1, body[7 + 3 * c] & 15);
+            f.codedSamples += (uint64_t(f.width) * hs + hMax - 1) / hMax * ((uint64_t(f.height) * vs + vMax - 1) / vMax);
+          }
+        }
       }
     } else if (marker == 0xE0) {
       // JFIF is structure unless it carries a thumbnail; JFXX and others are not.

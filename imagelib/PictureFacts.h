@@ -26,6 +26,7 @@ struct PictureFacts {
   bool metadata = false;      // at least one block beyond what showing the picture needs
   bool colourProfile = false; // an embedded ICC profile (counted as metadata too)
   int frames = 0;             // GIF: image blocks seen; 1 for other formats
+  uint64_t codedSamples = 0;  // JPEG: the samples of all its components as stored; 0 otherwise
 };
 
 // The facts of a file in memory.

@@ -1,5 +1,6 @@
 #include "pictures/WebPicture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "pictures/ShrinkPicture.h"
@@ -149,6 +150,31 @@ std::vector<WebPicture> MakeWebPictures(const uint8_t* data, size_t size, const 
     made[i] = Encode(plan, boxes[i], it->second);  // a copy sharing the pixels; Encode never changes them
   }
   return made;
+}
+
+uint64_t WebPicturesWorkingMemory(const uint8_t* data, size_t size, const std::vector<WebBox>& boxes) {
+  // Decoded and scaled pictures hold 3 bytes a pixel at most (rows padded
+  // to 4 bytes); an encoded file is never larger than its pixels plus a little.
+  auto pixels = [](uint64_t w, uint64_t h) { return h * ((w * 3 + 3) / 4 * 4); };
+  uint64_t decodings = 0, largestResult = 0, coefficients = 0;
+  std::map<int, bool> seen;
+  for (const WebBox& box : boxes) {
+    const Plan plan = PlanFor(data, size, box);
+    if (!plan.needed) continue;
+    const PictureFacts& f = plan.facts;
+    if (f.width <= 0 || f.height <= 0) return 2 * pixels(kMaxPixels, 1) + 2 * kMaxPixels;
+    if (f.width * int64_t{f.height} > kMaxPixels) continue;
+    const int factor = DecodeFactor(plan);
+    if (!seen[factor]) {
+      seen[factor] = true;
+      decodings += pixels((f.width + factor - 1) / factor, (f.height + factor - 1) / factor);
+    }
+    // A progressive or multi-scan JPEG keeps every coefficient (2 bytes
+    // each) until the last scan, whatever the output size.
+    coefficients = std::max(coefficients, f.codedSamples * 2);
+    largestResult = std::max(largestResult, 2 * pixels(plan.width, plan.height) + 64 * 1024);
+  }
+  return decodings + coefficients + largestResult;
 }
 
 WebPicture MakeWebPicture(const uint8_t* data, size_t size, const WebBox& box) {

@@ -60,4 +60,12 @@ WebPicture MakeWebPicture(const uint8_t* data, size_t size, const WebBox& box);
 // it, and each result has exactly the bytes MakeWebPicture gives for its box.
 std::vector<WebPicture> MakeWebPictures(const uint8_t* data, size_t size, const std::vector<WebBox>& boxes);
 
+// The memory MakeWebPictures needs for these bytes and boxes beyond the
+// bytes themselves: every distinct decoding it keeps, the JPEG decoder's
+// whole-picture buffer, and the largest scaled picture with its encoded
+// file. A picture whose size is not found counts as the largest the
+// decoders allow; one declared too large counts nothing (it is refused
+// before any pixel is made).
+uint64_t WebPicturesWorkingMemory(const uint8_t* data, size_t size, const std::vector<WebBox>& boxes);
+
 }  // namespace marlevo

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "generator/ShopBuilder.h"
 #include "generator/ShopFileList.h"
@@ -234,6 +235,30 @@ TEST_F(WebPicturesTest, ADamagedPictureIsReportedAndCopiedAsItIs) {
   EXPECT_EQ(prompter_.messages[0].caption, "Error");
   EXPECT_EQ(r.counts.failures, 1);
   EXPECT_EQ(Shop("home_1_1.jpg"), cut);
+}
+
+// Headers that claim 65000 x 65000 pixels: each picture is refused by name
+// and why, whichever format, and the shop still gets a file under its name.
+TEST_F(WebPicturesTest, PicturesClaimingHugeSizesAreEachRefusedByName) {
+  std::string png;
+  EncodeDib(test::Quarters(64, 48), kSavePng, png);
+  const std::string jpeg = test::JpegOf(test::Quarters(64, 48));
+  const std::vector<std::string> names = {"huge1.jpg", "huge2.png", "huge3.jpg"};
+  for (const std::string& name : names) {
+    WriteFile(dir_ / name, test::WithDeclaredSize(name.back() == 'g' && name[name.size() - 2] == 'n' ? png : jpeg,
+                                                  65000, 65000));
+    AddProduct(name, name);
+  }
+  const ShopBuildResult r = Run();
+  ASSERT_TRUE(r.completed);
+  ASSERT_EQ(prompter_.messages.size(), names.size());
+  std::set<std::string> named;
+  for (const auto& m : prompter_.messages) {
+    EXPECT_NE(m.text.find("too large (65000 x 65000 pixels)"), std::string::npos) << m.text;
+    for (const std::string& name : names)
+      if (m.text.find("/" + name + " ") != std::string::npos) named.insert(name);
+  }
+  EXPECT_EQ(named, std::set<std::string>(names.begin(), names.end()));
 }
 
 }  // namespace

@@ -227,5 +227,61 @@ TEST(MakeWebPicture, AnEmbeddedProfileIsConvertedToSrgbAndDropped) {
   EXPECT_TRUE(test::Near(test::ColourOf(p, 100, 75), {188, 188, 188}, 4));
 }
 
+// A header that claims a huge size is refused from what it declares, not
+// from the shrunk size the decoder would make, and costs nothing to refuse.
+TEST(MakeWebPicture, AHeaderClaimingTooManyPixelsIsRefusedWhateverTheScale) {
+  std::string png;
+  EncodeDib(Quarters(64, 48), kSavePng, png);
+  const std::string jpeg = JpegOf(Quarters(64, 48));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"jpeg", test::WithDeclaredSize(jpeg, 65000, 65000)},
+      {"jpeg, 130 million pixels", test::WithDeclaredSize(jpeg, 65000, 2000)},
+      {"png", test::WithDeclaredSize(png, 65000, 65000)},
+  };
+  const WebBox small = WebBoxFor(120, TagSide::kWidth);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WebPicture r = MakeWebPicture(Data(c.bytes), c.bytes.size(), small);
+    EXPECT_EQ(r.action, WebPicture::kFailed);
+    EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
+    EXPECT_EQ(WebPicturesWorkingMemory(Data(c.bytes), c.bytes.size(), {small}), 0u);
+  }
+  // Just under the limit the same header passes the guard and fails later, on the missing data.
+  const std::string under = test::WithDeclaredSize(jpeg, 10000, 10000);
+  const WebPicture r = MakeWebPicture(Data(under), under.size(), small);
+  EXPECT_EQ(r.error.find("too large"), std::string::npos) << r.error;
+}
+
+// The memory a picture is said to need covers its decoding: the decoder's
+// shrinking makes it smaller, and a JPEG's whole-picture buffer counts at full size.
+TEST(WebPicturesWorkingMemory, CoversTheDecodingAndGrowsWithThePicture) {
+  const std::string large = JpegOf(Quarters(1600, 1200));
+  const std::string png = [] {
+    std::string b;
+    EncodeDib(Quarters(1600, 1200), kSavePng, b);
+    return b;
+  }();
+  const uint64_t full = 1600 * 1200 * 3;
+  const WebBox none, preview = WebBoxFor(120, TagSide::kWidth);
+  // Already fine as it is: nothing is decoded.
+  const std::string tiny = JpegOf(Quarters(40, 30));
+  EXPECT_EQ(WebPicturesWorkingMemory(Data(tiny), tiny.size(), {none}), 0u);
+  EXPECT_GE(WebPicturesWorkingMemory(Data(png), png.size(), {preview}), full);
+  const uint64_t jpegPreview = WebPicturesWorkingMemory(Data(large), large.size(), {preview});
+  EXPECT_GE(jpegPreview, 1600u * 1200u * 2);  // the coefficients of every component
+  EXPECT_LT(jpegPreview, 1600u * 1200u * 3 * 2 + full);
+  // Two boxes that decode differently keep two decodings.
+  const WebBox detail = WebBoxFor(700, TagSide::kWidth);
+  EXPECT_GT(WebPicturesWorkingMemory(Data(large), large.size(), {preview, detail}),
+            WebPicturesWorkingMemory(Data(large), large.size(), {detail}));
+  // A picture whose size cannot be found counts as the largest allowed.
+  const std::string withExif = WithExif(large, 6, true);
+  const std::string noSize = withExif.substr(0, 4 + (size_t(uint8_t(withExif[4])) << 8 | uint8_t(withExif[5])));
+  EXPECT_GE(WebPicturesWorkingMemory(Data(noSize), noSize.size(), {preview}), uint64_t(kMaxPixels) * 3);
+}
+
 }  // namespace
 }  // namespace marlevo

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "imagelib/ImageRecord.h"
 
 namespace marlevo::test {
@@ -110,6 +112,32 @@ inline std::vector<int> JpegMarkers(const std::string& jpeg) {
     at += 2 + (size_t(uint8_t(jpeg[at + 2])) << 8 | uint8_t(jpeg[at + 3]));
   }
   return markers;
+}
+
+// A file of the picture whose header claims width x height instead (the
+// frame header of a JPEG, the IHDR chunk of a PNG with its CRC made right),
+// so that only a reader that judges the declared size refuses it early.
+inline std::string WithDeclaredSize(const std::string& file, int width, int height) {
+  std::string out = file;
+  auto put16 = [&](size_t at, int v) { out[at] = char(v >> 8), out[at + 1] = char(v & 255); };
+  if (out.compare(1, 3, "PNG") == 0) {
+    for (int i = 0; i < 4; ++i) out[16 + i] = char(uint32_t(width) >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) out[20 + i] = char(uint32_t(height) >> (24 - 8 * i));
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data() + 12), 17));
+    for (int i = 0; i < 4; ++i) out[29 + i] = char(crc >> (24 - 8 * i));
+    return out;
+  }
+  size_t at = 2;
+  while (at + 9 <= out.size() && uint8_t(out[at]) == 0xFF) {
+    const int m = uint8_t(out[at + 1]);
+    if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
+      put16(at + 5, height);
+      put16(at + 7, width);
+      break;
+    }
+    at += 2 + (size_t(uint8_t(out[at + 2])) << 8 | uint8_t(out[at + 3]));
+  }
+  return out;
 }
 
 }  // namespace marlevo::test
