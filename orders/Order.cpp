@@ -45,6 +45,12 @@ std::string CentsText(int64_t cents) {
   return buf;
 }
 
+int64_t VatWithin(int64_t gross, int rate) {
+  const int64_t num = (gross < 0 ? -gross : gross) * rate, den = 10000 + rate;
+  const int64_t vat = (num * 2 + den) / (den * 2);
+  return gross < 0 ? -vat : vat;
+}
+
 std::string NowUtc() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};

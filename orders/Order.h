@@ -73,6 +73,10 @@ struct Order {
 // An amount as text with a point and two decimals, "-1234.50".
 std::string CentsText(int64_t cents);
 
+// The VAT held in the gross amount `gross` at `rate` (hundredths of a
+// percent), rounded to the nearest cent, halves away from zero.
+int64_t VatWithin(int64_t gross, int rate);
+
 // The current time, UTC, in the book's form.
 std::string NowUtc();
 

@@ -16,6 +16,9 @@ constexpr ExtensionKey kKeys[] = {
     {"pictures.web", "0", "1", "pictures are scaled for the page and stripped of metadata"},
     {"shop.language", "en", "en", "language of the shop's pages: en or de (File/New follows the user's locale)"},
     {"feed.merchant", "0", "0", "the build writes feed.xml for shopping portals"},
+    {"orders.book", "0", "0", "order.php also keeps each order sealed to the order key, for fetching into the order book"},
+    {"orders.key", "", "", "the order book's public key (base64); its secret key stays in the user's data folder"},
+    {"invoice.novat", "0", "0", "the trader charges no VAT (small business): invoices show no VAT and say why"},
     {"logo.keepsize", "0", "0", "\"Don't change size\" is the logo picture's fitting (the stored items hold only size2)"},
 };
 

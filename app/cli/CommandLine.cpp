@@ -25,6 +25,13 @@ constexpr const char* kUsageEnglish =
          "                                              (sftp://, ftps:// or ftp://user@host[:port]/folder/); the\n"
          "                                              password comes from MARLEVO_PUBLISH_PASSWORD or, for SFTP,\n"
          "                                              the SSH agent and keys\n"
+         "  marlevo --fetch-orders PROJECT.shp [--to URL] [--accept-host-key SHA256:...]\n"
+         "                                              take the sealed orders from the web space into the order\n"
+         "                                              book PROJECT.shp.orders (same address and password as\n"
+         "                                              --publish); they leave the server once they are stored\n"
+         "  marlevo --export-orders PROJECT.shp FROM TO FILE.csv\n"
+         "                                              write the orders of the days FROM to TO (YYYY-MM-DD)\n"
+         "                                              as CSV, one line per order line\n"
          "  marlevo --help | --version\n"
          "Any command takes --templates DIR to use DIR as the template folder.\n"
          "\n"
@@ -48,6 +55,13 @@ constexpr const char* kUsageGerman =
     "                                              (sftp://, ftps:// oder ftp://benutzer@server[:port]/ordner/);\n"
     "                                              das Passwort kommt aus MARLEVO_PUBLISH_PASSWORD oder, bei SFTP,\n"
     "                                              vom SSH-Agenten und den Schlüsseln\n"
+    "  marlevo --fetch-orders PROJEKT.shp [--to URL] [--accept-host-key SHA256:...]\n"
+    "                                              die versiegelten Bestellungen vom Webspace ins Bestellbuch\n"
+    "                                              PROJEKT.shp.orders holen (Adresse und Passwort wie bei\n"
+    "                                              --publish); sie verlassen den Server, sobald sie gespeichert sind\n"
+    "  marlevo --export-orders PROJEKT.shp VON BIS DATEI.csv\n"
+    "                                              die Bestellungen der Tage VON bis BIS (JJJJ-MM-TT) als CSV\n"
+    "                                              schreiben, eine Zeile je Bestellposten\n"
     "  marlevo --help | --version\n"
     "Jeder Befehl nimmt --templates ORDNER, um ORDNER als Vorlagenordner zu verwenden.\n"
     "\n"
@@ -108,6 +122,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       if (!setMode(Mode::ImportCsv, a)) return false;
     } else if (a == "--publish") {
       if (!setMode(Mode::Publish, a)) return false;
+    } else if (a == "--fetch-orders") {
+      if (!setMode(Mode::FetchOrders, a)) return false;
+    } else if (a == "--export-orders") {
+      if (!setMode(Mode::ExportOrders, a)) return false;
     } else if (a == "--to") {
       if (!value(o.to)) return false;
     } else if (a == "--accept-host-key") {
@@ -139,8 +157,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
     error = "--output belongs to --create-shop and --publish";
     return false;
   }
-  if ((!o.to.empty() || o.dryRun || !o.acceptHostKey.empty()) && o.mode != Mode::Publish) {
-    error = "--to, --dry-run and --accept-host-key belong to --publish";
+  if (o.dryRun && o.mode != Mode::Publish) {
+    error = "--dry-run belongs to --publish";
+    return false;
+  }
+  if ((!o.to.empty() || !o.acceptHostKey.empty()) && o.mode != Mode::Publish && o.mode != Mode::FetchOrders) {
+    error = "--to and --accept-host-key belong to --publish and --fetch-orders";
     return false;
   }
   if (o.force && o.mode != Mode::New) {
@@ -161,6 +183,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
     case Mode::New:
     case Mode::CreateShop:
     case Mode::Publish:
+    case Mode::FetchOrders:
       if (positional.size() != 1) {
         error = "expected one project file";
         return false;
@@ -182,6 +205,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       }
       o.csv = positional[0];
       o.project = positional[1];
+      return true;
+    case Mode::ExportOrders:
+      if (positional.size() != 4) {
+        error = "expected PROJECT.shp FROM TO FILE.csv";
+        return false;
+      }
+      o.project = positional[0];
+      o.from = positional[1];
+      o.until = positional[2];
+      o.csv = positional[3];
       return true;
   }
   return true;
@@ -205,6 +238,10 @@ int RunCommand(const Options& options) {
       return RunImportCsvCommand(options);
     case Mode::Publish:
       return RunPublishCommand(options);
+    case Mode::FetchOrders:
+      return RunFetchOrdersCommand(options);
+    case Mode::ExportOrders:
+      return RunExportOrdersCommand(options);
     case Mode::Window:
       break;
   }

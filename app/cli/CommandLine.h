@@ -7,7 +7,8 @@
 
 namespace marlevo::cli {
 
-enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Publish, Help, Version };
+enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Publish, FetchOrders,
+                  ExportOrders, Help, Version };
 
 struct Options {
   Mode mode = Mode::Window;
@@ -21,6 +22,8 @@ struct Options {
   std::string to;            // --to URL
   bool dryRun = false;       // --dry-run
   std::string acceptHostKey; // --accept-host-key SHA256:...
+  std::string order;         // ORDER of --invoice and --delivery-note
+  std::string from, until;   // FROM and TO of --export-orders (YYYY-MM-DD)
 };
 
 // Exit statuses of the command line.
@@ -45,5 +48,8 @@ int RunCreateShopCommand(const Options& options);
 int RunExportCsvCommand(const Options& options);
 int RunImportCsvCommand(const Options& options);
 int RunPublishCommand(const Options& options);
+int RunFetchOrdersCommand(const Options& options);
+
+int RunExportOrdersCommand(const Options& options);
 
 }  // namespace marlevo::cli
