@@ -47,6 +47,7 @@ Status MakePublishPlan(const std::string& projectPath, const std::string& output
   if (Status st = LoadManifest(plan.manifestPath, target.Url(), plan.manifest); !st) return st;
 
   std::set<std::string> inShop;
+  bool refreshed = false;
   for (const std::string& name : names) {
     LocalFile f;
     f.name = name;
@@ -56,12 +57,22 @@ Status MakePublishPlan(const std::string& projectPath, const std::string& output
       return Status::Error(st.message() + " Create the shop again, then publish it.");
     inShop.insert(name);
     if (old != plan.manifest.files.end() && old->second == f.entry) {
+      // The same bytes as published: the record takes the file as it is now,
+      // so that the next publish need not read it again.
+      if (old->second.inode != f.entry.inode || old->second.changeNs != f.entry.changeNs) {
+        old->second.inode = f.entry.inode;
+        old->second.changeNs = f.entry.changeNs;
+        refreshed = true;
+      }
       ++plan.unchanged;
       continue;
     }
     plan.uploadBytes += f.entry.size;
     plan.uploads.push_back(std::move(f));
   }
+  // Only what the record already holds changes here; a record that cannot
+  // be saved costs the next publish a read of those files, nothing more.
+  if (refreshed) (void)SaveManifest(plan.manifestPath, plan.manifest);
   OrderUploads(plan.uploads);
   for (const auto& [name, entry] : plan.manifest.files)
     if (!inShop.count(name)) plan.removals.push_back(name);

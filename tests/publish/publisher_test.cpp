@@ -2,6 +2,8 @@
 // and can fail at a chosen file: addresses, the manifest, the plan and the
 // order of a publish, and what a failure leaves for the next one.
 #include <gtest/gtest.h>
+#include <chrono>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -149,6 +151,30 @@ class PublisherTest : public ::testing::Test {
   PublishTarget target_;
   Recorder prompter_;
 };
+
+// A file written again with the bytes that were published is found the
+// same by its hash, and the record takes it as it is now (its inode and
+// change time), so the next publish need not read it.
+TEST_F(PublisherTest, AMatchingHashRefreshesTheRecordedFile) {
+  Build({{"a.htm", "same"}, {"b.htm", "b"}});
+  FakeTransport server;
+  ASSERT_TRUE(Publish(server).ok);
+  fs::remove(out_ / "a.htm");
+  Build({{"a.htm", "same"}, {"b.htm", "b"}});
+  // Files changed within the last two seconds are not trusted by their times.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  PublishPlan plan;
+  ASSERT_TRUE(MakePublishPlan(project_, out_.string(), target_, plan).ok());
+  EXPECT_TRUE(plan.nothingToDo());
+  PublishManifest saved;
+  ASSERT_TRUE(LoadManifest(plan.manifestPath, target_.Url(), saved).ok());
+  struct stat st {};
+  ASSERT_EQ(::stat((out_ / "a.htm").c_str(), &st), 0);
+  ASSERT_EQ(saved.files.count("a.htm"), 1u);
+  EXPECT_EQ(saved.files["a.htm"].inode, st.st_ino);
+  EXPECT_EQ(saved.files["a.htm"].changeNs, int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec);
+  EXPECT_EQ(saved.files["a.htm"].sha256, plan.manifest.files["a.htm"].sha256);
+}
 
 TEST_F(PublisherTest, UploadsOnlyWhatChangedEntryPagesLastAndRemovesOnlyItsOwnOldFiles) {
   Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"b.htm", "b"}, {"a.gif", "GIF"}, {"z.htm", "z"}});
