@@ -19,6 +19,7 @@
 
 #include "project/NewShop.h"
 #include "imagelib/ImageRecord.h"
+#include "platform/Processes.h"
 #include "platform/Paths.h"
 #include "project/ProjectFile.h"
 #include "tests/support/PictureMaker.h"
@@ -54,7 +55,7 @@ void FillPhoto(ImageRecord& p, uint32_t seed) {
 }
 
 bool WritePhotos(const std::string& folder, int count) {
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = marlevo::UsableCpuCount();
   std::vector<std::thread> workers;
   std::vector<int> failed(threads, 0);
   for (unsigned t = 0; t < threads; ++t) {

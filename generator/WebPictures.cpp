@@ -21,6 +21,7 @@
 
 #include "generator/FileCopy.h"
 #include "pictures/PictureMemoryBudget.h"
+#include "platform/Processes.h"
 
 namespace marlevo {
 namespace {
@@ -237,7 +238,7 @@ void WebPictures::Request(const std::string& source, const std::string& target, 
     }
     s.open.push_back(job);
     if (s.threads.empty()) {
-      const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+      const unsigned n = UsableCpuCount();
       for (unsigned i = 0; i < n; ++i) s.threads.emplace_back([this] { Work(); });
     }
   }

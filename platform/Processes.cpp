@@ -1,12 +1,15 @@
 #include "platform/Processes.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "platform/Files.h"
 
@@ -91,6 +94,23 @@ Status RunAndWait(const std::string& program, const std::vector<std::string>& ar
   if (rc != 0) return Status::Error("Cannot start " + program + ": " + SystemErrorText(rc));
   exitCode = WaitFor(pid);
   return Status::Ok();
+}
+
+unsigned UsableCpuCount() {
+  // The mask is sized for many CPUs, so a large machine is counted whole.
+  for (int cpus = 1024; cpus <= (1 << 16); cpus *= 4) {
+    cpu_set_t* set = CPU_ALLOC(cpus);
+    if (!set) break;
+    const size_t size = CPU_ALLOC_SIZE(cpus);
+    CPU_ZERO_S(size, set);
+    const int rc = ::sched_getaffinity(0, size, set);
+    const int count = rc == 0 ? CPU_COUNT_S(size, set) : 0;
+    const int err = errno;
+    CPU_FREE(set);
+    if (rc == 0 && count > 0) return static_cast<unsigned>(count);
+    if (rc != 0 && err != EINVAL) break;
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace marlevo

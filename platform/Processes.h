@@ -19,4 +19,8 @@ Status StartProgramIn(const std::string& folder, const std::string& program, con
 // status is stored in `exitCode`; -1 when it was killed by a signal.
 Status RunAndWait(const std::string& program, const std::vector<std::string>& args, int& exitCode);
 
+// How many CPUs this process may run on (its affinity mask, as taskset or a
+// container's CPU set leave it); at least 1.
+unsigned UsableCpuCount();
+
 }  // namespace marlevo

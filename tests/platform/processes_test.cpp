@@ -1,8 +1,10 @@
 #include "platform/Processes.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace marlevo {
 namespace {
@@ -65,6 +68,40 @@ TEST_F(ProcessesTest, RunAndWaitGivesTheExitStatus) {
   ASSERT_TRUE(RunAndWait(Script("three", "exit 3\n"), {}, code).ok());
   EXPECT_EQ(code, 3);
   EXPECT_FALSE(RunAndWait("no-such-program-anywhere", {}, code).ok());
+}
+
+}  // namespace
+}  // namespace marlevo
+
+namespace marlevo {
+namespace {
+
+// The count follows the CPUs the process may use, not the machine's; a
+// child narrowed to one CPU (as taskset would) and to two sees exactly that.
+TEST(UsableCpuCountTest, FollowsTheAffinityMask) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(UsableCpuCount(), static_cast<unsigned>(CPU_COUNT(&all)));
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  for (size_t want : {size_t{1}, size_t{2}}) {
+    if (cpus.size() < want) continue;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      cpu_set_t some;
+      CPU_ZERO(&some);
+      for (size_t i = 0; i < want; ++i) CPU_SET(cpus[cpus.size() - 1 - i], &some);
+      if (::sched_setaffinity(0, sizeof some, &some) != 0) ::_exit(100);
+      ::_exit(static_cast<int>(UsableCpuCount()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(want));
+  }
 }
 
 }  // namespace
