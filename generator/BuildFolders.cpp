@@ -27,7 +27,8 @@ constexpr std::string_view kSharedFolders[] = {"/",     "/home/", "/var/",     "
 constexpr std::string_view kFixedNames[] = {
     "index.htm", "bestellen.htm", "warenkorb.htm", "caption.htm", "agbs.htm",   "willkommen.htm", "kontakt.htm",
     "folder.gif", "updir.gif",    "item.gif",      "basket.gif",  "delitem.gif", "logo.jpg",      "info.csv",
-    "sitemap.xml", "robots.txt",  "feed.xml",      "order.php",   "orderdata.php", "favicon.ico", "prices.js"};
+    "sitemap.xml", "robots.txt",  "feed.xml",      "order.php",   "orderdata.php", "favicon.ico", "prices.js",
+    "shop.js",     "shop.css"};
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "generator/OutputContext.h"
@@ -36,7 +37,11 @@ struct BuildState {
   std::vector<std::string> VisitorPages;
   std::vector<ProductFacts> Products;
   WebPictures* webPictures = nullptr;  // set when pictures are made web-ready instead of copied
-  std::vector<PriceListEntry> prices;  // every listed product, for prices.js
+  std::vector<PriceListEntry> prices;  // every listed product whose page is written, for prices.js
+  // The picture copies the walk asks for, made when it is done: each target
+  // once, from the source asked for last (CopyRequestedPictures).
+  std::vector<std::string> copyOrder;
+  std::unordered_map<std::string, std::string> copySources;
 };
 
 // The file-system path of a stored picture path: '\' read as a separator,

@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "generator/FileCopy.h"
 #include "generator/ItemList.h"
 #include "generator/PricePortal.h"
 #include "generator/SearchData.h"
@@ -53,13 +54,10 @@ Status ReadSnippets(BuildState& build, Snippets& s) {
 
 // One node on its way through the walk: how long its page name is (the
 // walk keeps one name, the path to the node it stands on), the listing
-// built so far and where among its children the walk stands. A node whose
-// page name is too long for a file name builds no listing: its page cannot
-// be written, and neither can any page below it.
+// built so far and where among its children the walk stands.
 struct Frame {
   const CatalogNode* node;
   size_t nameLength;
-  bool writable;
   std::string content;
   std::string menu;
   size_t nextChild = 0;
@@ -67,9 +65,8 @@ struct Frame {
   std::string summary;  // the first listed products' short descriptions, for the page's description
 };
 
-Frame StartFrame(const CatalogNode* node, const std::string& name, size_t parentLength, bool writable) {
-  Frame f{node, name.size(), writable, {}, {}, 0, 0, {}};
-  if (!writable) return f;
+Frame StartFrame(const CatalogNode* node, const std::string& name, size_t parentLength) {
+  Frame f{node, name.size(), {}, {}, 0, 0, {}};
   if (parentLength > 0) {
     const std::string_view parentName(name.data(), parentLength);
     f.content.append("<a href=\"").append(parentName).append(".htm\"><img src=\"updir.gif\" border=0> Back</a><p>");
@@ -116,6 +113,21 @@ std::string PageMeta(BuildState& build, const std::vector<Frame>& stack, const s
   return HeadTags(facts, base) + "\r\n" + data;
 }
 
+// How many pages the subtree of `node` has: the node and every category
+// and active product below it.
+int CountPages(const CatalogNode& node) {
+  int count = 0;
+  std::vector<const CatalogNode*> open{&node};
+  while (!open.empty()) {
+    const CatalogNode* n = open.back();
+    open.pop_back();
+    if (n->Kind == kInactiveProduct) continue;
+    ++count;
+    for (const auto& child : n->Children) open.push_back(child.get());
+  }
+  return count;
+}
+
 // The longest page name (without ".htm") that the output folder takes.
 size_t LongestPageName(const std::string& outputFolder) {
   long nameMax = ::pathconf(outputFolder.empty() ? "." : outputFolder.c_str(), _PC_NAME_MAX);
@@ -143,7 +155,13 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
   const size_t longest = LongestPageName(build.OutputFolder);
   int tooLong = 0;
   std::string name = rootName;  // the page name of the node on top of the stack
-  stack.push_back(StartFrame(&root, name, 0, name.size() <= longest));
+  // Only nodes whose pages can be written are walked, so the name, the
+  // stack and the work stay bounded by the longest file name however deep
+  // the catalogue goes; a node below that is counted and left out.
+  if (name.size() <= longest)
+    stack.push_back(StartFrame(&root, name, 0));
+  else
+    tooLong += CountPages(root);
   while (!stack.empty()) {
     Frame& f = stack.back();
     const auto& children = f.node->Children;
@@ -151,14 +169,21 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
     if (f.nextChild < children.size()) {
       const CatalogNode& child = *children[f.nextChild++];
       const int pos = ++f.position;
+      const std::string suffix = "_" + std::to_string(pos);
+      if (name.size() + suffix.size() > longest) {
+        // Its page and every page below it cannot be written, so it is not
+        // listed, priced or given pictures: a link to it would lead nowhere.
+        tooLong += CountPages(child);
+        continue;
+      }
       const size_t parentLength = name.size();
       const std::string parentName = name;
-      name += "_" + std::to_string(pos);
+      name += suffix;
       const std::string childPage = name + ".htm";
       const ProductRecord* product = child.IsProduct() ? child.Product.get() : nullptr;
       BuildItemPairs(build, child, product, parentName, pos, items);
       if (child.IsProduct()) {
-        if (f.writable && f.summary.size() < 160 && child.Product)
+        if (f.summary.size() < 160 && child.Product)
           f.summary += (f.summary.empty() ? "" : " ") + child.Product->ShortDescription;
         items.Add("%%ITEMLINK%%", childPage);
         build.prices.push_back(PriceListEntryOf(childPage, items, &child));
@@ -166,49 +191,41 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
           Status st = build.priceFile->WriteLine(child, childPage, project.PathEd, build.decimalSeparator);
           if (!st) return st;
         }
-        if (f.writable) {
-          f.content += FillText(snip.preview, items);
-          f.menu += FillText(snip.previewmenu, items);
-        }
+        f.content += FillText(snip.preview, items);
+        f.menu += FillText(snip.previewmenu, items);
       } else {
         items.Add("%%FOLDERLINK%%", childPage);
-        if (f.writable) {
-          f.content += FillText(snip.folder, items);
-          f.menu += FillText(snip.foldermenu, items);
-        }
+        f.content += FillText(snip.folder, items);
+        f.menu += FillText(snip.foldermenu, items);
       }
       items.RemoveLast();
       // `f` may move when the stack grows; it is not used below.
-      stack.push_back(StartFrame(&child, name, parentLength, name.size() <= longest));
+      stack.push_back(StartFrame(&child, name, parentLength));
       continue;
     }
 
     if (f.position == 0) {
       const ProductRecord* own = f.node->IsProduct() ? f.node->Product.get() : nullptr;
       BuildItemPairs(build, *f.node, own, name, 0, items);
-      if (f.writable) {
-        if (!f.node->IsProduct())
-          f.content += snip.folderempty;
-        else
-          f.content += FillText(snip.detail, items);
-      }
+      if (!f.node->IsProduct())
+        f.content += snip.folderempty;
+      else
+        f.content += FillText(snip.detail, items);
     }
-    if (f.writable) {
-      if (!f.menu.empty()) f.menu += "</td></tr><tr height=1></tr><tr><td bgcolor=" + project.MenuColor.html + ">";
-      page.Clear();
-      AddCommonPairs(page, project, false);
-      AddPageNamePairs(page, project, HtmlUmlauts(f.node->Text));
-      page.Add("%%PATH%%", "");
-      page.Add("%%CONTENT%%", std::move(f.content));
-      page.Add("%%MENU%%", std::move(f.menu));
-      page.Add("%%PAGEMETA%%", PageMeta(build, stack, name));
-      FillTemplate(build.out, build.PageTemplates + "home.htm", build.OutputFolder + name + ".htm", page);
-    } else {
-      ++tooLong;
-    }
+    if (!f.menu.empty()) f.menu += "</td></tr><tr height=1></tr><tr><td bgcolor=" + project.MenuColor.html + ">";
+    page.Clear();
+    AddCommonPairs(page, project, false);
+    AddPageNamePairs(page, project, HtmlUmlauts(f.node->Text));
+    page.Add("%%PATH%%", "");
+    page.Add("%%CONTENT%%", std::move(f.content));
+    page.Add("%%MENU%%", std::move(f.menu));
+    page.Add("%%PAGEMETA%%", PageMeta(build, stack, name));
+    FillTemplate(build.out, build.PageTemplates + "home.htm", build.OutputFolder + name + ".htm", page);
     stack.pop_back();
     if (!stack.empty()) name.resize(stack.back().nameLength);
   }
+  CopyRequestedPictures(build);
+  if (!build.webPictures) ReportFailedPictures(build.out);
   if (tooLong > 0)
     build.out.ReportFailure(std::to_string(tooLong) + (tooLong == 1 ? " page was" : " pages were") +
                             " not written, because the catalogue is nested too deeply: their file names would be "

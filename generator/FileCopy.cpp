@@ -70,6 +70,7 @@ std::string BareName(const std::string& path) { return path.substr(FolderOf(path
 
 struct CopyResult {
   bool failed = false;
+  bool untouched = false;  // the target already was this copy; nothing was written
   bool opened = false;     // source opened and target created
   bool sumKnown = false;   // length and sum of the target are those copied
   uint64_t length = 0;
@@ -107,6 +108,13 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   const bool plain = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1;
   const bool sameAsSource = plain && old.st_size == st.st_size && old.st_mtim.tv_sec == st.st_mtim.tv_sec &&
                             old.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
+  if (sameAsSource) {
+    // Its bytes are taken as the same, so the file, its inode and its
+    // times stay as they are.
+    r.untouched = true;
+    r.opened = true;
+    return r;
+  }
   TargetSnapshot own;
   if (snapshot)
     *snapshot = TakeSnapshot(target);
@@ -161,8 +169,8 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   FileTimes times;
   times.access = st.st_atim;
   times.modification = st.st_mtim;
-  const bool existed = plain && (sameAsSource || was.existed);
-  const bool unchanged = sameAsSource || (was.existed && was.length == copied && was.sum == r.sum);
+  const bool existed = plain && was.existed;
+  const bool unchanged = was.existed && was.length == copied && was.sum == r.sum;
   SetWrittenFileTimes(out.get(), existed, unchanged, before, &times);
   const bool inClosed = in.Close();
   const bool outClosed = out.Close();
@@ -242,20 +250,26 @@ void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat
 WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::string_view bytes,
                            const FileTimes* source) {
   WriteOutcome r;
-  TargetSnapshot before;
-  if (ctx.TrackChanges) before = TakeSnapshot(path);
   // A link or a file with other names is replaced by a new file (see
   // OpenForReplacing), so only a plain file of ours counts as existing.
   struct stat pre {};
   const bool existed = ::lstat(path.c_str(), &pre) == 0 && S_ISREG(pre.st_mode) && pre.st_nlink == 1;
-  const bool unchanged = existed && HoldsExactly(path, bytes);
+  if (existed && HoldsExactly(path, bytes)) {
+    // The same bytes: the file, its inode and its times stay as they are,
+    // and nothing of it is new for the changed-files folder.
+    r.created = r.written = r.closed = true;
+    ctx.written.push_back(path);
+    return r;
+  }
+  TargetSnapshot before;
+  if (ctx.TrackChanges) before = TakeSnapshot(path);
   struct stat old {};
   Fd fd(OpenForReplacing(path, old));
   if (!fd.ok()) return r;
   r.created = true;
   r.written = WriteAll(fd.get(), bytes.data(), bytes.size()) == bytes.size() &&
               FinishReplacing(fd.get(), bytes.size(), old);
-  SetWrittenFileTimes(fd.get(), existed, unchanged, old, source);
+  SetWrittenFileTimes(fd.get(), existed, false, old, source);
   r.closed = fd.Close();
   if (r.written && r.closed) ctx.written.push_back(path);
   if (ctx.TrackChanges) {
@@ -329,16 +343,22 @@ bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string&
 
 namespace {
 
+// How many failed pictures the message names.
+constexpr size_t kNamedPictures = 5;
+
 bool CopyChecked(OutputContext& ctx, const std::string& source, const std::string& target, bool picture) {
   TargetSnapshot before;
   const CopyResult r = CopyBytes(ctx, source, target, ctx.TrackChanges ? &before : nullptr, picture);
-  if (ctx.TrackChanges && r.opened) {
+  if (ctx.TrackChanges && r.opened && !r.untouched) {
     if (r.sumKnown)
       CheckChanged(ctx, target, before, r.length, r.sum);
     else
       CheckChanged(ctx, target, before);
   }
-  if (r.failed) {
+  if (r.failed && picture) {
+    if (ctx.failedPictureSet.insert(source).second && ctx.failedPictures.size() < kNamedPictures)
+      ctx.failedPictures.push_back(source);
+  } else if (r.failed) {
     ctx.ReportFailure("Could not copy file!");
   } else {
     ++ctx.counts.files;
@@ -356,6 +376,23 @@ bool CopyTracked(OutputContext& ctx, const std::string& source, const std::strin
 
 bool CopyPicture(OutputContext& ctx, const std::string& source, const std::string& target) {
   return CopyChecked(ctx, source, target, true);
+}
+
+void ReportFailedPictures(OutputContext& ctx) {
+  if (ctx.failedPictureSet.empty()) return;
+  std::string names;
+  for (const std::string& source : ctx.failedPictures) names += (names.empty() ? "" : ", ") + source;
+  const size_t n = ctx.failedPictureSet.size();
+  std::string text = "Could not copy file! ";
+  if (n == 1)
+    text += "The picture " + names + " is not in the shop.";
+  else if (n <= ctx.failedPictures.size())
+    text += std::to_string(n) + " pictures are not in the shop: " + names + ".";
+  else
+    text += std::to_string(n) + " pictures are not in the shop, among them " + names + ".";
+  ctx.failedPictures.clear();
+  ctx.failedPictureSet.clear();
+  ctx.ReportFailure(text);
 }
 
 bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::string_view bytes) {

@@ -80,8 +80,12 @@ bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string&
 // CopyPlain plus, with TrackChanges, the change check of the target.
 bool CopyTracked(OutputContext& ctx, const std::string& source, const std::string& target);
 // CopyTracked of a product picture: a source that is no JPEG, PNG, GIF or
-// BMP file by its first bytes is a failed copy.
+// BMP file by its first bytes is a failed copy. A failure is not shown at
+// once but kept for ReportFailedPictures.
 bool CopyPicture(OutputContext& ctx, const std::string& source, const std::string& target);
+// Shows one message for the pictures that CopyPicture could not copy: the
+// first few by name and how many there were. Nothing when all were copied.
+void ReportFailedPictures(OutputContext& ctx);
 
 // Writes `bytes` as the generated file `target` (replacing it) with
 // WriteShopFile: its times and the change check under TrackChanges. A failure shows "The file NAME could not

@@ -103,7 +103,8 @@ std::string PictureTag(BuildState& build, const std::string& stored, const std::
                                                                            : TagSide::kWidth;
     build.webPictures->Request(source, build.OutputFolder + Cp1252ToUtf8(fileName), WebBoxFor(size, side));
   } else {
-    CopyPicture(build.out, source, build.OutputFolder + Cp1252ToUtf8(fileName));
+    const std::string target = build.OutputFolder + Cp1252ToUtf8(fileName);
+    if (build.copySources.insert_or_assign(target, source).second) build.copyOrder.push_back(target);
   }
   std::string tag = "<img src=\"" + HtmlUmlauts(fileName) + "\" border=0";
   switch (build.project.GraphicSizeChoice) {
@@ -115,6 +116,12 @@ std::string PictureTag(BuildState& build, const std::string& stored, const std::
 }
 
 }  // namespace
+
+void CopyRequestedPictures(BuildState& build) {
+  for (const std::string& target : build.copyOrder) CopyPicture(build.out, build.copySources[target], target);
+  build.copyOrder.clear();
+  build.copySources.clear();
+}
 
 void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRecord* product,
                     const std::string& base, int number, ReplacementList& items) {

@@ -1,6 +1,6 @@
 // The item list of one catalogue node: the pairs that a listing entry or a
-// product's detail page is filled with. Building it also copies the
-// product's two pictures into the shop under their computed names.
+// product's detail page is filled with. Building it also asks for the
+// product's two pictures to be copied into the shop under their computed names.
 #pragma once
 
 #include <string>
@@ -18,6 +18,12 @@ struct ProductRecord;
 // name `base` and picture number `number`; raises the build's FormCounter.
 void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRecord* product,
                     const std::string& base, int number, ReplacementList& items);
+
+// Makes the picture copies that BuildItemPairs asked for, each target once
+// with the source asked for last, so that a target that several listings
+// share is written only when its final bytes differ. Failures are kept for
+// ReportFailedPictures.
+void CopyRequestedPictures(BuildState& build);
 
 // The choices of a property's Values: the texts between commas, empty ones left out.
 std::vector<std::string> PropertyValues(const std::string& values);

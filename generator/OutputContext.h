@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/FileTimes.h"
@@ -55,6 +56,10 @@ struct OutputContext {
   // The output folder's files this build wrote, by full path: the shop that
   // a publish may upload (see ShopFileList.h).
   std::vector<std::string> written;
+  // Product pictures that could not be copied, by source path, for one
+  // message at the end of the walk (ReportFailedPictures).
+  std::vector<std::string> failedPictures;         // the first few, in the order they failed
+  std::unordered_set<std::string> failedPictureSet;  // all of them, each once
   // Templates by full path; a build reads each template file once.
   std::map<std::string, std::unique_ptr<CachedTemplate>> templates;
 

@@ -179,8 +179,11 @@ ShopBuildResult Build::Run() {
 
   // 7. The logo: no change check, no report. Written by a safe save, which
   // would write through a link: a link at the name is removed first.
+  // A logo file that already holds these bytes is left as it is.
   DropLink(outFolder + "logo.jpg");
-  if (SaveDib(p.LogoImage, outFolder + "logo.jpg", 7)) {
+  std::string logo;
+  if (EncodeDib(p.LogoImage, kSaveJpeg, logo) &&
+      (HoldsExactly(outFolder + "logo.jpg", logo) || SaveDib(p.LogoImage, outFolder + "logo.jpg", kSaveJpeg))) {
     ++out_.counts.files;
     out_.written.push_back(outFolder + "logo.jpg");
   }
@@ -191,6 +194,9 @@ ShopBuildResult Build::Run() {
   // 8. The page templates of the shop's language, and the frame.
   state_.PageTemplates = state_.TemplateFolder + PageTemplatePrefix(p.Extensions.Get("shop.language"));
   if (!ReadWhole("home.htm", home_)) return Finish();
+  // The style sheet and the script that every page links, once for all pages.
+  CopyTracked(out_, state_.TemplateFolder + "shop.css", outFolder + "shop.css");
+  CopyTracked(out_, state_.PageTemplates + "shop.js", outFolder + "shop.js");
 
   // 9. The frame page.
   ReplacementList list;
@@ -216,6 +222,7 @@ ShopBuildResult Build::Run() {
   if (pictures) {
     pictures->Finish();
     state_.webPictures = nullptr;
+    ReportFailedPictures(out_);
   }
   // The prices the pages publish, for the basket's check, and with them
   // the order receiver, which answers in the frame of the pages.

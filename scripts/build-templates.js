@@ -2,14 +2,18 @@
 // Writes the shop's page and snippet templates into template/ from the
 // shared style sheet and scripts in scripts/shop/, once per language of
 // scripts/shop/texts.js: NAME for English, de_NAME for German (the build
-// takes the set of the shop's language). The generator copies no style or
-// script files, so every page carries them inline. Templates are
+// takes the set of the shop's language). The style sheet and the shop
+// script go beside them as shop.css and shop.js (de_shop.js), which the
+// build copies into the shop once; every page links them with a query of
+// their content's hash, so a browser keeps them across pages and fetches
+// them again only when they change. Templates are
 // Windows-1252 text with CR LF line ends (the generator turns each filled
 // page into UTF-8 as it writes it); the English ones are plain ASCII, and
 // the script carries its words as ASCII escapes, so the output is
 // deterministic.
 // Usage: node scripts/build-templates.js
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 
@@ -69,9 +73,16 @@ function cp1252(text, name) {
 // {name}-style fields of a text filled with markup.
 const fill = (text, fields) => text.replace(/\{(\w+)\}/g, (m, k) => (k in fields ? fields[k] : m));
 
-// The templates of one language, by file name; t is its table.
+// The address of a shop file with the first digits of its content's hash.
+const versioned = (name, bytes) => name + '?v=' + crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 12);
+const cssBytes = Buffer.from(css + '\n');
+const cssLink = versioned('shop.css', cssBytes);
+
+// The templates of one language, by file name; t is its table. The shop
+// script of the language comes back as the page 'shop.js', written as it is.
 function makePages(t) {
-const script = scriptOf('shop.js', shopScript, t);
+const scriptBytes = Buffer.from(scriptOf('shop.js', shopScript, t) + '\n');
+const scriptLink = versioned('shop.js', scriptBytes);
 const receiver = scriptOf('receiver.js', receiverScript, t);
 
 const head = (title, meta = '') => `<!DOCTYPE html>
@@ -81,9 +92,9 @@ const head = (title, meta = '') => `<!DOCTYPE html>
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${title} - %%TITLE%%</title>
 <link rel="icon" href="favicon.ico">
-${meta}<style>
+${meta}<link rel="stylesheet" href="${cssLink}">
+<style>
 :root{--mv-window:%%GRAU%%;--mv-left:%%BLAU%%;--mv-menu:%%GELB%%;--mv-border:%%RAND%%;--mv-content:%%BKGND%%;--mv-window-ink:#1a1a1a;--mv-left-ink:#1a1a1a;--mv-menu-ink:#1a1a1a;--mv-border-ink:#ffffff;--mv-content-ink:#1a1a1a}
-${css}
 </style>
 <script>
 ${colours}
@@ -111,9 +122,7 @@ const foot = (agbs, prices) => `<footer class="mv-footer">
 ${agbs ? '%%AGBSLINK%%\n' : ''}<a href="kontakt.htm">${t.contactImprint}</a>
 <a href="caption.htm">${t.about}</a>
 </footer>
-${prices ? '<script src="prices.js"></script>\n' : ''}<script>
-${script}
-</script>
+${prices ? '<script src="prices.js"></script>\n' : ''}<script src="${scriptLink}"></script>
 </body>
 </html>
 `;
@@ -134,6 +143,7 @@ const amount = '<span class="mv-amount">%%ITEMPRICE%%</span> %%CURR%%';
 const rate = '<span class="mv-rate">%%ITEMVAT%%</span>';
 
 return {
+  'shop.js': scriptBytes,
   // The content and the menu stand in the page as the catalogue writes
   // them, so the page shows them without script. The menu's fragments close
   // and open table cells, so it sits in a table of its own.
@@ -335,19 +345,22 @@ ${field('blz', t.bankCode, 'autocomplete="off"')}
 const checkOnly = process.argv.includes('--check');
 const stale = [];
 let written = 0;
+function put(name, bytes) {
+  const file = path.join(root, 'template', name);
+  ++written;
+  if (checkOnly) {
+    if (!fs.existsSync(file) || !fs.readFileSync(file).equals(bytes)) stale.push(name);
+  } else {
+    fs.writeFileSync(file, bytes);
+  }
+}
+put('shop.css', cssBytes);
 for (const [lang, t] of Object.entries(texts)) {
   // A key that the table does not hold stops the run rather than writing "undefined".
   const strict = new Proxy(t, { get: (o, k) => { if (!(k in o)) throw new Error('texts.js: no ' + String(k)); return o[k]; } });
   for (const [page, text] of Object.entries(makePages(strict))) {
     const name = (lang === 'en' ? '' : lang + '_') + page;
-    const bytes = cp1252(text.replace(/\r?\n/g, '\r\n'), name);
-    const file = path.join(root, 'template', name);
-    ++written;
-    if (checkOnly) {
-      if (!fs.existsSync(file) || !fs.readFileSync(file).equals(bytes)) stale.push(name);
-    } else {
-      fs.writeFileSync(file, bytes);
-    }
+    put(name, Buffer.isBuffer(text) ? text : cp1252(text.replace(/\r?\n/g, '\r\n'), name));
   }
 }
 if (checkOnly && stale.length) {

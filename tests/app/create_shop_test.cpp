@@ -92,7 +92,7 @@ TEST_F(CreateShopCommandTest, BuildsTheShopFileByFile) {
                        "home_1.htm", "home_1.jpg", "home_1.png", "home_1_1.htm", "home_1_1.jpg", "home_1_1_pre0.jpg",
                        "home_1_2.htm", "home_1_2.png", "home_1_2_pre0.png", "home_1_pre1.jpg", "home_1_pre2.png",
                        "index.htm", "info.csv", "item.gif", "kontakt.htm", "logo.jpg", "prices.js", "robots.txt",
-                       "sitemap.xml", "updir.gif", "warenkorb.htm", "willkommen.htm"}));
+                       "shop.css", "shop.js", "sitemap.xml", "updir.gif", "warenkorb.htm", "willkommen.htm"}));
   // The listing copies each product's detail picture to the category's name.
   EXPECT_EQ(Read(shop / "home_1.jpg"), kOne);
   EXPECT_EQ(Read(shop / "home_1.png"), kTwo);
@@ -124,7 +124,10 @@ TEST_F(CreateShopCommandTest, AMissingPictureGivesItsLineAndStatusOne) {
   Save();
   const RunResult r = Marlevo("shop.shp --output out");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("marlevo: Error: Could not copy file!\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("marlevo: Error: Could not copy file! The picture " + (dir_ / "pics/none.jpg").string() +
+                       " is not in the shop.\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "out/home.htm"));
   // The summary does not read as a clean build: it counts the message lines.
   const auto lines = std::count(r.err.begin(), r.err.end(), '\n');

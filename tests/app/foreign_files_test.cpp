@@ -324,10 +324,10 @@ TEST_F(ForeignFilesTest, OnlyPicturesAreCopiedIntoTheShop) {
   Save();
   const RunResult r = Marlevo("--create-shop shop/p.shp --output out");
   EXPECT_EQ(r.status, 1);
-  // Each product's picture is copied twice: for the listing and for its page.
-  std::string expected;
-  for (int i = 0; i < 6; ++i) expected += "marlevo: Error: Could not copy file!\n";
-  EXPECT_EQ(r.err, expected);
+  // One message names each refused picture once, though the listing and
+  // the product's page both ask for it.
+  EXPECT_EQ(r.err, "marlevo: Error: Could not copy file! 3 pictures are not in the shop: " + (box_ / "shop/../secret.txt").string() +
+                       ", /etc/passwd, /proc/self/environ.\n");
   for (auto& e : fs::directory_iterator(box_ / "out")) {
     const std::string bytes = ReadBytes(e.path());
     EXPECT_EQ(bytes.find("secret"), std::string::npos) << e.path();

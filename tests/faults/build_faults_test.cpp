@@ -105,11 +105,11 @@ class BuildFaultsTest : public ::testing::Test {
   // Every line on stderr is one of the build's failure messages.
   static void ExpectOnlyBuildMessages(const std::string& err) {
     static const std::regex known(
-        "marlevo: Error: (Could not copy file!|The file .+ could not be copied!|"
+        "marlevo: Error: (Could not copy file!( .+ not in the shop.*)?|The file .+ could not be copied!|"
         "The file .+ could not be copied, because the destination file .+ could not be created!|"
         // The price-portal file, the list of changed files and the basket's
         // price list report a write that fails.
-        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+|The file .+/(prices\\.js|favicon\\.ico) could not be written!)");
+        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+|The file .+/(prices\\.js|favicon\\.ico|robots\\.txt|sitemap\\.xml) could not be written!)");
     for (const std::string& line : Lines(err)) EXPECT_TRUE(std::regex_match(line, known)) << line;
   }
   // No temporary file of a replaced file stays behind in the shop.
@@ -135,8 +135,12 @@ TEST_F(BuildFaultsTest, AFullDiskFailsFilesButTheBuildGoesOnToTheEnd) {
   RunResult clean = Build("");
   ASSERT_EQ(clean.status, 0) << clean.err;
   const auto whole = Listing(Shop());
+  // The list of the shop's files comes last, and a build that cannot write
+  // it says nothing (the shop then cannot be published): the budgets end
+  // within the shop's own files.
   uintmax_t total = 0;
-  for (const auto& [name, size] : whole) total += size;
+  for (const auto& [name, size] : whole)
+    if (name != ".marlevo-shop-files") total += size;
   ASSERT_GT(total, kProducts * kPictureBytes);
   fs::remove_all(dir_ / "out");
 
@@ -167,9 +171,9 @@ TEST_F(BuildFaultsTest, APictureDeletedDuringTheBuildFailsOnlyItsCopies) {
   // The second product's picture vanishes once the first one has been read.
   const RunResult r = Build("MARLEVO_FAULT_WHEN=pics/p1.jpg MARLEVO_FAULT_UNLINK='" + (dir_ / "pics/p2.jpg").string() + "'");
   EXPECT_EQ(r.status, 1) << r.err;
-  const std::vector<std::string> lines = Lines(r.err);
-  ASSERT_FALSE(lines.empty());
-  for (const std::string& line : lines) EXPECT_EQ(line, "marlevo: Error: Could not copy file!");
+  // One message names the picture, however many copies it failed.
+  EXPECT_EQ(r.err, "marlevo: Error: Could not copy file! The picture " + (dir_ / "pics/p2.jpg").string() +
+                       " is not in the shop.\n");
   EXPECT_FALSE(fs::exists(dir_ / "pics/p2.jpg"));
   // The pages of the product without a picture and everything after it are there.
   for (const char* name : {"home_1_2.htm", "home_1_3.htm", "home_1_4.htm", "home.htm", "home_1.htm"})

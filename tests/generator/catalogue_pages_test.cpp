@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "generator/PricePortal.h"
@@ -141,6 +142,49 @@ TEST_F(CataloguePagesTest, DeepCatalogueIsWrittenBottomUp) {
   EXPECT_EQ(Read(name + ".htm").find(kDesign + "PATH=[]\r\nCONTENT=[" + Back(name.substr(0, name.size() - 2), "<p>") +
                                      "EMPTY"),
             0u);
+}
+
+// Past the longest file name nothing of a node is built: its page, its
+// pictures and its line in the price list would lead nowhere. What is
+// built is listed, priced and complete.
+TEST_F(CataloguePagesTest, NodesBelowTheFileNameLimitAreLeftOutWhole) {
+  // Without an extension, so the pictures' names fit wherever their pages' do.
+  testing::WriteFile(dir_ / "p", "\xFF\xD8\xFF picture");
+  CatalogNode* n = Root();
+  constexpr int kDepth = 300;
+  for (int depth = 0; depth < kDepth; ++depth) {
+    AddProduct(project_, n, "item")->Product->PreviewPicture = dir_ / "p";
+    n = n->AddChild("c", kCategory);
+  }
+  ASSERT_TRUE(WriteCatalogPage(build_, *Root()));
+  const std::vector<std::string> files = FileNames(dir_ / "shop");
+  auto has = [&](const std::string& name) { return std::find(files.begin(), files.end(), name) != files.end(); };
+  int pages = 0, productPages = 0;
+  for (const std::string& f : files)
+    if (f.ends_with(".htm")) ++pages, productPages += f.ends_with("_1.htm");
+  ASSERT_GT(pages, 100);
+  // Every priced product has its page and its pictures; every product page is priced.
+  EXPECT_EQ(build_.prices.size(), static_cast<size_t>(productPages));
+  for (const PriceListEntry& e : build_.prices) {
+    EXPECT_TRUE(has(e.page)) << e.page;
+    EXPECT_TRUE(has(e.page.substr(0, e.page.size() - 4 - 2) + "_pre1")) << e.page;
+  }
+  // A node at each level has two pages (product and category) beside the root.
+  const int all = 2 * kDepth + 1;
+  EXPECT_EQ(prompter_.Texts(),
+            (std::vector<std::string>{std::to_string(all - pages) +
+                                      " pages were not written, because the catalogue is nested too deeply: their "
+                                      "file names would be longer than 255 characters!"}));
+  // Every listing links only pages that are there.
+  for (const std::string& f : files) {
+    if (!f.ends_with(".htm")) continue;
+    const std::string text = Read(f);
+    for (const std::string key : {"ITEMLINK=[", "FOLDERLINK=["})
+      for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const size_t from = at + key.size(), end = text.find(']', from);
+        EXPECT_TRUE(has(text.substr(from, end - from))) << f << " links " << text.substr(from, end - from);
+      }
+  }
 }
 
 TEST_F(CataloguePagesTest, AnUnreadableSnippetEndsTheWalk) {

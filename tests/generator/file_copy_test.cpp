@@ -191,11 +191,84 @@ TEST_F(CopyTest, OnlyPicturesAreCopiedAsPictures) {
     WriteFile(dir_ / "src", bytes);
     EXPECT_EQ(CopyPicture(ctx_, dir_ / "src", dir_ / "out/p.jpg"), picture);
     EXPECT_EQ(fs::exists(dir_ / "out/p.jpg"), picture);
+    ReportFailedPictures(ctx_);
     EXPECT_EQ(prompter_.messages.size(), picture ? 0u : 1u);
     fs::remove(dir_ / "out/p.jpg");
   }
   WriteFile(dir_ / "text", "no picture");
   EXPECT_TRUE(CopyTracked(ctx_, dir_ / "text", dir_ / "out/t.txt"));
+}
+
+// Writing what a file already holds leaves it alone: same inode, same
+// times, no new change time, nothing for the changed-files folder.
+TEST_F(CopyTest, SameBytesLeaveTheFileUntouched) {
+  Track();
+  WriteFile(dir_ / "src.gif", "GIF89a graphic");
+  struct Case {
+    const char* name;
+    const char* target;
+    std::function<bool()> write;
+  };
+  const Case cases[] = {
+      {"generated file", "out/prices.js", [&] { return WriteGeneratedFile(ctx_, dir_ / "out/prices.js", "window.x = 1;"); }},
+      {"copy", "out/item.gif", [&] { return CopyTracked(ctx_, dir_ / "src.gif", dir_ / "out/item.gif"); }},
+      {"picture", "out/home_1.gif", [&] { return CopyPicture(ctx_, dir_ / "src.gif", dir_ / "out/home_1.gif"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.write());
+    fs::remove_all(dir_ / "changed");
+    fs::create_directories(dir_ / "changed");
+    struct stat before {};
+    ASSERT_EQ(::stat((dir_ / c.target).c_str(), &before), 0);
+    ::usleep(20000);  // past the file system's clock step, so a write would show
+    ctx_.written.clear();
+    ASSERT_TRUE(c.write());
+    struct stat after {};
+    ASSERT_EQ(::stat((dir_ / c.target).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_TRUE(FileNames(dir_ / "changed").empty());
+    // It is still part of the shop.
+    EXPECT_EQ(ctx_.written, std::vector<std::string>{dir_ / c.target});
+  }
+  // Other bytes are written, and the changed-files folder gets them.
+  ASSERT_TRUE(WriteGeneratedFile(ctx_, dir_ / "out/prices.js", "window.x = 2;"));
+  EXPECT_EQ(ReadFile(dir_ / "changed/prices.js"), "window.x = 2;");
+  EXPECT_TRUE(prompter_.messages.empty());
+}
+
+// Pictures that could not be copied are one message at the end, naming the
+// first few and counting all.
+TEST_F(CopyTest, FailedPicturesAreOneMessage) {
+  struct Case {
+    int failures;
+    std::string text;
+  };
+  const std::string d = dir_ / "";
+  const Case cases[] = {
+      {0, ""},
+      {1, "Could not copy file! The picture " + d + "p0.jpg is not in the shop."},
+      {3, "Could not copy file! 3 pictures are not in the shop: " + d + "p0.jpg, " + d + "p1.jpg, " + d + "p2.jpg."},
+      {7, "Could not copy file! 7 pictures are not in the shop, among them " + d + "p0.jpg, " + d + "p1.jpg, " + d +
+              "p2.jpg, " + d + "p3.jpg, " + d + "p4.jpg."},
+  };
+  WriteFile(dir_ / "good.jpg", "\xFF\xD8\xFF good");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failures);
+    prompter_.messages.clear();
+    ctx_.counts.failures = 0;
+    for (int i = 0; i < c.failures; ++i) {
+      EXPECT_FALSE(CopyPicture(ctx_, d + "p" + std::to_string(i) + ".jpg", dir_ / "out/x.jpg"));
+      EXPECT_TRUE(CopyPicture(ctx_, dir_ / "good.jpg", dir_ / "out/y.jpg"));
+    }
+    EXPECT_TRUE(prompter_.messages.empty());  // nothing before the report
+    ReportFailedPictures(ctx_);
+    EXPECT_EQ(prompter_.Texts(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
+    EXPECT_EQ(ctx_.counts.failures, c.text.empty() ? 0 : 1);
+  }
 }
 
 }  // namespace

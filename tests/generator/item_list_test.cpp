@@ -1,5 +1,7 @@
 #include "generator/ItemList.h"
 
+#include "generator/FileCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +41,8 @@ class ItemListTest : public ::testing::Test {
   ReplacementList Build(const std::string& base = "home_1", int number = 2) {
     ReplacementList items;
     BuildItemPairs(build_, *node_, product_, base, number, items);
+    CopyRequestedPictures(build_);
+    ReportFailedPictures(out_);
     return items;
   }
   void AddProperty(const std::string& name, const std::string& values) {
@@ -179,7 +183,9 @@ TEST_F(ItemListTest, AMissingPictureIsReportedAndItsTagStays) {
   product_->DetailPicture = "nowhere.gif";
   const ReplacementList items = Build("home_3_1", 0);
   EXPECT_EQ(Value(items, "%%ITEMIMAGE%%"), "<img src=\"home_3_1.gif\" border=0 width=250>");
-  EXPECT_EQ(prompter_.Texts(), (std::vector<std::string>{"Could not copy file!"}));
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_EQ(prompter_.messages[0].text.rfind("Could not copy file! The picture ", 0), 0u);
+  EXPECT_NE(prompter_.messages[0].text.find("nowhere.gif is not in the shop."), std::string::npos);
 }
 
 TEST_F(ItemListTest, ACategoryGetsOnlyTheNamePairs) {

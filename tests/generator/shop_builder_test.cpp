@@ -156,8 +156,8 @@ TEST_F(ShopBuilderTest, FramePagesAndTheirPairs) {
   EXPECT_EQ(FileNames(dir_ / "out/shop"),
             (std::vector<std::string>{"agbs.htm", "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif",
                                       "favicon.ico", "folder.gif", "home.htm", "index.htm", "item.gif", "kontakt.htm",
-                                      "logo.jpg", "prices.js", "robots.txt", "sitemap.xml", "updir.gif",
-                                      "warenkorb.htm", "willkommen.htm"}));
+                                      "logo.jpg", "prices.js", "robots.txt", "shop.css", "shop.js", "sitemap.xml",
+                                      "updir.gif", "warenkorb.htm", "willkommen.htm"}));
   EXPECT_EQ(Shop("updir.gif"), "GIF89a-updir");
   ImageRecord logo;
   EXPECT_TRUE(OpenDib(logo, dir_ / "out/shop/logo.jpg"));
@@ -285,15 +285,28 @@ TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
   EXPECT_EQ(ReadFile(dir_ / "out/new/home_1.jpg"), "\xFF\xD8\xFF""TWO-TWO");
   // The list names every copy once, in the order of the build.
   EXPECT_EQ(ReadFile(dir_ / "out/new/.marlevo-changed"),
-            "marlevo changed files 1\nfolder.gif\nupdir.gif\nitem.gif\nbasket.gif\ndelitem.gif\nfavicon.ico\nindex.htm\n"
-            "bestellen.htm\nwarenkorb.htm\ncaption.htm\nwillkommen.htm\nkontakt.htm\nhome_1.jpg\nhome_1_1.jpg\n"
-            "home_1_1.htm\nhome_1_2.jpg\nhome_1_2.htm\nhome_1.htm\nhome.htm\nprices.js\n");
+            "marlevo changed files 1\nfolder.gif\nupdir.gif\nitem.gif\nbasket.gif\ndelitem.gif\nfavicon.ico\nshop.css\n"
+            "shop.js\nindex.htm\nbestellen.htm\nwarenkorb.htm\ncaption.htm\nwillkommen.htm\nkontakt.htm\n"
+            "home_1_1.htm\nhome_1_2.htm\nhome_1.htm\nhome.htm\nhome_1.jpg\nhome_1_1.jpg\nhome_1_2.jpg\nprices.js\n");
 
+  // A second build of the same project finds nothing new, and touches no
+  // file: not the pictures that two products' listings share, not the logo.
+  std::map<std::string, struct stat> before;
+  for (const std::string& name : FileNames(dir_ / "out/shop"))
+    ASSERT_EQ(::stat((dir_ / ("out/shop/" + name)).c_str(), &before[name]), 0);
+  ::usleep(20000);  // past the file system's clock step, so a write would show
   const ShopBuildResult second = Run();
   ASSERT_TRUE(second.completed);
-  // Only the shared detail-picture copy of the listing changes within a build.
-  EXPECT_EQ(FileNames(dir_ / "out/new"), (std::vector<std::string>{".marlevo-changed", "home_1.jpg"}));
-  EXPECT_EQ(second.counts.changed, 2);
+  EXPECT_EQ(FileNames(dir_ / "out/new"), (std::vector<std::string>{".marlevo-changed"}));
+  EXPECT_EQ(second.counts.changed, 0);
+  for (const std::string& name : FileNames(dir_ / "out/shop")) {
+    if (name == "info.csv") continue;  // made anew by every build, as always
+    struct stat now {};
+    ASSERT_EQ(::stat((dir_ / ("out/shop/" + name)).c_str(), &now), 0) << name;
+    EXPECT_EQ(now.st_ino, before[name].st_ino) << name;
+    EXPECT_EQ(now.st_ctim.tv_sec, before[name].st_ctim.tv_sec) << name;
+    EXPECT_EQ(now.st_ctim.tv_nsec, before[name].st_ctim.tv_nsec) << name;
+  }
 }
 
 // Every page that the frame template fills knows the shop's title and its
@@ -432,7 +445,7 @@ TEST_F(ShopBuilderTest, MissingPicturesAndPageTemplatesAreReportedAndTheBuildGoe
             (std::vector<std::string>{
                 "Could not copy file!",
                 "The file " + t + "caption.htm could not be copied, because the source file could not be opened!",
-                "Could not copy file!", "Could not copy file!"}));
+                "Could not copy file! The picture " + (dir_ / "missing.jpg") + " is not in the shop."}));
   EXPECT_TRUE(fs::exists(dir_ / "out/shop/home.htm"));
 }
 
@@ -477,7 +490,7 @@ TEST_F(ShopBuilderTest, AnUnreadableWholeTemplateEndsTheBuildWhereItStands) {
 TEST_F(ShopBuilderTest, TheShopLanguageChoosesThePageTemplates) {
   const std::string t = OwnTemplates();
   for (const std::string& name : FileNames(t))
-    if (name.ends_with(".htm")) WriteFile(t + "de_" + name, "DE " + ReadFile(t + name));
+    if (name.ends_with(".htm") || name == "shop.js") WriteFile(t + "de_" + name, "DE " + ReadFile(t + name));
   AddProduct(project_.TreeView1.Root()->AddChild("Tea", kCategory), "Green");
   AddProduct(project_.TreeView1.Root(), "Pot");
   const std::vector<std::string> pages = {"index.htm", "bestellen.htm", "warenkorb.htm", "caption.htm",
@@ -507,6 +520,9 @@ TEST_F(ShopBuilderTest, TheShopLanguageChoosesThePageTemplates) {
       if (page == "bestellen.htm") EXPECT_EQ(text.find("BESTOK=[DE GRAU=") != std::string::npos, c.german) << c.language;
     }
     EXPECT_EQ(Shop("folder.gif"), ReadFile(t + "folder.gif"));
+    // The script speaks the language of the pages; the style is one for all.
+    EXPECT_EQ(Shop("shop.js").starts_with("DE "), c.german) << c.language;
+    EXPECT_EQ(Shop("shop.css"), ReadFile(t + "shop.css"));
     if (c.message) {
       ASSERT_EQ(prompter_.messages.size(), 1u) << c.language;
       EXPECT_NE(prompter_.messages[0].text.find(c.message), std::string::npos) << prompter_.messages[0].text;
