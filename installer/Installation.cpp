@@ -420,11 +420,15 @@ InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment
   // What the earlier installation made and this one does not.
   std::set<std::string> planned = targets;
   for (const MadeFile& file : plan.files) planned.insert(file.path);
+  std::vector<std::string> droppedFolders;  // below the destination, deepest last
   if (reinstall) {
     for (const InstallEntry& entry : previous.entries) {
       const bool toPrograms = entry.Action == kUninstallMarker && !previousEnv.perUser;
-      const std::string old = (toPrograms ? previousEnv.programFolder : dest) + ListPath(entry.FileName);
-      if (!planned.count(old)) (void)copy.StageRemoval(old);
+      const std::string file = ListPath(entry.FileName);
+      const std::string old = (toPrograms ? previousEnv.programFolder : dest) + file;
+      if (planned.count(old)) continue;
+      (void)copy.StageRemoval(old);
+      if (!toPrograms && file.find('/') != std::string::npos) droppedFolders.push_back(FolderOf(old));
     }
     for (const MadeFile& file : previousPlan.files)
       if (!planned.count(file.path) && StillAsMade(file)) (void)copy.StageRemoval(file.path);
@@ -460,6 +464,9 @@ InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment
   }
   // Complete: a signal from here on ends the program as it asks.
   signals.Restore();
+  // The folders of dropped files, when nothing is left in them.
+  std::sort(droppedFolders.begin(), droppedFolders.end());
+  for (auto it = droppedFolders.rbegin(); it != droppedFolders.rend(); ++it) rmdir(WithoutTrailingSlash(*it).c_str());
 
   for (const InstallEntry& entry : list.entries) {
     const EntryShortcut shortcut = ShortcutOf(entry, env.perUser, dest);

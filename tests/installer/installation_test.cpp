@@ -483,6 +483,17 @@ TEST_F(InstallationTest, DesktopChoiceOffStillStarts) {
             "the first time now.");
 }
 
+// Even when asked to: the program would run as root.
+TEST_F(InstallationTest, EveryUsersInstallationStartsNothing) {
+  MachineWide();
+  Source("tool", "t", 0755);
+  SetList({{"tool", "Tool"}});
+  EXPECT_TRUE(Install(true, true, false).ok());
+  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(opener.opened.empty());
+  EXPECT_THAT(prompter.messages, ElementsAre(Message{"Installation finished", FinalMessage(true, true, false, false)}));
+}
+
 TEST_F(InstallationTest, StartFileThatIsNoProgramIsOpened) {
   Source("setup.exe.bat", "x");  // ".BAT": no desktop link
   Source("viewer.exe", "not executable here");

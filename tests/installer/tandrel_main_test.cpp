@@ -81,6 +81,17 @@ TEST_F(TandrelMainTest, WindowGetsTheDefaultsAndItsChoicesCount) {
   EXPECT_EQ(window.prompter_.captions, std::vector<std::string>{"Installation finished"});
 }
 
+// Root would start the program as root, in the caller's home: the choice
+// starts off for an installation for every user.
+TEST_F(TandrelMainTest, EveryUsersInstallationOffersNoStart) {
+  env.perUser = false;
+  env.programFolder = env.binFolder = sandbox.path() + "bin/";
+  env.uninstallFolder = sandbox.path() + "keys/";
+  env.desktopFolder.clear();
+  EXPECT_EQ(TandrelMain({}, window, env, services), kExitDone);
+  EXPECT_FALSE(window.shownDefaults.startAfterInstall);
+}
+
 TEST_F(TandrelMainTest, StatusSaysWhatHappened) {
   window.destination = sandbox.path() + "no/such/parent";
   EXPECT_EQ(TandrelMain({}, window, env, services), kExitFailed) << "a failed copy";

@@ -37,7 +37,9 @@ using testing::ReadFile;
 using testing::WriteFile;
 
 struct RunResult {
-  int exitCode = -1;
+  int exitCode = -1;  // -1 when it ended by a signal
+  int signal = 0;     // the signal that ended it
+  bool stopped = false;  // it stopped itself where TANDREL_TEST_STOP said
   std::string err;
 };
 
@@ -143,7 +145,12 @@ class TandrelTest : public ::testing::Test {
     env.insert(env.end(), {"HOME=" + home.substr(0, home.size() - 1), "XDG_DATA_HOME=" + home + ".local/share",
                            "XDG_CONFIG_HOME=" + home + ".config", "TANDREL_ROOT=" + stage, "PATH=" + root + "bin:/usr/bin:/bin",
                            "XDG_OPEN_LOG=" + openLog});
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // A variable given again replaces the sandbox's: the first one counts.
+    for (const std::string& var : extraEnv) {
+      const std::string name = var.substr(0, var.find('=') + 1);
+      std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      env.push_back(var);
+    }
     std::vector<std::string> argv;
     if (unprivileged) argv = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
     argv.push_back(program.empty() ? src + "tandrel" : program);
@@ -159,6 +166,7 @@ class TandrelTest : public ::testing::Test {
     WriteFile(inFile, input);
     const pid_t pid = fork();
     if (pid == 0) {
+      if (childUmask >= 0) umask(static_cast<mode_t>(childUmask));
       const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, 2);
       const int in = open(inFile.c_str(), O_RDONLY);
@@ -171,8 +179,20 @@ class TandrelTest : public ::testing::Test {
     }
     RunResult result;
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (signalWhenStopped) {
+      // The program stops itself at the hook's point; the signal reaches it there.
+      waitpid(pid, &status, WUNTRACED);
+      result.stopped = WIFSTOPPED(status);
+      if (result.stopped) {
+        kill(pid, signalWhenStopped);
+        kill(pid, SIGCONT);
+        waitpid(pid, &status, 0);
+      }
+    } else {
+      waitpid(pid, &status, 0);
+    }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.err = ReadFile(errFile);
     return result;
   }
@@ -183,6 +203,25 @@ class TandrelTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     return ReadFile(openLog);
   }
+
+  // The home folder as a fresh account has it, and no machine-wide folders.
+  void FreshHome() {
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(stage);
+    std::filesystem::create_directories(desktop);
+    WriteFile(home + ".config/user-dirs.dirs", "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  }
+
+  // Everything an installation may touch: the home and the machine's folders.
+  std::set<std::string> Touched() const {
+    std::set<std::string> paths = Tree(home);
+    paths.merge(Tree(stage));
+    paths.erase(openLog);
+    return paths;
+  }
+
+  int childUmask = -1;        // the umask the program starts with; -1 for the test's own
+  int signalWhenStopped = 0;  // sent once the program has stopped itself
 
   testing::TempFolder sandbox;
   const std::string root, src, home, stage, desktop, dest, menu, openLog;
@@ -471,6 +510,272 @@ TEST_F(TandrelTest, FailedCopyEndsWithStatusOne) {
                          "gone.txt ! No such file or directory Nothing has been installed.\n");
   EXPECT_FALSE(Exists(target)) << "all or nothing";
   EXPECT_FALSE(Exists(home + ".local/share/applications"));
+}
+
+
+// The uninstall program of an installation, and the folder it is given.
+struct Uninstaller {
+  std::string program, folder;
+};
+
+// Root removing a user's installation, as the uninstall program advises when
+// the user may not: that user's files and entries go, and nothing of the
+// installation for every user beside it.
+TEST_F(TandrelTest, RootRemovesAUsersInstallationAndNothingOfTheMachines) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root and a second user";
+  StandardSource();
+  const std::string opt = stage + "/opt/Marlevo/";
+  ASSERT_EQ(Run({"-silent"}, false).exitCode, 0);
+  ASSERT_EQ(OpenedFiles(opt + "readme.txt\n"), opt + "readme.txt\n");
+  std::filesystem::remove(openLog);
+  if (!AsUser()) GTEST_SKIP() << "needs nobody, nogroup and setpriv";
+  const std::set<std::string> homeBefore = Tree(home);
+  ASSERT_EQ(Run({"-silent"}, true).exitCode, 0);
+  ASSERT_EQ(OpenedFiles(dest + "readme.txt\n"), dest + "readme.txt\n");
+  std::filesystem::remove(openLog);
+  ASSERT_TRUE(Exists(menu + "My Tool.desktop"));
+  ASSERT_TRUE(Exists(home + ".local/bin/tool.exe"));
+  const std::set<std::string> machine = Tree(stage);
+
+  const RunResult removal = Run({"-silent", dest}, false, "", {}, dest + "uninst");
+  EXPECT_EQ(removal.exitCode, 0);
+  EXPECT_EQ(removal.err, "");
+  EXPECT_EQ(Tree(stage), machine) << "the machine's installation is whole";
+  EXPECT_EQ(Tree(home), homeBefore) << "the user's installation is gone, entries and links included";
+}
+
+// Under a tight umask, an installation for every user still gives every
+// user the program, its folder and its menu entries.
+TEST_F(TandrelTest, MachineWideUnderATightUmaskServesEveryUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "a machine-wide installation runs as root";
+  if (!getpwnam("nobody") || !getgrnam("nogroup") || !Exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "needs nobody, nogroup and setpriv";
+  WriteFile(src + "tool", "#!/bin/sh\necho Tool 2.0 >&2\n", 0700);
+  WriteFile(src + "help/index.html", "help", 0600);
+  auto lines = ListHead("3");
+  lines.insert(lines.end(), {"tool", "Tool", "help\\index.html", "Help", "Install.log", "NEIN!", ""});
+  WriteFile(src + "Install.log", ListFile(lines), 0600);
+  const std::string entries = stage + "/usr/local/share/applications/Marlevo/";
+  for (const int mask : {027, 077}) {
+    SCOPED_TRACE(mask);
+    FreshHome();
+    childUmask = mask;
+    ASSERT_EQ(Run({"-silent"}, false).exitCode, 0);
+    childUmask = -1;
+    for (const std::string& path : Tree(stage)) {
+      struct stat st {};
+      ASSERT_EQ(lstat(path.c_str(), &st), 0);
+      if (S_ISLNK(st.st_mode)) continue;
+      const bool program = S_ISDIR(st.st_mode) || path.ends_with("/tool") || path.ends_with(".desktop");
+      EXPECT_EQ(st.st_mode & 07777, program ? 0755u : 0644u) << path;
+    }
+    // Another user finds the program on PATH and reads its menu.
+    const RunResult other =
+        Run({"-c", "\"$0\" && cat \"$1\" \"$2\" \"$3\" > /dev/null", stage + "/usr/local/bin/tool", entries + "Tool.desktop",
+             entries + "Help.desktop", stage + "/etc/xdg/menus/applications-merged/tandrel-Marlevo.menu"},
+            true, "", {}, "/bin/sh");
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_EQ(other.err, "Tool 2.0\n");
+  }
+}
+
+// An entry that cannot be made fails the installation like a failed copy:
+// one message naming it, exit status 1, and nothing left.
+TEST_F(TandrelTest, EntryThatCannotBeMadeFailsTheInstallation) {
+  StandardSource();
+  if (!AsUser()) GTEST_SKIP() << "needs nobody, nogroup and setpriv";
+  const struct {
+    std::string blocked;  // made read-only, or a file
+    bool file;
+    std::string named, reason;
+  } cases[] = {
+      {home + ".local/share/applications", false, home + ".local/share/applications/Marlevo", "Permission denied"},
+      {desktop.substr(0, desktop.size() - 1), true, desktop.substr(0, desktop.size() - 1), "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    FreshHome();
+    if (c.file) {
+      std::filesystem::remove_all(c.blocked);
+      WriteFile(c.blocked, "a file where the desktop should be");
+    } else {
+      std::filesystem::create_directories(c.blocked);
+    }
+    AsUser();
+    if (!c.file) chmod(c.blocked.c_str(), 0555);
+    const std::set<std::string> before = Touched();
+    const RunResult run = Run({"-silent"}, geteuid() == 0);
+    chmod(c.blocked.c_str(), 0755);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tandrel: Error: This could not be made: " + c.named + ": " + c.reason +
+                           " Nothing has been installed.\n");
+    EXPECT_EQ(Touched(), before);
+  }
+}
+
+// Interrupted while it copies, or while it swaps the new files in for the
+// old ones: SIGINT, SIGTERM and SIGHUP leave everything as it was, and
+// after kill -9 the next run (or the uninstall program) leaves exactly one
+// installation (or none), without temporaries. The program stops itself at
+// the point named (TANDREL_TEST_STOP), and the signal reaches it there.
+TEST_F(TandrelTest, InterruptedInstallationLeavesNoHalfInstallation) {
+  StandardSource();
+  const bool machineWide = geteuid() == 0;
+  const std::string target = machineWide ? stage + "/opt/Marlevo/" : dest;
+  const Uninstaller uninstaller = machineWide ? Uninstaller{stage + "/usr/local/bin/uninst", target}
+                                              : Uninstaller{target + "uninst", target};
+  const std::string oldTool = ReadFile(src + "tool.exe"), newTool = "#!/bin/sh\n# the next version\n";
+  auto install = [&](const std::vector<std::string>& extraEnv = {}) {
+    const RunResult run = Run({"-silent"}, false, "", extraEnv);
+    if (run.exitCode == 0) OpenedFiles(target + "readme.txt\n");
+    std::filesystem::remove(openLog);
+    return run;
+  };
+  const std::set<std::string> pristine = Touched();
+  ASSERT_EQ(install().exitCode, 0);
+  const std::set<std::string> installed = Touched();
+
+  const struct {
+    const char* at;  // "copy:N": in the N-th file (4: the uninstall program); "swap:N": after the N-th rename
+    int signal;
+    bool reinstall;
+    bool thenUninstall = false;
+  } cases[] = {
+      {"copy:3", SIGINT, false},  {"copy:4", SIGKILL, false}, {"copy:4", SIGTERM, true},
+      {"swap:5", SIGINT, true},   {"swap:5", SIGKILL, true},  {"swap:12", SIGHUP, true},
+      {"swap:3", SIGKILL, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.at) + " " + strsignal(c.signal));
+    FreshHome();
+    WriteFile(src + "tool.exe", oldTool, 0777);
+    if (c.reinstall) ASSERT_EQ(install().exitCode, 0);
+    WriteFile(src + "tool.exe", newTool, 0777);
+    const std::set<std::string> before = Touched();
+    signalWhenStopped = c.signal;
+    const RunResult run = Run({"-silent"}, false, "", {std::string("TANDREL_TEST_STOP=") + c.at});
+    signalWhenStopped = 0;
+    ASSERT_TRUE(run.stopped) << "the hook's point was not reached: " << run.err;
+    EXPECT_EQ(run.signal, c.signal);
+    if (c.signal != SIGKILL) {
+      EXPECT_EQ(run.err, std::string("tandrel: Error: The installation was interrupted by SIG") + sigabbrev_np(c.signal) +
+                             ". Nothing has been installed.\n");
+      EXPECT_EQ(Touched(), before);
+      EXPECT_EQ(ReadFile(target + "tool.exe"), c.reinstall ? oldTool : "<missing>");
+      continue;
+    }
+    EXPECT_NE(Touched(), before) << "a kill midway leaves temporaries";
+    if (c.thenUninstall) {
+      EXPECT_EQ(Run({"-silent", uninstaller.folder}, false, "", {}, uninstaller.program).exitCode, 0);
+      EXPECT_EQ(Touched(), pristine);
+      continue;
+    }
+    EXPECT_EQ(install().exitCode, 0);
+    EXPECT_EQ(Touched(), installed);
+    EXPECT_EQ(ReadFile(target + "tool.exe"), newTool);
+  }
+}
+
+// An upgrade whose list no longer names a file removes it, with its menu
+// entry and its folder; the uninstall then finds everything as before.
+TEST_F(TandrelTest, UpgradeRemovesWhatTheNewListDropped) {
+  WriteFile(src + "tool", "#!/bin/sh\n", 0755);
+  WriteFile(src + "old.txt", "old notes");
+  WriteFile(src + "old/page.html", "old page");
+  WriteFile(src + "uninst", ReadFile(UNINSTALL_EXE), 0755);
+  auto listOf = [](std::vector<std::string> entries) {
+    auto lines = ListHead(std::to_string(entries.size() / 2));
+    lines.insert(lines.end(), entries.begin(), entries.end());
+    lines.push_back("");
+    return ListFile(lines);
+  };
+  const std::set<std::string> pristine = Touched();
+  WriteFile(src + "Install.log", listOf({"tool", "Tool", "old.txt", "Old notes", "old\\page.html", "NEIN!", "uninst",
+                                         "DEINST!", "Install.log", "NEIN!"}));
+  ASSERT_EQ(Run({"-silent"}, false).exitCode, 0);
+  const bool machineWide = geteuid() == 0;
+  const std::string target = machineWide ? stage + "/opt/Marlevo/" : dest;
+  const std::string group = (machineWide ? stage + "/usr/local/share/" : home + ".local/share/") + "applications/Marlevo/";
+  ASSERT_TRUE(Exists(target + "old/page.html"));
+  ASSERT_TRUE(Exists(group + "Old notes.desktop"));
+
+  WriteFile(src + "Install.log", listOf({"tool", "Tool", "uninst", "DEINST!", "Install.log", "NEIN!"}));
+  const RunResult upgrade = Run({"-silent"}, false);
+  EXPECT_EQ(upgrade.exitCode, 0);
+  EXPECT_EQ(upgrade.err, "");
+  for (const std::string& gone : {target + "old.txt", target + "old", group + "Old notes.desktop"})
+    EXPECT_FALSE(Exists(gone)) << gone;
+  EXPECT_TRUE(Exists(group + "Tool.desktop"));
+
+  const std::string program = machineWide ? stage + "/usr/local/bin/uninst" : target + "uninst";
+  EXPECT_EQ(Run({"-silent", target}, false, "", {}, program).exitCode, 0);
+  EXPECT_EQ(Touched(), pristine);
+}
+
+// Install, then uninstall: every folder the installation touched lists what
+// it listed before, caches of the desktop's tools included; per user even
+// when the uninstall runs with other XDG folders than the installation.
+TEST_F(TandrelTest, UninstallLeavesTheTouchedFoldersAsBefore) {
+  StandardSource();
+  if (geteuid() == 0) {
+    const std::set<std::string> before = Touched();
+    ASSERT_EQ(Run({"-silent"}, false).exitCode, 0);
+    const std::string opt = stage + "/opt/Marlevo/";
+    ASSERT_EQ(OpenedFiles(opt + "readme.txt\n"), opt + "readme.txt\n");
+    std::filesystem::remove(openLog);
+    ASSERT_TRUE(Exists(stage + "/usr/local/share/applications/mimeinfo.cache") ||
+                !Exists("/usr/bin/update-desktop-database"))
+        << "the desktop's tools made their caches";
+    const RunResult removal = Run({"-silent", opt}, false, "", {}, stage + "/usr/local/bin/uninst");
+    EXPECT_EQ(removal.exitCode, 0);
+    EXPECT_EQ(removal.err, "");
+    EXPECT_EQ(Touched(), before) << "machine-wide";
+  }
+  FreshHome();
+  if (!AsUser()) GTEST_SKIP() << "needs nobody, nogroup and setpriv";
+  const bool asNobody = geteuid() == 0;
+  const std::set<std::string> before = Touched();
+  ASSERT_EQ(Run({"-silent"}, asNobody).exitCode, 0);
+  ASSERT_EQ(OpenedFiles(dest + "readme.txt\n"), dest + "readme.txt\n");
+  std::filesystem::remove(openLog);
+  const RunResult removal = Run({"-silent"}, asNobody, "",
+                                {"XDG_DATA_HOME=" + home + "elsewhere", "XDG_CONFIG_HOME=" + home + "elsewhere"},
+                                dest + "uninst");
+  EXPECT_EQ(removal.exitCode, 0);
+  EXPECT_EQ(removal.err, "");
+  EXPECT_EQ(Touched(), before) << "per user";
+}
+
+// An installation for every user goes only into a folder that root alone
+// can change: otherwise its owner could replace what every user runs.
+TEST_F(TandrelTest, MachineWideRefusesAFolderOthersMayChange) {
+  if (geteuid() != 0) GTEST_SKIP() << "a machine-wide installation runs as root";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "needs the account nobody";
+  StandardSource();
+  const std::string opt = stage + "/opt/Marlevo";
+  const struct {
+    uid_t owner;
+    mode_t mode;
+    bool refused;
+  } cases[] = {{nobody->pw_uid, 0755, true}, {0, 0777, true}, {0, 0775, true}, {0, 0755, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.owner) + " " + std::to_string(c.mode));
+    FreshHome();
+    std::filesystem::create_directories(opt);
+    ASSERT_EQ(chown(opt.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(chmod(opt.c_str(), c.mode), 0);
+    const std::set<std::string> before = Touched();
+    const RunResult run = Run({"-silent"}, false);
+    if (!c.refused) {
+      EXPECT_EQ(run.exitCode, 0);
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr("tandrel: Error: The folder " + opt + "/ belongs to another user or may be changed by "
+                                   "others"));
+    EXPECT_EQ(Touched(), before);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/InstallRecord.h"
 #include "installer/Integration.h"
 #include "tests/installer/sandbox_support.h"
 
@@ -262,6 +263,56 @@ TEST_F(UninstallTest, NestedGroupIsASubmenuPerFolder) {
                               "      <Directory>tandrel-Brisko-Shops &amp; more.directory</Directory>\n"
                               "      <Include>\n        <Filename>Brisko-Shops &amp; more-Marlevo.desktop</Filename>\n"));
   EXPECT_THAT(menu, HasSubstr("<Filename>Brisko-Shops &amp; more-Help.desktop</Filename>"));
+}
+
+// The record reads back as written, folders with odd characters included;
+// what is not a record is refused, so the uninstall falls back to the folder.
+TEST(InstallRecordText, ReadsBackAndRefusesWhatIsNoRecord) {
+  InstallRecord record;
+  record.perUser = false;
+  record.dataFolder = "/usr/local/share/";
+  record.menuFolder = "/usr/local/share/applications/";
+  record.desktopFolder = "";
+  record.madeFolders = {"/opt/", "/opt/Shop \\ more\nlines/"};
+  record.generated = {"/usr/local/share/mime/"};
+  InstallRecord back;
+  ASSERT_TRUE(ParseRecord(RecordText(record), back));
+  EXPECT_FALSE(back.perUser);
+  EXPECT_EQ(back.dataFolder, record.dataFolder);
+  EXPECT_EQ(back.menuFolder, record.menuFolder);
+  EXPECT_EQ(back.madeFolders, record.madeFolders);
+  EXPECT_EQ(back.generated, record.generated);
+
+  const std::string good = RecordText(record);
+  const std::string bad[] = {
+      "",
+      "Tandrel installation record 2\nScope=user\n",
+      "Tandrel installation record 1\n",                              // no scope
+      "Tandrel installation record 1\nScope=everyone\n",
+      "Tandrel installation record 1\nScope=user\nDataFolder=relative/\n",
+      "Tandrel installation record 1\nScope=user\nFolder=../up/\n",
+  };
+  for (const std::string& text : bad) EXPECT_FALSE(ParseRecord(text, back)) << text;
+}
+
+// What the uninstall removes comes from the record, not from the
+// environment it runs in: another data folder at uninstall time still
+// finds the entries, icons and folders the installation made.
+TEST_F(UninstallTest, RecordOutweighsTheUninstallersEnvironment) {
+  env.dataFolder = root + "data/";
+  env.mergedMenuFolder = root + "config/menus/applications-merged/";
+  env.binFolder = root + "bin/";
+  env.desktopFolder = root + "Schreibtisch/";  // made by the installation
+  Install(true);
+  ASSERT_TRUE(Exists(env.binFolder + "marlevo"));
+  InstallEnvironment elsewhere = env;
+  elsewhere.dataFolder = root + "other/";
+  elsewhere.menuFolder = root + "other/applications/";
+  elsewhere.binFolder = root + "otherbin/";
+  elsewhere.desktopFolder = root + "Desktop/";
+  EXPECT_EQ(UninstallMain({"-silent"}, Dest(), prompter, elsewhere, services), 0);
+  EXPECT_TRUE(prompter.messages.empty());
+  EXPECT_EQ(Tree(), before);
 }
 
 }  // namespace
