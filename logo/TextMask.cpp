@@ -274,6 +274,14 @@ std::string ResolvedFontFile(const LogoFont& font) {
   return cache.Face(font).file;
 }
 
+FontFace ResolvedFontFace(const LogoFont& font) {
+  FontCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  const FT_Face face = cache.Face(font).face;
+  if (!face) return {};
+  return {face->family_name ? face->family_name : "", face->style_name ? face->style_name : ""};
+}
+
 }  // namespace marlevo
 
 #ifdef MARLEVO_LEAK_CHECKED

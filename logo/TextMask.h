@@ -54,4 +54,12 @@ bool DrawMaskText(TextMask& mask, const LogoFont& font, std::string_view text, i
 // For diagnostics and tests.
 std::string ResolvedFontFile(const LogoFont& font);
 
+// The family and style name of the face the logo font is drawn with (the
+// face's own names, such as "DejaVu Sans" and "Bold"), empty when none.
+// A font dialog opens on this face, since it is what the user sees.
+struct FontFace {
+  std::string family, style;
+};
+FontFace ResolvedFontFace(const LogoFont& font);
+
 }  // namespace marlevo

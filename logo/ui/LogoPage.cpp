@@ -23,6 +23,7 @@
 
 #include "app/widgets/HtmlColorComboBox.h"
 #include "imagelib/ImageRecord.h"
+#include "logo/TextMask.h"
 #include "pictures/DrawPicture.h"
 #include "pictures/ui/QtDrawSurface.h"
 #include "pictures/ui/ViewPicForm.h"
@@ -50,6 +51,23 @@ QFont ToQFont(const LogoFont& font) {
   f.setItalic(font.Style & LogoFont::kItalic);
   f.setUnderline(font.Style & LogoFont::kUnderline);
   f.setStrikeOut(font.Style & LogoFont::kStrikeOut);
+  return f;
+}
+
+QFont DialogFont(const LogoFont& logo) {
+  QFont f = ToQFont(logo);
+  // The face the logo is drawn with: for a family that is not installed the
+  // one drawn in its place, and the style it is drawn in (a heavy family's
+  // stand-in is drawn bold although the stored style is regular).
+  const FontFace face = ResolvedFontFace(logo);
+  const QString family = QString::fromStdString(face.family);
+  if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
+    f.setFamily(family);
+    const QString style = QString::fromStdString(face.style);
+    if (QFontDatabase::styles(family).contains(style)) f.setStyleName(style);
+  } else if (!QFontDatabase::hasFamily(f.family())) {
+    f.setFamily(QFontInfo(f).family());
+  }
   return f;
 }
 
@@ -294,14 +312,27 @@ void TLogoPage::Timer1Timer() {
 }
 
 void TLogoPage::FontBtnClick() {
-  QFont shown = ToQFont(project_.Font);
-  // A family that is not installed opens as the one drawn in its place.
-  if (!QFontDatabase::hasFamily(shown.family())) shown.setFamily(QFontInfo(shown).family());
+  const QFont shown = DialogFont(project_.Font);
   QFont font = shown;
-  // Confirmed unchanged, the font keeps its stored name.
-  if (ChooseFont(font) && font != shown) {
-    ApplyQFont(project_.Font, font);
-    project_.MarkModified();
+  if (ChooseFont(font)) {
+    LogoFont chosen = project_.Font;
+    const QFontInfo was(shown), now(font);
+    if (now.family() == was.family() && now.styleName() == was.styleName()) {
+      // The face as it was offered: the stored name and style stay (a
+      // family that is not installed keeps its name); only size and lines
+      // may have changed.
+      const LogoFont before = project_.Font;
+      ApplyQFont(chosen, font);
+      chosen.Name = before.Name;
+      chosen.Style = (before.Style & (LogoFont::kBold | LogoFont::kItalic)) |
+                     (chosen.Style & (LogoFont::kUnderline | LogoFont::kStrikeOut));
+    } else {
+      ApplyQFont(chosen, font);
+    }
+    if (chosen.Name != project_.Font.Name || chosen.Size != project_.Font.Size || chosen.Style != project_.Font.Style) {
+      project_.Font = chosen;
+      project_.MarkModified();
+    }
   }
   // Rendered also after a cancel, with the font as it was.
   LogoReCreate();

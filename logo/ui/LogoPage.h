@@ -34,6 +34,8 @@ inline constexpr const char* kFontColorHint = QT_TRANSLATE_NOOP("TLogoPage", "Te
 // members of the logo font stay as they are.
 QFont ToQFont(const LogoFont& font);
 void ApplyQFont(LogoFont& font, const QFont& qfont);
+// The font the font dialog opens on: the face the logo is drawn with, at its size.
+QFont DialogFont(const LogoFont& logo);
 
 // The preview: draws the project's LogoImage 1:1 at its top-left corner.
 class TLogoPaintBox : public QWidget {

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include "app/widgets/HtmlColorComboBox.h"
 #include "imagelib/ImageRecord.h"
 #include "logo/LogoRenderer.h"
+#include "logo/TextMask.h"
 #include "project/NewShop.h"
 #include "project/ProjectFile.h"
 #include "pictures/ui/ViewPicForm.h"
@@ -336,6 +338,47 @@ TEST(LogoPage, FontDialogRendersAlsoWhenCancelled) {
   EXPECT_EQ(current.pointSize(), 31);
   EXPECT_TRUE(current.italic());
   if (QFontDatabase::hasFamily("DejaVu Serif")) EXPECT_EQ(current.family(), "DejaVu Serif");
+}
+
+// The real font dialog confirmed without a change: it opened on the face
+// the logo is drawn with (a heavy family's stand-in bold, upright), and the
+// logo font stays exactly as it was, its stored name included.
+TEST(LogoPage, FontDialogOkUnchangedChangesNothing) {
+  const struct {
+    const char* name;
+    uint8_t style;
+  } cases[] = {
+      {"Arial Black", 0},  // not installed here: drawn with a bold stand-in
+      {"DejaVu Sans", LogoFont::kBold},
+      {"DejaVu Serif", LogoFont::kItalic},
+      {"DejaVu Sans", LogoFont::kBold | LogoFont::kItalic | LogoFont::kUnderline},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " style " + std::to_string(c.style));
+    Page t;
+    t.project.Font.Name = c.name;
+    t.project.Font.Style = c.style;
+    t.project.Font.Size = 20;
+    const LogoFont before = t.project.Font;
+    const FontFace drawn = ResolvedFontFace(before);
+    ASSERT_FALSE(drawn.family.empty());
+    QFont opened;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFontDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      opened = dialog->currentFont();
+      dialog->accept();
+    });
+    t.page.FontBtn->click();
+    EXPECT_EQ(QFontInfo(opened).family().toStdString(), drawn.family);
+    EXPECT_EQ(QFontInfo(opened).styleName().toStdString(), drawn.style);
+    EXPECT_EQ(QFontInfo(opened).italic(), (c.style & LogoFont::kItalic) != 0);
+    EXPECT_EQ(opened.pointSize(), 20);
+    EXPECT_EQ(t.project.Font.Name, before.Name);
+    EXPECT_EQ(t.project.Font.Size, before.Size);
+    EXPECT_EQ(t.project.Font.Style, before.Style);
+    EXPECT_FALSE(t.project.Modified());
+  }
 }
 
 TEST(LogoPage, QtFontAndLogoFontMapBothWays) {
