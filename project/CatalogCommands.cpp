@@ -1,5 +1,6 @@
 #include "project/CatalogCommands.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Cp1252.h"
@@ -57,24 +58,98 @@ CatalogNode* AddCategory(ShopProject& project) {
   return node;
 }
 
-bool DeleteSelected(ShopProject& project, Prompter& prompter) {
-  CatalogNode* node = project.TreeView1.Selected();
-  if (!node || node->IsRoot()) return false;
-  const bool product = node->IsProduct();
+bool ConfirmDelete(const CatalogNode& node, Prompter& prompter) {
+  const bool product = node.IsProduct();
   // Prompter texts are UTF-8, node names Windows-1252.
-  const std::string name = Cp1252ToDisplayUtf8(node->Text);
+  const std::string name = Cp1252ToDisplayUtf8(node.Text);
   const std::string text = product ? "You delete the entry \"" + name + "\"!"
                                    : "You are going to delete the folder \"" + name +
                                          "\" with all subfolders and entries!";
-  if (prompter.Ask(text, product ? "Delete entry" : "Delete folder", MessageIcon::Information,
-                   MessageButtons::OkCancel) != MessageAnswer::Ok)
-    return false;
+  return prompter.Ask(text, product ? "Delete entry" : "Delete folder", MessageIcon::Information,
+                      MessageButtons::OkCancel) == MessageAnswer::Ok;
+}
+
+bool DeleteSelected(ShopProject& project, Prompter& prompter) {
+  CatalogNode* node = project.TreeView1.Selected();
+  if (!node || node->IsRoot()) return false;
+  if (!ConfirmDelete(*node, prompter)) return false;
+  DetachNode(project, node);
+  return true;
+}
+
+DetachedBranch DetachNode(ShopProject& project, CatalogNode* node) {
+  if (!node || node->IsRoot()) return {};
   // Any working slot that points into what goes is cleared with it.
-  bool inside = false;
+  bool inside = node->Product.get() == project.CurrentProduct;
   ForEachPreOrder(node, [&](CatalogNode* n) { inside |= n->Product.get() == project.CurrentProduct; });
-  if (node->Product.get() == project.CurrentProduct || inside) project.CurrentProduct = nullptr;
+  if (inside) project.CurrentProduct = nullptr;
   project.CurrentProperty = nullptr;
-  project.TreeView1.Remove(node);
+  DetachedBranch branch(project.TreeView1.Detach(node));
+  branch.get()->Parent = nullptr;
+  project.MarkModified();
+  return branch;
+}
+
+CatalogNode* InsertNode(ShopProject& project, CatalogNode* parent, size_t index, DetachedBranch branch) {
+  std::unique_ptr<CatalogNode> node = branch.release();
+  if (!node || !parent) return nullptr;
+  CatalogNode* shown = node.get();
+  node->Parent = parent;
+  index = std::min(index, parent->Children.size());
+  parent->Children.insert(parent->Children.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
+  project.TreeView1.Select(shown);
+  project.MarkModified();
+  return shown;
+}
+
+bool MoveNodeTo(ShopProject& project, CatalogNode* node, CatalogNode* parent, size_t index) {
+  if (!node || !parent || node->IsRoot() || parent->IsProduct()) return false;
+  for (const CatalogNode* n = parent; n; n = n->Parent)
+    if (n == node) return false;
+  auto& from = node->Parent->Children;
+  const size_t at = node->Index();
+  const size_t last = parent == node->Parent ? from.size() - 1 : parent->Children.size();
+  index = std::min(index, last);
+  if (parent == node->Parent && index == at) return false;
+  std::unique_ptr<CatalogNode> moving = std::move(from[at]);
+  from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
+  moving->Parent = parent;
+  parent->Children.insert(parent->Children.begin() + static_cast<std::ptrdiff_t>(index), std::move(moving));
+  project.TreeView1.Select(node);
+  project.MarkModified();
+  return true;
+}
+
+DetachedBranch CopyBranch(ShopProject& project, const CatalogNode& node) {
+  auto copyOne = [&project](const CatalogNode& from) {
+    auto to = std::make_unique<CatalogNode>();
+    to->Text = from.Text;
+    to->Kind = from.Kind;
+    if (from.Product) {
+      to->Product = project.NewProductRecord();
+      FillRecord(project, *to->Product, FormFromProduct(from));
+    }
+    return to;
+  };
+  DetachedBranch top(copyOne(node));
+  // Iteratively, so that a deep branch cannot exhaust the stack.
+  std::vector<std::pair<const CatalogNode*, CatalogNode*>> pending{{&node, top.get()}};
+  while (!pending.empty()) {
+    auto [from, to] = pending.back();
+    pending.pop_back();
+    for (const auto& child : from->Children) {
+      std::unique_ptr<CatalogNode> copy = copyOne(*child);
+      copy->Parent = to;
+      to->Children.push_back(std::move(copy));
+      pending.emplace_back(child.get(), to->Children.back().get());
+    }
+  }
+  return top;
+}
+
+bool SetProductKind(ShopProject& project, CatalogNode& node, uint8_t kind) {
+  if (!node.IsProduct() || node.Kind == kind) return false;
+  node.Kind = kind;
   project.MarkModified();
   return true;
 }

@@ -46,6 +46,44 @@ CatalogNode* AddCategory(ShopProject& project);
 // with everything below it. True when something was deleted.
 bool DeleteSelected(ShopProject& project, Prompter& prompter);
 
+// The question before deleting `node`: OK to go on.
+bool ConfirmDelete(const CatalogNode& node, Prompter& prompter);
+
+// A branch taken out of the tree and kept, as an undoable deletion keeps it
+// until it is put back or forgotten; released without recursion.
+class DetachedBranch {
+ public:
+  DetachedBranch() = default;
+  explicit DetachedBranch(std::unique_ptr<CatalogNode> node) : node_(std::move(node)) {}
+  DetachedBranch(DetachedBranch&&) = default;
+  DetachedBranch& operator=(DetachedBranch&& other) {
+    ReleaseSubtree(std::move(node_));
+    node_ = std::move(other.node_);
+    return *this;
+  }
+  ~DetachedBranch() { ReleaseSubtree(std::move(node_)); }
+  CatalogNode* get() const { return node_.get(); }
+  std::unique_ptr<CatalogNode> release() { return std::move(node_); }
+
+ private:
+  std::unique_ptr<CatalogNode> node_;
+};
+
+// Takes `node` (not the root) with its branch out of the tree, without a
+// question; working slots that point into it are cleared. Empty for the root.
+DetachedBranch DetachNode(ShopProject& project, CatalogNode* node);
+// Puts a branch back as child `index` of `parent` (the end when beyond it)
+// and selects it. Returns the branch's node, null when nothing was given.
+CatalogNode* InsertNode(ShopProject& project, CatalogNode* parent, size_t index, DetachedBranch branch);
+// Moves `node` to child `index` of `parent` (the end when beyond it),
+// among its siblings too, and selects it. False when `parent` is no
+// category, lies in `node`'s branch, or nothing would change.
+bool MoveNodeTo(ShopProject& project, CatalogNode* node, CatalogNode* parent, size_t index);
+// A copy of `node`'s branch, names, kinds, records and properties, not in any tree.
+DetachedBranch CopyBranch(ShopProject& project, const CatalogNode& node);
+// Sets a product's kind (active or inactive). False when it is no product or already was.
+bool SetProductKind(ShopProject& project, CatalogNode& node, uint8_t kind);
+
 // The dialog's contents for a product node.
 ProductForm FormFromProduct(const CatalogNode& node);
 

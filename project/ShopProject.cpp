@@ -57,8 +57,10 @@ void Catalog::Clear(std::string rootName) {
   selected_ = root_.get();
 }
 
-void Catalog::Remove(CatalogNode* node) {
-  if (!node || node->IsRoot()) return;
+void Catalog::Remove(CatalogNode* node) { ReleaseSubtree(Detach(node)); }
+
+std::unique_ptr<CatalogNode> Catalog::Detach(CatalogNode* node) {
+  if (!node || node->IsRoot()) return nullptr;
   for (CatalogNode* n = selected_; n; n = n->Parent)
     if (n == node) {
       selected_ = node->Parent;
@@ -68,7 +70,7 @@ void Catalog::Remove(CatalogNode* node) {
   const auto at = siblings.begin() + static_cast<std::ptrdiff_t>(node->Index());
   std::unique_ptr<CatalogNode> detached = std::move(*at);
   siblings.erase(at);
-  ReleaseSubtree(std::move(detached));
+  return detached;
 }
 
 size_t Catalog::CountNodes() const {

@@ -79,6 +79,9 @@ class Catalog {
   void Select(CatalogNode* node) { selected_ = node ? node : root_.get(); }
   // Removes `node` (not the root) with everything below it; selection moves to its parent if it was inside.
   void Remove(CatalogNode* node);
+  // Takes `node` (not the root) with everything below it out of the tree and
+  // hands it over; the selection moves as Remove moves it. Null for the root.
+  std::unique_ptr<CatalogNode> Detach(CatalogNode* node);
   // Number of nodes below the root.
   size_t CountNodes() const;
 

@@ -1,8 +1,20 @@
 #include "platform/ui/FileFilters.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace marlevo::ui {
+namespace {
+
+// The descriptions of the filters the core hands over (the image library's
+// open filter), for the translation tools; each is looked up as it is shown.
+[[maybe_unused]] const char* const kFilterTexts[] = {
+    QT_TRANSLATE_NOOP("FileFilters", "All pictures"),  QT_TRANSLATE_NOOP("FileFilters", "JPEG pictures"),
+    QT_TRANSLATE_NOOP("FileFilters", "PNG pictures"),  QT_TRANSLATE_NOOP("FileFilters", "GIF pictures"),
+    QT_TRANSLATE_NOOP("FileFilters", "Bitmaps"),       QT_TRANSLATE_NOOP("FileFilters", "All files"),
+};
+
+}  // namespace
 
 QStringList QtNameFilters(const std::string& pipeFilter) {
   const QStringList parts = QString::fromStdString(pipeFilter).split(QLatin1Char('|'));
@@ -20,6 +32,7 @@ QStringList QtNameFilters(const std::string& pipeFilter) {
       if (p.toUpper() != p) patterns << p.toUpper();
     }
     if (patterns.isEmpty()) continue;
+    description = QCoreApplication::translate("FileFilters", description.toUtf8().constData());
     filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return filters;

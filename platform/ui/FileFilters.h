@@ -9,9 +9,10 @@
 
 namespace marlevo::ui {
 
-// One Qt name filter per pair. "*.*" becomes "*" (Linux file names need no
-// dot), and each extension pattern is also given in capitals, since the
-// file system tells "a.JPG" from "a.jpg". A pair without patterns is dropped.
+// One Qt name filter per pair, its description in the window's language.
+// "*.*" becomes "*" (Linux file names need no dot), and each extension
+// pattern is also given in capitals, since the file system tells "a.JPG"
+// from "a.jpg". A pair without patterns is dropped.
 QStringList QtNameFilters(const std::string& pipeFilter);
 
 }  // namespace marlevo::ui

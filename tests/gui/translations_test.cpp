@@ -15,6 +15,8 @@
 
 #include "GuiSupport.h"
 #include "app/ui/MainForm.h"
+#include "imagelib/ImageRecord.h"
+#include "platform/ui/FileFilters.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/Translations.h"
 
@@ -100,6 +102,11 @@ TEST_F(WindowLanguageTest, GermanLocaleGivesAGermanWindowOnEveryPage) {
   ASSERT_GT(english.size(), 150);
   for (const QString& text : ShownTexts(w.get())) EXPECT_FALSE(english.contains(text)) << text.toStdString();
   EXPECT_NE(ShownTexts(w.get()).indexOf("Webadresse (URL) des Shops:"), -1);
+  // The picture filters the image library describes are German as well.
+  const QStringList filters = QtNameFilters(GetDIBOpenFilter());
+  ASSERT_FALSE(filters.isEmpty());
+  EXPECT_TRUE(filters.first().startsWith("Alle Bilder (*.jpg")) << filters.first().toStdString();
+  EXPECT_TRUE(filters.last().startsWith("Alle Dateien (")) << filters.last().toStdString();
 }
 
 TEST_F(WindowLanguageTest, MessagesAndQtsOwnButtonsAreGermanToo) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace marlevo {
 namespace {
@@ -230,6 +232,70 @@ TEST(CatalogCommands, MovingIntoAnotherCategoryRefusesItsOwnBranch) {
   EXPECT_TRUE(b.tea->Children.empty());
   EXPECT_EQ(b.p.TreeView1.Selected(), b.green);
   EXPECT_TRUE(b.p.Modified());
+}
+
+std::vector<std::string> Names(const CatalogNode* parent) {
+  std::vector<std::string> names;
+  for (const auto& c : parent->Children) names.push_back(c->Text);
+  return names;
+}
+
+TEST(CatalogCommands, MoveToAPlaceAmongSiblingsOrIntoAnotherCategory) {
+  Branches b;
+  // Within one parent the index is the node's place afterwards; beyond the end it goes last.
+  EXPECT_TRUE(MoveNodeTo(b.p, b.coffee, b.root, 0));
+  EXPECT_EQ(Names(b.root), (std::vector<std::string>{"Coffee", "Tea"}));
+  EXPECT_TRUE(MoveNodeTo(b.p, b.coffee, b.root, 99));
+  EXPECT_EQ(Names(b.root), (std::vector<std::string>{"Tea", "Coffee"}));
+  EXPECT_TRUE(MoveNodeTo(b.p, b.mint, b.tea, 1));
+  EXPECT_EQ(Names(b.tea), (std::vector<std::string>{"Green", "Mint", "Herbal"}));
+  EXPECT_EQ(b.mint->Parent, b.tea);
+  EXPECT_EQ(b.p.TreeView1.Selected(), b.mint);
+  // Refused: into its own branch, onto a product, the root, and a move to where it stands.
+  b.p.SetModified(false);
+  EXPECT_FALSE(MoveNodeTo(b.p, b.tea, b.herbal, 0));
+  EXPECT_FALSE(MoveNodeTo(b.p, b.coffee, b.green, 0));
+  EXPECT_FALSE(MoveNodeTo(b.p, b.root, b.coffee, 0));
+  EXPECT_FALSE(MoveNodeTo(b.p, b.mint, b.tea, 1));
+  EXPECT_FALSE(b.p.Modified());
+}
+
+TEST(CatalogCommands, ADetachedBranchGoesBackWholeAndACopyStandsAlone) {
+  Branches b;
+  b.green->Product->Properties.Add()->Name = "Size";
+  ProductRecord* record = b.green->Product.get();
+  b.p.CurrentProduct = record;
+  b.p.TreeView1.Select(b.green);
+  DetachedBranch tea = DetachNode(b.p, b.tea);
+  EXPECT_EQ(tea.get(), b.tea);
+  EXPECT_EQ(Names(b.root), std::vector<std::string>{"Coffee"});
+  EXPECT_EQ(b.p.TreeView1.Selected(), b.root);  // the selection was inside
+  EXPECT_EQ(b.p.CurrentProduct, nullptr);
+  EXPECT_EQ(b.mint->Parent, b.herbal);  // the branch keeps its inside
+  EXPECT_EQ(InsertNode(b.p, b.root, 0, std::move(tea)), b.tea);
+  EXPECT_EQ(Names(b.root), (std::vector<std::string>{"Tea", "Coffee"}));
+  EXPECT_EQ(b.tea->Parent, b.root);
+  EXPECT_EQ(b.green->Product.get(), record);
+  EXPECT_EQ(b.p.TreeView1.Selected(), b.tea);
+  EXPECT_TRUE(DetachNode(b.p, b.root).get() == nullptr);
+
+  // A copy has every node, record and property, and shares nothing.
+  DetachedBranch copy = CopyBranch(b.p, *b.tea);
+  CatalogNode* top = copy.get();
+  ASSERT_NE(top, b.tea);
+  EXPECT_EQ(Names(top), (std::vector<std::string>{"Green", "Herbal"}));
+  const CatalogNode* green = top->Children[0].get();
+  ASSERT_TRUE(green->Product);
+  EXPECT_NE(green->Product.get(), record);
+  EXPECT_EQ(green->Product->Price, 4.5);
+  EXPECT_EQ(green->Product->Properties[0].Name, "Size");
+  EXPECT_EQ(Names(top->Children[1].get()), std::vector<std::string>{"Mint"});
+  EXPECT_EQ(top->Children[1]->Children[0]->Parent, top->Children[1].get());
+  record->Price = 1;
+  EXPECT_EQ(green->Product->Price, 4.5);
+  InsertNode(b.p, b.coffee, 5, std::move(copy));
+  EXPECT_EQ(top->Parent, b.coffee);
+  EXPECT_EQ(Names(b.coffee), std::vector<std::string>{"Tea"});
 }
 
 TEST(CatalogCommands, CommandsThatChangeTheCatalogueMarkTheProject) {
