@@ -18,7 +18,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation2
   # tests, sanitizers, fuzzing, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
-  libjpeg-turbo-progs xvfb xauth poppler-utils util-linux desktop-file-utils x11-utils
+  libjpeg-turbo-progs xvfb xauth xdotool poppler-utils util-linux desktop-file-utils x11-utils
   # packaging: the .deb, its checks, the AppStream metainfo
   dpkg-dev fakeroot lintian appstream shared-mime-info libglib2.0-bin
   # the picture benchmark's comparison (bench/web_pictures_bench.sh)

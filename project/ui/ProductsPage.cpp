@@ -8,7 +8,12 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QSet>
+#include <QToolTip>
+#include <QUndoStack>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +21,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "exchange/CatalogCsv.h"
@@ -30,6 +37,8 @@ namespace marlevo::ui {
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
+// The kind the item's icon shows.
+constexpr int kKindRole = Qt::UserRole + 2;
 // A dragged node: its address as a number, taken only when it names a node
 // the page shows.
 constexpr const char* kNodeMime = "application/x-marlevo-catalog-node";
@@ -41,6 +50,18 @@ class CatalogTree : public QTreeWidget {
  public:
   using QTreeWidget::QTreeWidget;
   bool Editing() const { return state() == EditingState; }
+  // A name the view cuts short is shown whole as the item's tool tip.
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QTreeWidget::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect shown = visualRect(index);
+    if (index.isValid() && sizeHintForIndex(index).width() > shown.width())
+      QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), shown);
+    else
+      QToolTip::hideText();
+    return true;
+  }
   // Whether the dragged node may go onto `target` and, when `drop` is set, moves it there.
   std::function<bool(const QMimeData*, QTreeWidgetItem* target, bool drop)> Drop;
 
@@ -228,6 +249,43 @@ TProductsPage::TProductsPage(ShopProject& project, Prompter& prompter, TNewServe
     return MoveInto(node, target);
   };
 
+  undo_ = new QUndoStack(this);
+  UndoAct = undo_->createUndoAction(this);
+  UndoAct->setObjectName("UndoAct");
+  UndoAct->setShortcut(QKeySequence::Undo);
+  RedoAct = undo_->createRedoAction(this);
+  RedoAct->setObjectName("RedoAct");
+  // Ctrl+Shift+Z everywhere, and the desktop's own redo key where it has another.
+  QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+  for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo))
+    if (!redoKeys.contains(k)) redoKeys << k;
+  RedoAct->setShortcuts(redoKeys);
+  struct Act {
+    QAction*& action;
+    const char* name;
+    const char* text;
+    QKeySequence::StandardKey key;
+    void (TProductsPage::*handler)();
+  } acts[] = {
+      {CutAct, "CutAct", QT_TR_NOOP("Cu&t"), QKeySequence::Cut, &TProductsPage::CutClick},
+      {CopyAct, "CopyAct", QT_TR_NOOP("&Copy"), QKeySequence::Copy, &TProductsPage::CopyClick},
+      {PasteAct, "PasteAct", QT_TR_NOOP("&Paste"), QKeySequence::Paste, &TProductsPage::PasteClick},
+      {DeleteAct, "DeleteAct", QT_TR_NOOP("&Delete"), QKeySequence::Delete, &TProductsPage::DelBtnClick},
+  };
+  for (Act& a : acts) {
+    a.action = new QAction(tr(a.text), this);
+    a.action->setObjectName(a.name);
+    a.action->setShortcut(a.key);
+    connect(a.action, &QAction::triggered, this, a.handler);
+  }
+  for (QAction* a : EditActions()) {
+    // The keys belong to the page: in a label being edited they edit the label.
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+  }
+  TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(TreeView1, &QWidget::customContextMenuRequested, this, &TProductsPage::ShowContextMenu);
+
   struct Button {
     QPushButton*& button;
     const char* name;
@@ -301,6 +359,10 @@ TProductsPage::TProductsPage(ShopProject& project, Prompter& prompter, TNewServe
   Reload();
 }
 
+QList<QAction*> TProductsPage::EditActions() const {
+  return {UndoAct, RedoAct, CutAct, CopyAct, PasteAct, DeleteAct};
+}
+
 CatalogNode* TProductsPage::NodeOf(const QTreeWidgetItem* item) const {
   if (!item) return nullptr;
   return reinterpret_cast<CatalogNode*>(item->data(0, kNodeRole).value<quintptr>());
@@ -310,7 +372,10 @@ QTreeWidgetItem* TProductsPage::NewItem(const CatalogNode* node) {
   auto* item = new QTreeWidgetItem;
   item->setText(0, ToQ(node->Text));
   item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
+  // Everything but the root can be dragged; what a drop may do is the page's to say.
+  Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
+  if (!node->IsRoot()) flags |= Qt::ItemIsDragEnabled;
+  item->setFlags(flags);
   SetIcon(item, node);
   items_.insert(node, item);
   return item;
@@ -318,10 +383,13 @@ QTreeWidgetItem* TProductsPage::NewItem(const CatalogNode* node) {
 
 void TProductsPage::SetIcon(QTreeWidgetItem* item, const CatalogNode* node) {
   item->setIcon(0, NodeIcon(node->ImageIndex(), node->SelectedIndex()));
+  item->setData(0, kKindRole, int(node->Kind));
 }
 
 void TProductsPage::Reload() {
-  cut_ = nullptr;
+  clip_ = nullptr;
+  // The history names nodes of the catalogue that is going.
+  undo_->clear();
   syncing_ = true;
   TreeView1->setUpdatesEnabled(false);
   TreeView1->clear();
@@ -350,6 +418,101 @@ void TProductsPage::Reload() {
   TreeView1Change();
 }
 
+void TProductsPage::Sync() {
+  syncing_ = true;
+  QSet<const CatalogNode*> open;
+  for (auto it = items_.cbegin(); it != items_.cend(); ++it)
+    if (it.value()->isExpanded()) open.insert(it.key());
+  CatalogNode* root = project_.TreeView1.Root();
+  std::vector<CatalogNode*> live{root};
+  ForEachPreOrder(root, [&](CatalogNode* n) { live.push_back(n); });
+  const QSet<const CatalogNode*> liveSet(live.begin(), live.end());
+  // Items of nodes that left the tree (deleted, or undone) are forgotten
+  // now and deleted once no live item hangs below them.
+  QSet<QTreeWidgetItem*> dead;
+  for (auto it = items_.begin(); it != items_.end();) {
+    if (liveSet.contains(it.key())) {
+      ++it;
+    } else {
+      dead.insert(it.value());
+      it = items_.erase(it);
+    }
+  }
+  // Parents before children, siblings in order: placing child i leaves
+  // children 0 to i-1 where they belong.
+  std::vector<QTreeWidgetItem*> fresh;
+  for (CatalogNode* node : live) {
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item) {
+      item = NewItem(node);
+      fresh.push_back(item);
+    }
+    if (item->text(0) != ToQ(node->Text)) item->setText(0, ToQ(node->Text));
+    if (item->data(0, kKindRole).toInt() != node->Kind) SetIcon(item, node);
+    if (node->IsRoot()) continue;
+    QTreeWidgetItem* parent = ItemOf(node->Parent);
+    const int index = static_cast<int>(node->Index());
+    if (item->parent() == parent && parent->child(index) == item) continue;
+    if (QTreeWidgetItem* from = item->parent()) from->removeChild(item);
+    parent->insertChild(index, item);
+  }
+  // Only the top of a dead branch is deleted; its items go with it.
+  std::vector<QTreeWidgetItem*> tops;
+  for (QTreeWidgetItem* item : dead)
+    if (!dead.contains(item->parent())) tops.push_back(item);
+  for (QTreeWidgetItem* item : tops) {
+    if (QTreeWidgetItem* from = item->parent()) from->removeChild(item);
+    delete item;
+  }
+  // Taking an item out forgets which items below it were open.
+  for (QTreeWidgetItem* item : fresh) item->setExpanded(true);
+  for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
+    const bool want = open.contains(it.key()) || it.value()->isExpanded();
+    if (it.value()->isExpanded() != want) it.value()->setExpanded(want);
+  }
+  if (clip_ && !liveSet.contains(clip_)) SetClip(nullptr, false);
+  syncing_ = false;
+}
+
+void TProductsPage::Changed() {
+  Sync();
+  ShowSelection();
+  TreeView1Change();
+}
+
+namespace {
+
+// One undoable change of the catalogue. It is already done when it is put on
+// the history, so the first redo (QUndoStack::push calls it) does nothing.
+class CatalogChange : public QUndoCommand {
+ public:
+  CatalogChange(const QString& text, std::function<void()> undo, std::function<void()> redo,
+                std::function<void()> shown)
+      : QUndoCommand(text), undo_(std::move(undo)), redo_(std::move(redo)), shown_(std::move(shown)) {}
+  void undo() override {
+    undo_();
+    shown_();
+  }
+  void redo() override {
+    if (first_) {
+      first_ = false;
+      return;
+    }
+    redo_();
+    shown_();
+  }
+
+ private:
+  std::function<void()> undo_, redo_, shown_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+void TProductsPage::Record(const QString& text, std::function<void()> undo, std::function<void()> redo) {
+  undo_->push(new CatalogChange(text, std::move(undo), std::move(redo), [this] { Changed(); }));
+}
+
 void TProductsPage::ShowSelection() {
   QTreeWidgetItem* item = ItemOf(project_.TreeView1.Selected());
   if (!item) return;
@@ -368,7 +531,15 @@ void TProductsPage::CurrentItemChanged(QTreeWidgetItem* current) {
 void TProductsPage::ItemChanged(QTreeWidgetItem* item, int column) {
   if (syncing_ || column != 0) return;
   // A label edited in place becomes the node's name, the root's too.
-  if (CatalogNode* node = NodeOf(item)) RenameNode(project_, *node, FromQ(item->text(0)));
+  CatalogNode* node = NodeOf(item);
+  if (!node) return;
+  const std::string before = node->Text, after = FromQ(item->text(0));
+  if (!RenameNode(project_, *node, after)) return;
+  auto rename = [this, node](const std::string& text) {
+    RenameNode(project_, *node, text);
+    project_.TreeView1.Select(node);
+  };
+  Record(tr("Rename"), [=] { rename(before); }, [=] { rename(after); });
 }
 
 void TProductsPage::TreeView1Change() {
@@ -381,6 +552,10 @@ void TProductsPage::TreeView1Change() {
   MoveDown->setEnabled(b.MoveDown);
   NewBtn->setEnabled(b.NewBtn);
   NewFolderBtn->setEnabled(b.NewFolderBtn);
+  DeleteAct->setEnabled(b.DelBtn);
+  CutAct->setEnabled(b.DelBtn);
+  CopyAct->setEnabled(b.DelBtn);
+  PasteAct->setEnabled(clip_ != nullptr);
 }
 
 bool TProductsPage::RunProductForm() {
@@ -389,6 +564,20 @@ bool TProductsPage::RunProductForm() {
   return productForm_.Run();
 }
 
+namespace {
+
+// Undo and redo of a node that came into the tree (new, pasted as a copy):
+// undo takes its branch out and keeps it, redo puts it back where it was.
+std::pair<std::function<void()>, std::function<void()>> Arrival(ShopProject& project, CatalogNode* node) {
+  auto kept = std::make_shared<DetachedBranch>();
+  CatalogNode* parent = node->Parent;
+  const size_t index = node->Index();
+  return {[&project, kept, node] { *kept = DetachNode(project, node); },
+          [&project, kept, parent, index] { InsertNode(project, parent, index, std::move(*kept)); }};
+}
+
+}  // namespace
+
 void TProductsPage::NewBtnClick() {
   CatalogNode* target = NewNodeTarget(project_.TreeView1);
   if (!target) return;
@@ -396,12 +585,10 @@ void TProductsPage::NewBtnClick() {
   if (!RunProductForm()) return;
   CatalogNode* node = AddProduct(project_, productForm_.Form());
   if (!node) return;
-  syncing_ = true;
-  ItemOf(target)->addChild(NewItem(node));
+  auto [undo, redo] = Arrival(project_, node);
+  Record(tr("New product"), undo, redo);
+  Changed();
   ItemOf(target)->setExpanded(true);
-  syncing_ = false;
-  ShowSelection();
-  TreeView1Change();
 }
 
 void TProductsPage::NewFolderBtnClick() {
@@ -409,70 +596,55 @@ void TProductsPage::NewFolderBtnClick() {
   if (!target) return;
   CatalogNode* node = AddCategory(project_);
   if (!node) return;
-  syncing_ = true;
-  QTreeWidgetItem* item = NewItem(node);
-  ItemOf(target)->addChild(item);
+  auto [undo, redo] = Arrival(project_, node);
+  Record(tr("New category"), undo, redo);
+  Changed();
   ItemOf(target)->setExpanded(true);
-  syncing_ = false;
-  ShowSelection();
-  TreeView1Change();
   TreeView1->setFocus(Qt::OtherFocusReason);
-  TreeView1->editItem(item, 0);
+  TreeView1->editItem(ItemOf(node), 0);
 }
 
 void TProductsPage::DelBtnClick() {
   CatalogNode* node = project_.TreeView1.Selected();
   if (!node || node->IsRoot()) return;
-  // The nodes that may go, known before the model releases them.
-  std::vector<const CatalogNode*> going{node};
-  ForEachPreOrder(node, [&](CatalogNode* n) { going.push_back(n); });
-  QTreeWidgetItem* item = ItemOf(node);
-  if (!DeleteSelected(project_, prompter_)) return;
-  syncing_ = true;
-  for (const CatalogNode* n : going) {
-    items_.remove(n);
-    if (n == cut_) cut_ = nullptr;
-  }
-  delete item;
-  syncing_ = false;
-  ShowSelection();
-  TreeView1Change();
+  if (!ConfirmDelete(*node, prompter_)) return;
+  CatalogNode* parent = node->Parent;
+  const size_t index = node->Index();
+  // The branch is kept while the deletion can be undone.
+  auto kept = std::make_shared<DetachedBranch>(DetachNode(project_, node));
+  Record(
+      tr("Delete"), [this, kept, parent, index] { InsertNode(project_, parent, index, std::move(*kept)); },
+      [this, kept, node] { *kept = DetachNode(project_, node); });
+  Changed();
 }
 
 void TProductsPage::EditBtnClick() {
   CatalogNode* node = project_.TreeView1.Selected();
   if (!node || !node->IsProduct()) return;
-  productForm_.SetForm(FormFromProduct(*node));
+  const ProductForm before = FormFromProduct(*node);
+  productForm_.SetForm(before);
   if (!RunProductForm()) return;
   ApplyFormToProduct(project_, *node, productForm_.Form());
-  syncing_ = true;
-  ItemOf(node)->setText(0, ToQ(node->Text));
-  syncing_ = false;
-  ShowSelection();
-  TreeView1Change();
+  const ProductForm after = FormFromProduct(*node);
+  if (!(after == before))
+    Record(
+        tr("Edit product"), [this, node, before] { ApplyFormToProduct(project_, *node, before); },
+        [this, node, after] { ApplyFormToProduct(project_, *node, after); });
+  Changed();
 }
 
-std::vector<QTreeWidgetItem*> TProductsPage::ExpandedItems(const CatalogNode* node) const {
-  std::vector<QTreeWidgetItem*> expanded;
-  if (QTreeWidgetItem* it = ItemOf(node); it && it->isExpanded()) expanded.push_back(it);
-  ForEachPreOrder(const_cast<CatalogNode*>(node), [&](CatalogNode* n) {
-    if (QTreeWidgetItem* it = ItemOf(n); it && it->isExpanded()) expanded.push_back(it);
-  });
-  return expanded;
-}
-
-void TProductsPage::ReorderChildren(const CatalogNode* parent) {
-  QTreeWidgetItem* parentItem = ItemOf(parent);
-  syncing_ = true;
-  for (int i = 0; i < static_cast<int>(parent->Children.size()); ++i) {
-    QTreeWidgetItem* want = ItemOf(parent->Children[i].get());
-    if (parentItem->child(i) == want) continue;
-    // Taking an item out forgets which of its items were expanded.
-    const std::vector<QTreeWidgetItem*> expanded = ExpandedItems(parent->Children[i].get());
-    parentItem->insertChild(i, parentItem->takeChild(parentItem->indexOfChild(want)));
-    for (QTreeWidgetItem* it : expanded) it->setExpanded(true);
-  }
-  syncing_ = false;
+bool TProductsPage::MoveInto(CatalogNode* node, CatalogNode* target) {
+  if (!CanMoveNodeInto(node, target)) return false;
+  CatalogNode* from = node->Parent;
+  const size_t index = node->Index();
+  if (!MoveNodeInto(project_, node, target)) return false;
+  Record(
+      tr("Move"), [this, node, from, index] { MoveNodeTo(project_, node, from, index); },
+      [this, node, target] { MoveNodeTo(project_, node, target, SIZE_MAX); });
+  if (node == clip_) SetClip(nullptr, false);
+  Changed();
+  ItemOf(target)->setExpanded(true);
+  return true;
 }
 
 CatalogNode* TProductsPage::DraggedNode(const QMimeData* data) const {
@@ -491,83 +663,95 @@ CatalogNode* TProductsPage::DropTarget(const QTreeWidgetItem* onto) const {
   return node && node->IsProduct() ? node->Parent : node;
 }
 
-bool TProductsPage::MoveInto(CatalogNode* node, CatalogNode* target) {
-  if (!CanMoveNodeInto(node, target)) return false;
-  QTreeWidgetItem* item = ItemOf(node);
-  QTreeWidgetItem* from = ItemOf(node->Parent);
-  const std::vector<QTreeWidgetItem*> expanded = ExpandedItems(node);
-  if (!MoveNodeInto(project_, node, target)) return false;
+void TProductsPage::SetClip(CatalogNode* node, bool cut) {
+  // The node waiting to be moved is shown greyed, as file managers show a cut file.
+  const bool wasSyncing = syncing_;
   syncing_ = true;
-  from->removeChild(item);
-  ItemOf(target)->addChild(item);
-  ItemOf(target)->setExpanded(true);
-  for (QTreeWidgetItem* it : expanded) it->setExpanded(true);
-  syncing_ = false;
-  if (node == cut_) MarkCut(nullptr);
-  ShowSelection();
-  TreeView1Change();
-  return true;
-}
-
-void TProductsPage::MarkCut(CatalogNode* node) {
-  // The node waiting to be pasted is shown greyed, as file managers show a cut file.
-  syncing_ = true;
-  if (QTreeWidgetItem* old = cut_ ? ItemOf(cut_) : nullptr) old->setData(0, Qt::ForegroundRole, QVariant());
-  cut_ = node;
-  if (QTreeWidgetItem* item = cut_ ? ItemOf(cut_) : nullptr)
+  if (QTreeWidgetItem* old = clip_ ? ItemOf(clip_) : nullptr) old->setData(0, Qt::ForegroundRole, QVariant());
+  clip_ = node;
+  clipCut_ = node && cut;
+  if (QTreeWidgetItem* item = clipCut_ ? ItemOf(clip_) : nullptr)
     item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
-  syncing_ = false;
+  syncing_ = wasSyncing;
+  PasteAct->setEnabled(clip_ != nullptr);
 }
 
 void TProductsPage::CutClick() {
   CatalogNode* node = project_.TreeView1.Selected();
-  MarkCut(node && !node->IsRoot() ? node : nullptr);
+  SetClip(node && !node->IsRoot() ? node : nullptr, true);
+}
+
+void TProductsPage::CopyClick() {
+  CatalogNode* node = project_.TreeView1.Selected();
+  SetClip(node && !node->IsRoot() ? node : nullptr, false);
 }
 
 void TProductsPage::PasteClick() {
-  if (!cut_) return;
+  if (!clip_) return;
   CatalogNode* target = NewNodeTarget(project_.TreeView1);
-  if (MoveInto(cut_, target)) return;
+  if (!target) return;
+  if (!clipCut_) {
+    // A copy is taken whole before it goes in, so it may go anywhere, into its own branch too.
+    CatalogNode* copy = InsertNode(project_, target, SIZE_MAX, CopyBranch(project_, *clip_));
+    auto [undo, redo] = Arrival(project_, copy);
+    Record(tr("Paste"), undo, redo);
+    Changed();
+    ItemOf(target)->setExpanded(true);
+    return;
+  }
+  if (MoveInto(clip_, target)) return;
   for (const CatalogNode* n = target; n; n = n->Parent)
-    if (n == cut_) {
+    if (n == clip_) {
       prompter_.Show(kMoveIntoOwnBranch, kMoveCaption, MessageIcon::Information);
       return;
     }
 }
 
-void TProductsPage::MoveUpClick() {
-  if (MoveSelectedUp(project_)) {
-    ReorderChildren(project_.TreeView1.Selected()->Parent);
-    ShowSelection();
+void TProductsPage::ShowContextMenu(const QPoint& at) {
+  QMenu menu(this);
+  menu.setObjectName("TreeMenu");
+  menu.addActions({UndoAct, RedoAct});
+  menu.addSeparator();
+  menu.addActions({CutAct, CopyAct, PasteAct});
+  menu.addSeparator();
+  menu.addAction(DeleteAct);
+  menu.exec(TreeView1->viewport()->mapToGlobal(at));
+}
+
+void TProductsPage::MoveUpClick() { MoveAmongSiblings(true); }
+void TProductsPage::MoveDownClick() { MoveAmongSiblings(false); }
+
+void TProductsPage::MoveAmongSiblings(bool up) {
+  CatalogNode* node = project_.TreeView1.Selected();
+  const size_t from = node ? node->Index() : 0;
+  if (up ? MoveSelectedUp(project_) : MoveSelectedDown(project_)) {
+    CatalogNode* parent = node->Parent;
+    const size_t to = node->Index();
+    Record(
+        tr("Move"), [this, node, parent, from] { MoveNodeTo(project_, node, parent, from); },
+        [this, node, parent, to] { MoveNodeTo(project_, node, parent, to); });
+    Changed();
   }
   TreeView1Change();
 }
 
-void TProductsPage::MoveDownClick() {
-  if (MoveSelectedDown(project_)) {
-    ReorderChildren(project_.TreeView1.Selected()->Parent);
-    ShowSelection();
+void TProductsPage::SetKind(uint8_t kind) {
+  CatalogNode* node = project_.TreeView1.Selected();
+  if (node && !node->IsRoot() && SetProductKind(project_, *node, kind)) {
+    const uint8_t before = kind == kActiveProduct ? kInactiveProduct : kActiveProduct;
+    auto set = [this, node](uint8_t k) {
+      SetProductKind(project_, *node, k);
+      project_.TreeView1.Select(node);
+    };
+    Record(kind == kActiveProduct ? tr("Activate product") : tr("Deactivate product"), [=] { set(before); },
+           [=] { set(kind); });
+    Changed();
   }
   TreeView1Change();
 }
 
-void TProductsPage::AktivateBtnClick() {
-  if (ActivateSelected(project_)) {
-    syncing_ = true;
-    SetIcon(ItemOf(project_.TreeView1.Selected()), project_.TreeView1.Selected());
-    syncing_ = false;
-  }
-  TreeView1Change();
-}
-
-void TProductsPage::DeAktivateBtnClick() {
-  if (DeactivateSelected(project_)) {
-    syncing_ = true;
-    SetIcon(ItemOf(project_.TreeView1.Selected()), project_.TreeView1.Selected());
-    syncing_ = false;
-  }
-  TreeView1Change();
-}
+void TProductsPage::AktivateBtnClick() { SetKind(kActiveProduct); }
+void TProductsPage::DeAktivateBtnClick() { SetKind(kInactiveProduct); }
 
 void TProductsPage::TreeView1DblClick() {
   // Only a product opens the dialog; a category just folds as trees do.
@@ -598,23 +782,12 @@ bool TProductsPage::eventFilter(QObject* watched, QEvent* event) {
   const bool ctrl = key->modifiers() & Qt::ControlModifier;
   if (static_cast<CatalogTree*>(TreeView1)->Editing()) return false;
   switch (key->key()) {
-    case Qt::Key_Delete:
-      DelBtnClick();
-      return true;
     case Qt::Key_F2:
       if (QTreeWidgetItem* item = TreeView1->currentItem()) TreeView1->editItem(item, 0);
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       EditBtnClick();
-      return true;
-    case Qt::Key_X:
-      if (!key->matches(QKeySequence::Cut)) break;
-      CutClick();
-      return true;
-    case Qt::Key_V:
-      if (!key->matches(QKeySequence::Paste)) break;
-      PasteClick();
       return true;
     case Qt::Key_Up:
       if (!ctrl) break;

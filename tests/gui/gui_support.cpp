@@ -22,7 +22,8 @@ class QtEnvironment : public ::testing::Environment {
     static int argc = 1;
     static char name[] = "test_gui";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a test runs on a display server on purpose (xcb under Xvfb).
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb") qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = new QApplication(argc, argv);
   }
   void TearDown() override {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolTip>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +45,9 @@ struct Page {
   Page() {
     page.resize(500, 400);
     page.show();
+    // The page's keys (Ctrl+X, Ctrl+Z...) work in the active window only.
+    page.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
   }
   void Select(CatalogNode* node) { page.TreeView1->setCurrentItem(page.ItemOf(node)); }
   QTreeWidgetItem* Item(CatalogNode* node) { return page.ItemOf(node); }
@@ -411,6 +416,175 @@ TEST(ProductsPage, CutAndPasteMoveAsADropWould) {
   t.Select(t.shop.tea);
   QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(t.ModelChildren(t.shop.tea), (std::vector<std::string>{"Green", "Herbal"}));
+}
+
+// The catalogue as text, one line per node: depth, name, kind, price and
+// the record's address (an undone deletion puts the same record back).
+std::string ModelTree(const ShopProject& p) {
+  std::string out;
+  std::vector<std::pair<const CatalogNode*, int>> stack{{p.TreeView1.Root(), 0}};
+  while (!stack.empty()) {
+    auto [n, depth] = stack.back();
+    stack.pop_back();
+    out += std::string(2 * depth, ' ') + n->Text + " " + std::to_string(n->Kind);
+    if (n->Product) out += " " + std::to_string(n->Product->Price);
+    out += "\n";
+    for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.emplace_back(it->get(), depth + 1);
+  }
+  return out;
+}
+
+// The view as the same text, names and kinds from the items and their icons.
+std::string ShownTree(Page& t) {
+  std::string out;
+  std::vector<std::pair<QTreeWidgetItem*, int>> stack{{t.page.TreeView1->topLevelItem(0), 0}};
+  while (!stack.empty()) {
+    auto [item, depth] = stack.back();
+    stack.pop_back();
+    const CatalogNode* n = t.page.NodeOf(item);
+    EXPECT_EQ(t.page.ItemOf(n), item);
+    out += std::string(2 * depth, ' ') + FromQ(item->text(0)) + " " + std::to_string(n->Kind);
+    if (n->Product) out += " " + std::to_string(n->Product->Price);
+    out += "\n";
+    EXPECT_EQ(IconImage(item, QIcon::Normal), IconImage(t.page.ItemOf(n), QIcon::Normal));
+    for (int i = item->childCount() - 1; i >= 0; --i) stack.emplace_back(item->child(i), depth + 1);
+  }
+  return out;
+}
+
+TEST(ProductsPage, EveryChangeOfTheCatalogueIsUndoneAndRedoneWithItsKeys) {
+  using Change = std::function<void(Page&)>;
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"move up", [](Page& t) { t.Select(t.shop.herbal); t.page.MoveUp->click(); }},
+      {"move down", [](Page& t) { t.Select(t.shop.green); QTest::keyClick(t.page.TreeView1, Qt::Key_Down, Qt::ControlModifier); }},
+      {"drop into a category", [](Page& t) { EXPECT_TRUE(DragOnto(t, t.shop.herbal, t.shop.coffee)); }},
+      {"cut and paste", [](Page& t) {
+         t.Select(t.shop.loose);
+         QTest::keyClick(t.page.TreeView1, Qt::Key_X, Qt::ControlModifier);
+         t.Select(t.shop.herbal);
+         QTest::keyClick(t.page.TreeView1, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"copy and paste", [](Page& t) {
+         t.Select(t.shop.tea);
+         QTest::keyClick(t.page.TreeView1, Qt::Key_C, Qt::ControlModifier);
+         t.Select(t.shop.herbal);  // a copy may go into its own branch
+         QTest::keyClick(t.page.TreeView1, Qt::Key_V, Qt::ControlModifier);
+         EXPECT_EQ(t.ModelChildren(t.shop.herbal), (std::vector<std::string>{"Mint", "Tea"}));
+       }},
+      {"rename in place", [](Page& t) { t.Item(t.shop.coffee)->setText(0, "Beans"); }},
+      {"delete a branch", [](Page& t) {
+         t.Select(t.shop.tea);
+         QTest::keyClick(t.page.TreeView1, Qt::Key_Delete);
+       }},
+      {"edit a product", [](Page& t) {
+         WhenModal([](QWidget* modal) {
+           auto* f = qobject_cast<TNewServerForm*>(modal);
+           f->Edit1->setText("Sencha");
+           f->PriceED->setValue(7.25);
+           f->OkBtn->click();
+         });
+         t.Select(t.shop.green);
+         t.page.EditBtnClick();
+       }},
+      {"deactivate", [](Page& t) { t.Select(t.shop.mint); t.page.DeAktivateBtn->click(); }},
+      {"new product", [](Page& t) {
+         WhenModal([](QWidget* modal) {
+           auto* f = qobject_cast<TNewServerForm*>(modal);
+           f->Edit1->setText("Oolong");
+           f->OkBtn->click();
+         });
+         t.Select(t.shop.coffee);
+         t.page.NewBtnClick();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page t;
+    const std::string before = ModelTree(t.project);
+    ProductRecord* green = t.shop.green->Product.get();
+    c.change(t);
+    t.page.activateWindow();  // back from the product dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.page));
+    const std::string after = ModelTree(t.project);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(ShownTree(t), after);
+    QTest::keyClick(t.page.TreeView1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ModelTree(t.project), before);
+    EXPECT_EQ(ShownTree(t), before);
+    EXPECT_EQ(t.shop.green->Product.get(), green);  // the same records, not copies
+    EXPECT_EQ(t.page.ItemOf(t.project.TreeView1.Selected()), t.page.TreeView1->currentItem());
+    QTest::keyClick(t.page.TreeView1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ModelTree(t.project), after);
+    EXPECT_EQ(ShownTree(t), after);
+    EXPECT_TRUE(t.project.Modified());
+  }
+}
+
+TEST(ProductsPage, UndoneStepsKeepBranchesOpenAndEndWithANewCatalogue) {
+  Page t;
+  t.page.TreeView1->collapseItem(t.Item(t.shop.coffee));
+  t.Select(t.shop.tea);
+  t.prompter.answers = {MessageAnswer::Ok};
+  t.page.DelBtnClick();
+  t.page.UndoAct->trigger();
+  // The branch is back open as it was, its items new but in step.
+  EXPECT_TRUE(t.Item(t.shop.tea)->isExpanded());
+  EXPECT_TRUE(t.Item(t.shop.herbal)->isExpanded());
+  EXPECT_FALSE(t.Item(t.shop.coffee)->isExpanded());
+  EXPECT_EQ(t.ShownChildren(t.shop.herbal), std::vector<std::string>{"Mint"});
+  EXPECT_EQ(t.page.UndoAct->isEnabled(), false);
+  EXPECT_TRUE(t.page.RedoAct->isEnabled());
+  EXPECT_EQ(t.page.RedoAct->text(), "Redo Delete");
+  // A new catalogue (File/New, Open, an import) has no history.
+  t.Select(t.shop.coffee);
+  t.page.MoveUp->click();
+  ASSERT_TRUE(t.page.UndoAct->isEnabled());
+  t.project.TreeView1.Clear("Products");
+  t.page.Reload();
+  EXPECT_FALSE(t.page.UndoAct->isEnabled());
+  EXPECT_FALSE(t.page.RedoAct->isEnabled());
+}
+
+TEST(ProductsPage, TheTreesContextMenuOffersCutCopyPaste) {
+  Page t;
+  t.Select(t.shop.green);
+  QStringList offered;
+  QTimer::singleShot(100, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) offered << a->text() + (a->isEnabled() ? "" : " (off)");
+    // Cut, chosen in the menu.
+    for (QAction* a : menu->actions())
+      if (a->objectName() == "CutAct") menu->setActiveAction(a);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  const QPoint at = t.page.TreeView1->visualItemRect(t.Item(t.shop.green)).center();
+  emit t.page.TreeView1->customContextMenuRequested(at);
+  EXPECT_EQ(offered, (QStringList{"Undo (off)", "Redo (off)", "Cu&t", "&Copy", "&Paste (off)", "&Delete"}));
+  EXPECT_EQ(t.page.CutNode(), t.shop.green);
+  EXPECT_TRUE(t.page.PasteAct->isEnabled());
+}
+
+TEST(ProductsPage, ANameTheTreeCutsShowsWholeAsItsToolTip) {
+  Page t;
+  const std::string longName(215, 'x');
+  t.shop.coffee->Text = "Coffee " + longName;
+  t.page.Reload();
+  QWidget* viewport = t.page.TreeView1->viewport();
+  auto tipAt = [&](CatalogNode* node) {
+    const QPoint at = t.page.TreeView1->visualItemRect(t.Item(node)).center();
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    // The tip may fade in.
+    for (int i = 0; i < 20 && !QToolTip::isVisible(); ++i) QTest::qWait(25);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(t.shop.tea), QString());  // a name shown whole has no tool tip
+  EXPECT_EQ(tipAt(t.shop.coffee), QString::fromStdString(t.shop.coffee->Text));
 }
 
 TEST(ProductsPage, NamesOutsideWindows1252ShowAsTheirCharacters) {
