@@ -29,6 +29,9 @@ constexpr const char* kUsageEnglish =
          "                                              take the sealed orders from the web space into the order\n"
          "                                              book PROJECT.shp.orders (same address and password as\n"
          "                                              --publish); they leave the server once they are stored\n"
+         "  marlevo --invoice PROJECT.shp ORDER         write the invoice of order ORDER as PDF beside the project\n"
+         "                                              (its number is given at the first invoice of the order)\n"
+         "  marlevo --delivery-note PROJECT.shp ORDER   write the delivery note of order ORDER as PDF beside it\n"
          "  marlevo --export-orders PROJECT.shp FROM TO FILE.csv\n"
          "                                              write the orders of the days FROM to TO (YYYY-MM-DD)\n"
          "                                              as CSV, one line per order line\n"
@@ -59,6 +62,10 @@ constexpr const char* kUsageGerman =
     "                                              die versiegelten Bestellungen vom Webspace ins Bestellbuch\n"
     "                                              PROJEKT.shp.orders holen (Adresse und Passwort wie bei\n"
     "                                              --publish); sie verlassen den Server, sobald sie gespeichert sind\n"
+    "  marlevo --invoice PROJEKT.shp BESTELLUNG    die Rechnung der Bestellung als PDF neben das Projekt schreiben\n"
+    "                                              (ihre Nummer bekommt sie bei der ersten Rechnung der Bestellung)\n"
+    "  marlevo --delivery-note PROJEKT.shp BESTELLUNG\n"
+    "                                              den Lieferschein der Bestellung als PDF daneben schreiben\n"
     "  marlevo --export-orders PROJEKT.shp VON BIS DATEI.csv\n"
     "                                              die Bestellungen der Tage VON bis BIS (JJJJ-MM-TT) als CSV\n"
     "                                              schreiben, eine Zeile je Bestellposten\n"
@@ -124,6 +131,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       if (!setMode(Mode::Publish, a)) return false;
     } else if (a == "--fetch-orders") {
       if (!setMode(Mode::FetchOrders, a)) return false;
+    } else if (a == "--invoice") {
+      if (!setMode(Mode::Invoice, a)) return false;
+    } else if (a == "--delivery-note") {
+      if (!setMode(Mode::DeliveryNote, a)) return false;
     } else if (a == "--export-orders") {
       if (!setMode(Mode::ExportOrders, a)) return false;
     } else if (a == "--to") {
@@ -206,6 +217,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       o.csv = positional[0];
       o.project = positional[1];
       return true;
+    case Mode::Invoice:
+    case Mode::DeliveryNote:
+      if (positional.size() != 2) {
+        error = "expected PROJECT.shp ORDER";
+        return false;
+      }
+      o.project = positional[0];
+      o.order = positional[1];
+      return true;
     case Mode::ExportOrders:
       if (positional.size() != 4) {
         error = "expected PROJECT.shp FROM TO FILE.csv";
@@ -240,6 +260,9 @@ int RunCommand(const Options& options) {
       return RunPublishCommand(options);
     case Mode::FetchOrders:
       return RunFetchOrdersCommand(options);
+    case Mode::Invoice:
+    case Mode::DeliveryNote:
+      return RunInvoiceCommand(options);
     case Mode::ExportOrders:
       return RunExportOrdersCommand(options);
     case Mode::Window:

@@ -7,7 +7,7 @@
 
 namespace marlevo::cli {
 
-enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Publish, FetchOrders,
+enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Publish, FetchOrders, Invoice, DeliveryNote,
                   ExportOrders, Help, Version };
 
 struct Options {
@@ -49,6 +49,7 @@ int RunExportCsvCommand(const Options& options);
 int RunImportCsvCommand(const Options& options);
 int RunPublishCommand(const Options& options);
 int RunFetchOrdersCommand(const Options& options);
+int RunInvoiceCommand(const Options& options);
 
 int RunExportOrdersCommand(const Options& options);
 

@@ -1,4 +1,5 @@
-// marlevo --fetch-orders, --export-orders: the order book without a window.
+// marlevo --fetch-orders, --invoice, --delivery-note, --export-orders: the
+// order book without a window.
 // The fetch takes the project's publish address (or --to), the password
 // from MARLEVO_PUBLISH_PASSWORD or, for SFTP, the SSH agent and keys, and
 // the server keys the publish trusts; an unknown server key is accepted
@@ -12,6 +13,7 @@
 #include "orders/OrderCsv.h"
 #include "orders/OrderFetch.h"
 #include "orders/OrderKeys.h"
+#include "orders/Invoice.h"
 #include "platform/Cp1252.h"
 #include "project/NewShop.h"
 #include "project/ShopProject.h"
@@ -96,6 +98,31 @@ int RunFetchOrdersCommand(const Options& options) {
   }
   std::fflush(stdout);
   return console.errorShown() || !r.ok ? kExitError : kExitOk;
+}
+
+int RunInvoiceCommand(const Options& options) {
+  ConsolePrompter console;
+  const std::string projectPath = AbsolutePath(options.project);
+  ShopProject project;
+  if (!LoadCommandProject(project, CurrentProgramPaths(options.templates), projectPath, console)) return kExitUsage;
+  OrderBook book;
+  if (Status st = book.Open(OrderBookPath(projectPath), false); !st) {
+    console.Show(st.message(), kBookCaption, MessageIcon::Error);
+    return kExitError;
+  }
+  const bool invoice = options.mode == Mode::Invoice;
+  const OrderDocumentKind kind = invoice ? OrderDocumentKind::Invoice : OrderDocumentKind::DeliveryNote;
+  Order order;
+  Status st = book.Get(options.order, order);
+  if (st && invoice) st = book.GiveInvoiceNumber(order.number, NowUtc(), order.invoiceNumber, order.invoiceDate);
+  const std::string path = st ? OrderPdfPath(projectPath, order, kind) : "";
+  if (st) st = WriteOrderPdf(order, TraderOf(project), kind, path);
+  if (!st) {
+    console.Show(st.message(), kBookCaption, MessageIcon::Error);
+    return kExitError;
+  }
+  std::printf("%s\n", path.c_str());
+  return kExitOk;
 }
 
 int RunExportOrdersCommand(const Options& options) {
