@@ -21,6 +21,8 @@ PACKAGES=(
   libjpeg-turbo-progs xvfb xauth xdotool poppler-utils util-linux desktop-file-utils x11-utils
   # packaging: the .deb, its checks, the AppStream metainfo
   dpkg-dev fakeroot lintian appstream shared-mime-info libglib2.0-bin
+  # the manual page read as man shows it (its test)
+  man-db groff-base
   # the picture benchmark's comparison (bench/web_pictures_bench.sh)
   libvips-tools
   # peak memory of the deep-catalogue benchmark (GNU time)

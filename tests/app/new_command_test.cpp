@@ -199,7 +199,7 @@ TEST_F(NewCommandTest, HelpAndVersionNeedNoProject) {
   EXPECT_GE(OptionsNamed(help.out).size(), 15u);
   const RunResult version = Marlevo({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Marlevo 1.5\n");
+  EXPECT_EQ(version.out, "Marlevo 1.5.0\n") << "the version of the package";
 }
 
 TEST_F(NewCommandTest, FailuresGiveAMessageLineAndAStatus) {

@@ -61,7 +61,7 @@ dpkg --root="$root" --force-depends --log=/dev/null -i "$deb" > "$work/install" 
   { cat "$work/install" >&2; fail "dpkg -i"; }
 dpkg --root="$root" -s marlevo | grep -q '^Status: install ok installed' || fail "not installed in the root"
 version=$("$root/usr/bin/marlevo" --version) || fail "marlevo --version"
-[ "$version" = "Marlevo 1.5" ] || fail "marlevo --version said: $version"
+[ "$version" = "Marlevo $(dpkg-deb -f "$deb" Version)" ] || fail "marlevo --version said: $version"
 # The templates are found beside /usr/bin, in ../share/marlevo.
 "$root/usr/bin/marlevo" --new "$work/demo.shp" > /dev/null 2>&1 || fail "marlevo --new"
 "$root/usr/bin/marlevo" --create-shop "$work/demo.shp" --output "$work/shop" > /dev/null 2>&1 ||

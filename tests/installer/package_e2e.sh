@@ -70,6 +70,8 @@ round() {
   desktop-file-validate "$menu/Marlevo.desktop" "$menu/Marlevo Help.desktop" || fail "desktop-file-validate"
   [ "$(readlink "$bin/marlevo")" = "${dest}marlevo" ] || fail "marlevo is not on PATH"
   run "$bin/marlevo" --version > "$box/version.out" 2>&1 || fail "marlevo --version from $bin"
+  version=${name#marlevo-}
+  [ "$(cat "$box/version.out")" = "Marlevo ${version%-linux-x86_64}" ] || fail "marlevo --version: $(cat "$box/version.out")"
 
   run "${dest}marlevo" --new "$box/work/demo.shp" > "$box/new.out" 2>&1 || { cat "$box/new.out" >&2; fail "marlevo --new"; }
   run "${dest}marlevo" --create-shop "$box/work/demo.shp" --output "$box/work/shop" > "$box/create.out" 2>&1 ||
