@@ -7,36 +7,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "publish/SftpPipe.h"
 #include "publish/Transport.h"
 
 namespace marlevo {
 namespace {
 
-std::string SftpErrorText(int code) {
-  switch (code) {
-    case SSH_FX_NO_SUCH_FILE: return "no such file or folder";
-    case SSH_FX_PERMISSION_DENIED: return "permission denied";
-    case SSH_FX_FAILURE: return "the server reported a failure";
-    case SSH_FX_NO_CONNECTION:
-    case SSH_FX_CONNECTION_LOST: return "the connection was lost";
-    case SSH_FX_OP_UNSUPPORTED: return "the server does not support this";
-    case SSH_FX_NO_SUCH_PATH: return "no such folder";
-    case SSH_FX_FILE_ALREADY_EXISTS: return "the file exists";
-    case SSH_FX_WRITE_PROTECT: return "the server's disk is write-protected";
-    case SSH_FX_NO_MEDIA: return "the server has no medium";
-    default: return "error " + std::to_string(code);
-  }
-}
-
 class SftpTransport : public Transport {
  public:
   SftpTransport(const PublishTarget& t, ConnectOptions o) : target_(t), options_(std::move(o)) {}
   ~SftpTransport() override {
+    pipe_.reset();
     if (sftp_) sftp_free(sftp_);
     if (session_) {
       if (ssh_is_connected(session_)) ssh_disconnect(session_);
@@ -50,15 +38,18 @@ class SftpTransport : public Transport {
   Status Remove(const std::string& name) override;
   Status List(const std::string& folder, std::vector<std::string>& names, bool& missing) override;
   Status Get(const std::string& path, size_t limit, std::string& bytes) override;
+  std::unique_ptr<Transport> Lane() override;
+  bool HasLanes() const override { return pipe_ != nullptr; }
 
  private:
+  friend class SftpLane;
   // The reason of the last failure: the SFTP status, or the session's error
   // when the connection itself failed.
   std::string Reason() const {
     if (!ssh_is_connected(session_)) return std::string("the connection was lost (") + ssh_get_error(session_) + ")";
     const int code = sftp_ ? sftp_get_error(sftp_) : SSH_FX_OK;
     if (code == SSH_FX_OK) return ssh_get_error(session_);
-    return SftpErrorText(code);
+    return SftpStatusText(static_cast<uint32_t>(code));
   }
   Status CheckHostKey();
   Status Login();
@@ -68,10 +59,39 @@ class SftpTransport : public Transport {
   ConnectOptions options_;
   std::string sshFolder_;
   std::string folder_;  // the target folder on the server, with a trailing '/'
-  size_t writeSize_ = 32 * 1024;
   ssh_session session_ = nullptr;
   sftp_session sftp_ = nullptr;
+  // The uploads' own channel, with many requests in flight, shared by the lanes.
+  std::unique_ptr<SftpPipe> pipe_;
+  std::atomic<int> lanes_{1};  // handles onto the pipe, this one included
 };
+
+// One more uploader on the transport's pipe: each lane keeps one file open
+// on the server at a time, so the lanes never hold more files open than the
+// server announces it takes.
+class SftpLane : public Transport {
+ public:
+  explicit SftpLane(SftpTransport& owner) : owner_(owner) {}
+  ~SftpLane() override { --owner_.lanes_; }
+  Status Connect() override { return Status::Ok(); }
+  Status Put(const std::string& localPath, const std::string& name,
+             const std::function<void(uint64_t)>& sent) override {
+    return owner_.Put(localPath, name, sent);
+  }
+  Status Remove(const std::string& name) override { return owner_.pipe_->Remove(owner_.folder_ + name); }
+
+ private:
+  SftpTransport& owner_;
+};
+
+std::unique_ptr<Transport> SftpTransport::Lane() {
+  if (!pipe_) return nullptr;
+  if (++lanes_ > pipe_->MaxOpenFiles()) {
+    --lanes_;
+    return nullptr;
+  }
+  return std::make_unique<SftpLane>(*this);
+}
 
 Status SftpTransport::Connect() {
   sshFolder_ = options_.sshFolder;
@@ -104,11 +124,15 @@ Status SftpTransport::Connect() {
   sftp_ = sftp_new(session_);
   if (!sftp_ || sftp_init(sftp_) != SSH_OK)
     return Status::Error("the server " + target_.HostAndPort() + " offers no SFTP: " + ssh_get_error(session_));
-  // Every write waits for its answer, so fewer, larger writes are faster.
-  // 32 KiB is what every server must take; a server that announces its
-  // limits (OpenSSH since 8.6) takes writes of 255 KiB, so 128 KiB is safe.
-  if (sftp_extension_supported(sftp_, "limits@openssh.com", "1")) writeSize_ = 128 * 1024;
-  return MakeFolder();
+  if (Status st = MakeFolder(); !st) return st;
+  // Uploads go through a channel of their own, where the requests of many
+  // files and writes are in flight at once instead of one round trip each.
+  pipe_ = std::make_unique<SftpPipe>(session_);
+  if (Status st = pipe_->Open(); !st) {
+    pipe_.reset();
+    return Status::Error(st.message());
+  }
+  return Status::Ok();
 }
 
 Status SftpTransport::CheckHostKey() {
@@ -212,50 +236,7 @@ Status SftpTransport::MakeFolder() {
 
 Status SftpTransport::Put(const std::string& localPath, const std::string& name,
                           const std::function<void(uint64_t)>& sent) {
-  const int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return Status::Error("it could not be read here: " + SystemErrorText(errno));
-  const std::string temp = folder_ + TemporaryRemoteName(name);
-  const std::string final = folder_ + name;
-  sftp_file file = sftp_open(sftp_, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!file) {
-    ::close(fd);
-    return Status::Error(Reason() + ".");
-  }
-  std::vector<char> buf(writeSize_);
-  uint64_t total = 0;
-  Status status;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      status = Status::Error("it could not be read here: " + SystemErrorText(errno));
-      break;
-    }
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = sftp_write(file, buf.data() + done, static_cast<size_t>(n - done));
-      if (w <= 0) {
-        status = Status::Error(Reason() + ".");
-        break;
-      }
-      done += w;
-      total += static_cast<uint64_t>(w);
-      sent(total);
-    }
-    if (!status) break;
-  }
-  ::close(fd);
-  if (sftp_close(file) != SSH_OK && status) status = Status::Error(Reason() + ".");
-  if (status && sftp_rename(sftp_, temp.c_str(), final.c_str()) != SSH_OK) {
-    // SFTP's rename does not replace a file: the old one goes first, for as
-    // short a moment as the server takes between the two requests.
-    if (ssh_is_connected(session_) && sftp_unlink(sftp_, final.c_str()) == SSH_OK &&
-        sftp_rename(sftp_, temp.c_str(), final.c_str()) == SSH_OK)
-      return Status::Ok();
-    status = Status::Error("it could not be renamed into place: " + Reason() + ".");
-  }
-  if (!status && ssh_is_connected(session_)) sftp_unlink(sftp_, temp.c_str());
-  return status;
+  return pipe_->Upload(localPath, folder_ + TemporaryRemoteName(name), folder_ + name, sent);
 }
 
 Status SftpTransport::Remove(const std::string& name) {

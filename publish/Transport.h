@@ -50,10 +50,22 @@ class Transport {
   // Downloads `path` (below the target folder) into `bytes`; a file of more
   // than `limit` bytes is refused.
   virtual Status Get(const std::string& path, size_t limit, std::string& bytes);
+  // Another handle onto this transport's one connection, for one more file
+  // in flight at once, used from another thread; null when the server takes
+  // no more. A lane lives no longer than its transport and needs no Connect
+  // of its own (it succeeds at once).
+  virtual std::unique_ptr<Transport> Lane() { return nullptr; }
+  // Whether this transport carries more at once through lanes rather than
+  // through further connections.
+  virtual bool HasLanes() const { return false; }
   // The certificate key the user accepted during Connect (FTPS), to be
   // pinned for the next publish; "" when none was accepted.
   virtual std::string AcceptedKey() const { return ""; }
 };
+
+// The most uploads a transport with lanes carries at once (fewer when the
+// server announces that it takes fewer open files).
+constexpr int kMostLanes = 64;
 
 // The temporary name a file is uploaded under before it is renamed into place.
 std::string TemporaryRemoteName(const std::string& name);

@@ -121,14 +121,19 @@ int RunPublishCommand(const Options& options) {
   PublishBar progress(bar);
   BarClearingPrompter prompter(console, bar);
   const auto start = std::chrono::steady_clock::now();
-  // Up to four connections at once; the further ones trust only what the first did.
+  // SFTP carries many files at once over its one connection (lanes); the
+  // others use up to four connections, the further ones trusting only what
+  // the first did.
   const MoreTransports more = [&](const std::string& pinned) {
+    if (transport->HasLanes()) return transport->Lane();
     ConnectOptions again = connect;
     again.pinnedKey = pinned;
     again.acceptUnknownKey = nullptr;
     return MakeTransport(target, again);
   };
-  const PublishResult result = RunPublish(plan, *transport, prompter, bar.active() ? &progress : nullptr, more, 4);
+  const int atOnce = target.protocol == PublishProtocol::Sftp ? kMostLanes : 4;
+  const PublishResult result =
+      RunPublish(plan, *transport, prompter, bar.active() ? &progress : nullptr, more, atOnce);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   bar.Clear();
   if (!refused.empty())

@@ -191,13 +191,18 @@ void PublishBox::PublishBtnClick() {
   dialog.setMinimumDuration(500);
   BarProgress progress(bar_, status_, &dialog);
   std::unique_ptr<Transport> transport = makeTransport(target, connect);
-  const MoreTransports more = [this, target, connect](const std::string& pinned) {
+  // A transport with lanes carries more files at once over its one
+  // connection; the others get further connections.
+  Transport* first = transport.get();
+  const MoreTransports more = [this, target, connect, first](const std::string& pinned) {
+    if (first->HasLanes()) return first->Lane();
     ConnectOptions again = connect;
     again.pinnedKey = pinned;
     again.acceptUnknownKey = nullptr;
     return makeTransport(target, again);
   };
-  const PublishResult result = RunPublish(plan, *transport, prompter_, &progress, more, kConnections);
+  const int atOnce = target.protocol == PublishProtocol::Sftp ? kMostLanes : kConnections;
+  const PublishResult result = RunPublish(plan, *transport, prompter_, &progress, more, atOnce);
   dialog.reset();
   button_->setEnabled(true);
   if (result.ok) {

@@ -1,0 +1,378 @@
+#include "publish/SftpPipe.h"
+
+#include <fcntl.h>
+#include <libssh/sftp.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace marlevo {
+namespace {
+
+// Packet types of the protocol (version 3).
+constexpr uint8_t kInit = 1, kVersion = 2, kOpen = 3, kClose = 4, kWrite = 6, kRemove = 13, kRename = 18,
+                  kStatus = 101, kHandle = 102, kExtended = 200, kExtendedReply = 201;
+constexpr uint32_t kOpenWrite = 0x02, kOpenCreate = 0x08, kOpenTruncate = 0x10;
+constexpr uint32_t kAttrPermissions = 0x04;
+// Writes of one file in flight at once.
+constexpr size_t kWritesInFlight = 8;
+// A server's answer is never larger than this; a larger length means the
+// stream is out of step.
+constexpr uint32_t kLongestAnswer = 1 << 20;
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+void PutU64(std::string& out, uint64_t v) {
+  PutU32(out, static_cast<uint32_t>(v >> 32));
+  PutU32(out, static_cast<uint32_t>(v));
+}
+void PutString(std::string& out, const std::string& s) {
+  PutU32(out, static_cast<uint32_t>(s.size()));
+  out += s;
+}
+
+// Reads from the front of an answer's bytes; false once they run out.
+class Reader {
+ public:
+  explicit Reader(const std::string& s) : s_(s) {}
+  bool U32(uint32_t& v) {
+    if (s_.size() - at_ < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(s_[at_ + i]);
+    at_ += 4;
+    return true;
+  }
+  bool U64(uint64_t& v) {
+    uint32_t hi, lo;
+    if (!U32(hi) || !U32(lo)) return false;
+    v = (uint64_t{hi} << 32) | lo;
+    return true;
+  }
+  bool String(std::string& v) {
+    uint32_t n;
+    if (!U32(n) || s_.size() - at_ < n) return false;
+    v = s_.substr(at_, n);
+    at_ += n;
+    return true;
+  }
+  bool done() const { return at_ >= s_.size(); }
+
+ private:
+  const std::string& s_;
+  size_t at_ = 0;
+};
+
+bool WriteAllTo(ssh_channel channel, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const int n = ssh_channel_write(channel, bytes.data() + done, static_cast<uint32_t>(bytes.size() - done));
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The server's words for a status answer.
+Status FromStatus(uint32_t code, const char* what) {
+  if (code == SSH_FX_OK) return Status::Ok();
+  return Status::Error(std::string(what) + SftpStatusText(code));
+}
+
+}  // namespace
+
+std::string SftpStatusText(uint32_t code) {
+  switch (code) {
+    case SSH_FX_NO_SUCH_FILE: return "no such file or folder";
+    case SSH_FX_PERMISSION_DENIED: return "permission denied";
+    case SSH_FX_FAILURE: return "the server reported a failure";
+    case SSH_FX_NO_CONNECTION:
+    case SSH_FX_CONNECTION_LOST: return "the connection was lost";
+    case SSH_FX_OP_UNSUPPORTED: return "the server does not support this";
+    case SSH_FX_NO_SUCH_PATH: return "no such folder";
+    case SSH_FX_FILE_ALREADY_EXISTS: return "the file exists";
+    case SSH_FX_WRITE_PROTECT: return "the server's disk is write-protected";
+    case SSH_FX_NO_MEDIA: return "the server has no medium";
+    default: return "error " + std::to_string(code);
+  }
+}
+
+SftpPipe::~SftpPipe() {
+  if (channel_) {
+    if (!broken_) ssh_channel_close(channel_);
+    ssh_channel_free(channel_);
+  }
+  for (int fd : wake_)
+    if (fd >= 0) ::close(fd);
+}
+
+Status SftpPipe::Broken() const { return Status::Error("the connection was lost (" + brokenReason_ + ")"); }
+
+Status SftpPipe::Open() {
+  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return Status::Error(SystemErrorText(errno));
+  channel_ = ssh_channel_new(session_);
+  if (!channel_ || ssh_channel_open_session(channel_) != SSH_OK ||
+      ssh_channel_request_subsystem(channel_, "sftp") != SSH_OK)
+    return Status::Error(std::string("the server offers no SFTP: ") + ssh_get_error(session_));
+  std::string init;
+  PutU32(init, 5);
+  init += static_cast<char>(kInit);
+  PutU32(init, 3);
+  if (!WriteAllTo(channel_, init)) return Status::Error(std::string("the server offers no SFTP: ") + ssh_get_error(session_));
+  // The version answer has no request id; it is filed under id 0.
+  Reply version;
+  if (Status st = Wait(0, version); !st) return st;
+  if (version.type != kVersion) return Status::Error("the server's SFTP answered out of order.");
+  Reader r(version.body);
+  std::string name, data;
+  bool limits = false;
+  while (r.String(name) && r.String(data)) {
+    if (name == "posix-rename@openssh.com") posixRename_ = true;
+    if (name == "limits@openssh.com") limits = true;
+  }
+  if (limits) {
+    std::string payload;
+    PutString(payload, "limits@openssh.com");
+    uint32_t id;
+    Reply reply;
+    if (Status st = Send(kExtended, payload, id); !st) return st;
+    if (Status st = Wait(id, reply); !st) return st;
+    Reader lr(reply.body);
+    uint64_t packet = 0, read = 0, write = 0, handles = 0;
+    if (reply.type == kExtendedReply && lr.U64(packet) && lr.U64(read) && lr.U64(write) && lr.U64(handles)) {
+      // What the server announces, with room for the request's own fields.
+      if (write > 1024) maxWrite_ = static_cast<size_t>(std::min<uint64_t>(write, 128 * 1024));
+      // Some handles stay for the server's other users of this login.
+      if (handles > 0) maxOpenFiles_ = static_cast<int>(std::min<uint64_t>(handles / 2, 64));
+      else maxOpenFiles_ = 64;
+    }
+  }
+  if (maxOpenFiles_ < 1) maxOpenFiles_ = 1;
+  return Status::Ok();
+}
+
+Status SftpPipe::Send(uint8_t type, const std::string& payload, uint32_t& id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (broken_) return Broken();
+  id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  std::string packet;
+  packet.reserve(payload.size() + 9);
+  PutU32(packet, static_cast<uint32_t>(payload.size() + 5));
+  packet += static_cast<char>(type);
+  PutU32(packet, id);
+  packet += payload;
+  if (!WriteAllTo(channel_, packet)) {
+    broken_ = true;
+    brokenReason_ = ssh_get_error(session_);
+    answered_.notify_all();
+    return Broken();
+  }
+  const char byte = 1;
+  (void)!::write(wake_[1], &byte, 1);
+  return Status::Ok();
+}
+
+bool SftpPipe::ReadSome(std::unique_lock<std::mutex>& lock) {
+  char buf[64 * 1024];
+  const int n = ssh_channel_read_nonblocking(channel_, buf, sizeof buf, 0);
+  if (n == SSH_ERROR || (n == 0 && (ssh_channel_is_eof(channel_) || !ssh_is_connected(session_)))) {
+    broken_ = true;
+    brokenReason_ = n == SSH_ERROR ? ssh_get_error(session_) : "the server closed SFTP";
+    return false;
+  }
+  if (n > 0) {
+    input_.append(buf, static_cast<size_t>(n));
+    // File every complete answer by its id.
+    size_t at = 0;
+    while (input_.size() - at >= 5) {
+      uint32_t length = 0;
+      for (int i = 0; i < 4; ++i) length = (length << 8) | static_cast<unsigned char>(input_[at + i]);
+      if (length < 1 || length > kLongestAnswer) {
+        broken_ = true;
+        brokenReason_ = "the server's SFTP answers are out of step";
+        return false;
+      }
+      if (input_.size() - at - 4 < length) break;
+      Reply reply;
+      reply.type = static_cast<uint8_t>(input_[at + 4]);
+      uint32_t id = 0;
+      size_t bodyAt = at + 5;
+      if (reply.type != kVersion) {
+        if (length < 5) {
+          broken_ = true;
+          brokenReason_ = "the server's SFTP answers are out of step";
+          return false;
+        }
+        for (int i = 0; i < 4; ++i) id = (id << 8) | static_cast<unsigned char>(input_[at + 5 + i]);
+        bodyAt += 4;
+      }
+      reply.body = input_.substr(bodyAt, at + 4 + length - bodyAt);
+      replies_[id] = std::move(reply);
+      at += 4 + length;
+    }
+    input_.erase(0, at);
+    return true;
+  }
+  // Nothing yet: wait on the socket without holding the others up. A send
+  // of another thread wakes the wait, since its library call may have read
+  // what arrived.
+  pollfd fds[2] = {{ssh_get_fd(session_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  lock.unlock();
+  ::poll(fds, 2, 200);
+  char drain[64];
+  while (::read(wake_[0], drain, sizeof drain) > 0) {
+  }
+  lock.lock();
+  return false;
+}
+
+Status SftpPipe::Wait(uint32_t id, Reply& reply) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (auto it = replies_.find(id); it != replies_.end()) {
+      reply = std::move(it->second);
+      replies_.erase(it);
+      return Status::Ok();
+    }
+    if (broken_) return Broken();
+    if (reading_) {
+      answered_.wait(lock);
+      continue;
+    }
+    // This thread reads for all waiting ones until its own answer is in.
+    reading_ = true;
+    ReadSome(lock);
+    reading_ = false;
+    answered_.notify_all();
+  }
+}
+
+Status SftpPipe::Call(uint8_t type, const std::string& payload, uint32_t& code) {
+  uint32_t id;
+  Reply reply;
+  if (Status st = Send(type, payload, id); !st) return st;
+  if (Status st = Wait(id, reply); !st) return st;
+  Reader r(reply.body);
+  if (reply.type != kStatus || !r.U32(code)) return Status::Error("the server's SFTP answered out of order");
+  return Status::Ok();
+}
+
+Status SftpPipe::Remove(const std::string& path) {
+  std::string payload;
+  PutString(payload, path);
+  uint32_t code = 0;
+  if (Status st = Call(kRemove, payload, code); !st) return st;
+  if (code == SSH_FX_NO_SUCH_FILE) return Status::Ok();
+  return FromStatus(code, "");
+}
+
+Status SftpPipe::Upload(const std::string& localPath, const std::string& temp, const std::string& final,
+                        const std::function<void(uint64_t)>& sent) {
+  const int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return Status::Error("it could not be read here: " + SystemErrorText(errno));
+  std::string payload;
+  PutString(payload, temp);
+  PutU32(payload, kOpenWrite | kOpenCreate | kOpenTruncate);
+  PutU32(payload, kAttrPermissions);
+  PutU32(payload, 0644);
+  uint32_t id;
+  Reply reply;
+  Status status = Send(kOpen, payload, id);
+  if (status) status = Wait(id, reply);
+  std::string handle;
+  if (status) {
+    Reader r(reply.body);
+    uint32_t code = 0;
+    if (reply.type == kHandle && r.String(handle)) {
+    } else if (reply.type == kStatus && r.U32(code)) {
+      status = FromStatus(code == SSH_FX_OK ? SSH_FX_FAILURE : code, "");
+    } else {
+      status = Status::Error("the server's SFTP answered out of order");
+    }
+  }
+  if (!status) {
+    ::close(fd);
+    return Status::Error(status.message() + ".");
+  }
+
+  // The writes go out one behind the other; only the oldest is waited for
+  // once enough are on their way.
+  std::deque<uint32_t> writes;
+  auto settle = [&](uint32_t wid) {
+    Reply w;
+    Status st = Wait(wid, w);
+    uint32_t code = 0;
+    Reader r(w.body);
+    if (st && (w.type != kStatus || !r.U32(code))) st = Status::Error("the server's SFTP answered out of order");
+    if (st) st = FromStatus(code, "");
+    if (!st && status) status = st;
+  };
+  std::vector<char> buf(maxWrite_);
+  uint64_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = Status::Error("it could not be read here: " + SystemErrorText(errno));
+      break;
+    }
+    if (n == 0) break;
+    std::string w;
+    w.reserve(handle.size() + static_cast<size_t>(n) + 20);
+    PutString(w, handle);
+    PutU64(w, offset);
+    PutString(w, std::string(buf.data(), static_cast<size_t>(n)));
+    uint32_t wid;
+    if (Status st = Send(kWrite, w, wid); !st) {
+      status = st;
+      break;
+    }
+    writes.push_back(wid);
+    offset += static_cast<uint64_t>(n);
+    sent(offset);
+    while (writes.size() >= kWritesInFlight) {
+      settle(writes.front());
+      writes.pop_front();
+    }
+    if (!status) break;
+  }
+  ::close(fd);
+  while (!writes.empty()) {
+    settle(writes.front());
+    writes.pop_front();
+  }
+  std::string closing;
+  PutString(closing, handle);
+  uint32_t code = 0;
+  if (Status st = Call(kClose, closing, code); !st || code != SSH_FX_OK) {
+    if (status) status = st ? FromStatus(code, "") : st;
+  }
+  if (status) {
+    std::string names;
+    PutString(names, temp);
+    PutString(names, final);
+    if (posixRename_) {
+      std::string ext;
+      PutString(ext, "posix-rename@openssh.com");
+      ext += names;
+      if (Status st = Call(kExtended, ext, code); !st) return Status::Error(st.message() + ".");
+    } else {
+      if (Status st = Call(kRename, names, code); !st) return Status::Error(st.message() + ".");
+      // A plain rename does not replace a file: the old one goes first, for
+      // as short a moment as the server takes between the two requests.
+      if (code != SSH_FX_OK && Remove(final) && Call(kRename, names, code) && code == SSH_FX_OK)
+        return Status::Ok();
+    }
+    if (code == SSH_FX_OK) return Status::Ok();
+    status = Status::Error("it could not be renamed into place: " + SftpStatusText(code));
+  }
+  (void)Remove(temp);
+  return Status::Error(status.message() + ".");
+}
+
+}  // namespace marlevo

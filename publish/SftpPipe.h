@@ -1,0 +1,83 @@
+// SFTP requests with many in flight at once over one channel of an SSH
+// connection: each request carries its id, the server answers each, and a
+// caller waits only for the answers it needs. Several threads may use one
+// pipe at once (each uploading its own file); the pipe serialises their use
+// of the SSH session, and whichever thread waits reads the channel for all.
+//
+// Only the requests an upload needs: open for writing, write, close,
+// rename (atomic replacement where the server offers it), remove.
+#pragma once
+
+#include <libssh/libssh.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/Status.h"
+
+namespace marlevo {
+
+// The words for an SFTP status code.
+std::string SftpStatusText(uint32_t code);
+
+class SftpPipe {
+ public:
+  explicit SftpPipe(ssh_session session) : session_(session) {}
+  ~SftpPipe();
+  SftpPipe(const SftpPipe&) = delete;
+  SftpPipe& operator=(const SftpPipe&) = delete;
+
+  // Opens the channel and agrees on the protocol version with the server.
+  Status Open();
+  // How many files may be open on the server at once through this pipe:
+  // what the server announces, else a number every server takes.
+  int MaxOpenFiles() const { return maxOpenFiles_; }
+  // The largest write the server takes.
+  size_t MaxWrite() const { return maxWrite_; }
+
+  // Uploads a local file to `temp` on the server with its writes in flight
+  // together, then renames it to `final`, replacing a file of that name.
+  // `sent` is called with the bytes sent so far. On failure the temporary
+  // file is removed where the connection allows.
+  Status Upload(const std::string& localPath, const std::string& temp, const std::string& final,
+                const std::function<void(uint64_t)>& sent);
+  // Removes a file; one that is not there is no error.
+  Status Remove(const std::string& path);
+
+ private:
+  struct Reply {
+    uint8_t type = 0;
+    std::string body;  // what follows the request id
+  };
+  // Sends a request and returns its id.
+  Status Send(uint8_t type, const std::string& payload, uint32_t& id);
+  // Waits for the answer to `id`.
+  Status Wait(uint32_t id, Reply& reply);
+  // Sends and waits for a status answer; `code` receives the server's code.
+  Status Call(uint8_t type, const std::string& payload, uint32_t& code);
+  // Reads what the channel holds and files complete answers (mutex held).
+  bool ReadSome(std::unique_lock<std::mutex>& lock);
+  Status Broken() const;
+
+  ssh_session session_;
+  ssh_channel channel_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable answered_;
+  bool reading_ = false;
+  bool broken_ = false;
+  std::string brokenReason_;
+  uint32_t nextId_ = 1;
+  std::string input_;
+  std::map<uint32_t, Reply> replies_;
+  int wake_[2] = {-1, -1};  // a send wakes the thread that waits on the socket
+  bool posixRename_ = false;
+  int maxOpenFiles_ = 16;
+  size_t maxWrite_ = 32 * 1024;
+};
+
+}  // namespace marlevo
