@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/large_project.h"
 #include "generator/ShopBuilder.h"
@@ -135,17 +137,38 @@ int MakeDeepProject(const std::string& file, int depth) {
   return 0;
 }
 
+// Raises the price of the catalogue's first product by one: the one-price change of a rebuild.
+int BumpFirstPrice(const std::string& file) {
+  ShopProject project;
+  if (!openfile(project, file, nullptr).ok()) return 1;
+  std::vector<CatalogNode*> open{project.TreeView1.Root()};
+  while (!open.empty()) {
+    CatalogNode* n = open.back();
+    open.pop_back();
+    if (n->IsProduct() && n->Product) {
+      n->Product->Price += 1;
+      return savefile(project, file, nullptr).ok() ? 0 : 1;
+    }
+    for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) open.push_back(it->get());
+  }
+  return 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--bump-price") == 0) return BumpFirstPrice(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--make-deep-project") == 0) return MakeDeepProject(argv[2], std::atoi(argv[3]));
-  if (argc == 3 && std::strcmp(argv[1], "--make-project") == 0) {
+  // --make-project DIR [CATEGORIES]: the large project, or one of fewer
+  // categories of 100 products each.
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--make-project") == 0) {
     const std::string folder = WithTrailingSlash(argv[2]);
+    const int categories = argc == 4 ? std::max(1, std::atoi(argv[3])) : bench::kCategories;
     fs::create_directories(folder + "pics");
-    if (!bench::WriteLargePictures(folder + "pics/")) {
+    if (!bench::WriteLargePictures(folder + "pics/", categories)) {
       std::fprintf(stderr, "cannot write the pictures into %spics/\n", folder.c_str());
       return 1;
     }
     ShopProject project;
-    bench::MakeLargeProject(project, Templates());
+    bench::MakeLargeProject(project, Templates(), categories);
     const ProjectFileResult saved = savefile(project, folder + "large.shp", nullptr);
     if (!saved.ok()) {
       std::fprintf(stderr, "cannot write %slarge.shp: %s\n", folder.c_str(), saved.message.c_str());

@@ -17,11 +17,11 @@ constexpr int kProductsPerCategory = 100;
 
 // Writes one JPEG of a few kilobytes per product into `pictureFolder`
 // (which must exist); each picture differs. Returns false when one fails.
-inline bool WriteLargePictures(const std::string& pictureFolder) {
+inline bool WriteLargePictures(const std::string& pictureFolder, int categories = kCategories) {
   ImageRecord pic;
   newdib(pic, 96, 72, 24, nullptr, 0);
   if (!pic.Valid()) return false;
-  for (int i = 0; i < kCategories * kProductsPerCategory; ++i) {
+  for (int i = 0; i < categories * kProductsPerCategory; ++i) {
     // Gradients with a checker pattern: about 3 KB of JPEG, different per product.
     for (int y = 0; y < 72; ++y)
       for (int x = 0; x < 96; ++x) {
@@ -36,10 +36,11 @@ inline bool WriteLargePictures(const std::string& pictureFolder) {
   return true;
 }
 
-// Fills `p` with the settings of a new shop and the large catalogue. The
+// Fills `p` with the settings of a new shop and the large catalogue (or
+// fewer categories of the same kind). The
 // picture paths are relative ("pics\p00042.jpg"), as a project beside its
 // pictures stores them.
-inline void MakeLargeProject(ShopProject& p, const std::string& templateFolder) {
+inline void MakeLargeProject(ShopProject& p, const std::string& templateFolder, int categories = kCategories) {
   ProgramPaths paths;
   paths.templateFolder = templateFolder;
   ApplyFileNew(p, paths, nullptr);
@@ -50,7 +51,7 @@ inline void MakeLargeProject(ShopProject& p, const std::string& templateFolder) 
   p.AutoShowCheck = false;
   CatalogNode* root = p.TreeView1.Root();
   int n = 0;
-  for (int c = 0; c < kCategories; ++c) {
+  for (int c = 0; c < categories; ++c) {
     CatalogNode* cat = root->AddChild("Category " + std::to_string(c + 1), kCategory);
     for (int i = 0; i < kProductsPerCategory; ++i, ++n) {
       CatalogNode* node = cat->AddChild("Product \"" + std::to_string(n) + "\" Gr\xF6\xDF" "e <L>", kActiveProduct);
