@@ -30,7 +30,7 @@ run() {
   "${prefix[@]}" /usr/bin/time -f '%M %e' -o "$work/time.txt" \
     "$build/marlevo" --create-shop "$project/demo.shp" --output "$work/shop" --templates "$PWD/template" \
     >/dev/null 2>"$work/errors.txt" || true
-  read -r kb seconds <"$work/time.txt"
+  read -r kb seconds < <(tail -1 "$work/time.txt")
   printf '%-7s %-9s peak %7.1f MB  %6.2f s  %s refused\n' "$kind" "$label" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
     "$seconds" "$(grep -c 'too large' "$work/errors.txt" || true)"
 }

@@ -13,11 +13,14 @@ namespace {
 
 constexpr std::string_view kHeader = "# marlevo shop files 1";
 
-bool IsFlatName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\n\r") == std::string_view::npos;
-}
-
 }  // namespace
+
+bool IsPlainShopFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
+}
 
 Status WriteShopFileList(const std::string& outputFolder, const std::vector<std::string>& paths) {
   const std::string folder = WithTrailingSlash(outputFolder);
@@ -25,7 +28,7 @@ Status WriteShopFileList(const std::string& outputFolder, const std::vector<std:
   names.reserve(paths.size());
   for (const std::string& p : paths) {
     std::string name = p.compare(0, folder.size(), folder) == 0 ? p.substr(folder.size()) : p;
-    if (IsFlatName(name)) names.push_back(std::move(name));
+    if (IsPlainShopFileName(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -58,7 +61,7 @@ Status ReadShopFileList(const std::string& outputFolder, std::vector<std::string
     if (pos == std::string::npos) pos = text.size();
     const std::string_view name = std::string_view(text).substr(start, pos - start);
     if (name.empty()) continue;
-    if (!IsFlatName(name))
+    if (!IsPlainShopFileName(name))
       return Status::Error("The list of shop files " + path + " is damaged. Create the shop again, then publish it.");
     names.emplace_back(name);
   }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Status.h"
@@ -17,6 +18,11 @@
 namespace marlevo {
 
 constexpr const char* kShopFileListName = ".marlevo-shop-files";
+
+// Whether `name` is a plain file name of the shop folder: not empty, not
+// "." or "..", no '/' or '\\', no control characters. The file list and the
+// publish record hold nothing else.
+bool IsPlainShopFileName(std::string_view name);
 
 // Writes the list for `paths` (full paths inside `outputFolder`, in any
 // order, repeats allowed) by a safe save. Names with a '/' or a line break

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "publish/CertificatePins.h"
 #include "platform/Paths.h"
 #include "publish/Transport.h"
 
@@ -53,6 +54,11 @@ bool ReplySaysMissing(std::string reply) {
          (reply.find("no such file") != std::string::npos || reply.find("not found") != std::string::npos ||
           reply.find("does not exist") != std::string::npos);
 }
+
+// A request without a download of ours still gets bytes from curl: the
+// size and "Accept-ranges" lines it makes up for a request without a body
+// (FTP has no headers). They go nowhere; curl's default would print them.
+size_t DiscardDownload(char*, size_t size, size_t count, void*) { return size * count; }
 
 struct Slist {
   curl_slist* list = nullptr;
@@ -127,6 +133,9 @@ void FtpTransport::Prepare() {
   curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
   curl_easy_setopt(curl_, CURLOPT_READFUNCTION, nullptr);
   curl_easy_setopt(curl_, CURLOPT_READDATA, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &DiscardDownload);
+  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
   curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
   error_[0] = '\0';
@@ -145,6 +154,14 @@ void FtpTransport::Prepare() {
   curl_easy_setopt(curl_, CURLOPT_PASSWORD, options_.password ? options_.password->c_str() : "");
   if (Secure()) {
     curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // TLS 1.2 at most. FTP servers commonly refuse a data connection that
+    // does not resume the control connection's TLS session. Under TLS 1.3
+    // the session ticket comes after the handshake, and curl (7.88 with
+    // OpenSSL) often has none yet when it opens the next data connection,
+    // or a data connection ends before the server's last records are read:
+    // uploads are refused ("522 ... session reuse required") or arrive cut
+    // short. TLS 1.2 hands the session over within the handshake.
+    curl_easy_setopt(curl_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_2));
     if (pinned_.empty()) {
       curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &FtpTransport::OnSslContext);
       curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
@@ -202,8 +219,8 @@ Status FtpTransport::Connect() {
     if (rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
       return Status::Error("the certificate of " + server + " has CHANGED since its key " + pinned_ +
                            " was accepted. Someone may be listening in. Publishing is refused; if the certificate "
-                           "was really replaced, remove the line \"key " + pinned_ +
-                           "\" from the publish record beside the project.");
+                           "was really replaced, remove the line of " + server + " from " +
+                           CertificatePinsPath() + ".");
     if (rc != CURLE_PEER_FAILED_VERIFICATION || attempt > 0 || !pinned_.empty())
       return Status::Error("could not connect to " + server + ": " + Reason(rc));
     // A certificate that no authority vouches for: the user may accept its key.
@@ -255,8 +272,14 @@ Status FtpTransport::Put(const std::string& localPath, const std::string& name,
   CURLcode rc = Perform();
   const bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
-  if (readFailed) return Status::Error("it could not be read here.");
-  if (rc != CURLE_OK) return Status::Error(Reason(rc) + ".");
+  // What a failed upload left under the temporary name goes, while the
+  // connection still answers (the next publish removes it otherwise).
+  auto dropTemp = [&](Status failure) {
+    Remove(temp);
+    return failure;
+  };
+  if (readFailed) return dropTemp(Status::Error("it could not be read here."));
+  if (rc != CURLE_OK) return dropTemp(Status::Error(Reason(rc) + "."));
 
   // The server must hold every byte before the file takes its place: a
   // data connection that ends badly can leave a short file behind a
@@ -268,8 +291,8 @@ Status FtpTransport::Put(const std::string& localPath, const std::string& name,
   curl_off_t arrived = -1;
   if (rc == CURLE_OK) curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &arrived);
   if (rc == CURLE_OK && arrived >= 0 && arrived != static_cast<curl_off_t>(size))
-    return Status::Error("only " + std::to_string(arrived) + " of its " + std::to_string(size) +
-                         " bytes arrived on the server.");
+    return dropTemp(Status::Error("only " + std::to_string(arrived) + " of its " + std::to_string(size) +
+                                  " bytes arrived on the server."));
 
   Slist rename;
   rename.Add("RNFR " + temp);
@@ -280,7 +303,7 @@ Status FtpTransport::Put(const std::string& localPath, const std::string& name,
   curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.list);
   rc = Perform();
   if (rc == CURLE_OK) return Status::Ok();
-  if (rc == CURLE_QUOTE_ERROR) return Status::Error("it could not be renamed into place: " + Reason(rc) + ".");
+  if (rc == CURLE_QUOTE_ERROR) return dropTemp(Status::Error("it could not be renamed into place: " + Reason(rc) + "."));
   return Status::Error(Reason(rc) + ".");
 }
 
@@ -316,23 +339,28 @@ size_t WriteDownload(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// Later requests carry no body; should one come, it goes nowhere.
-size_t DiscardDownload(char*, size_t size, size_t count, void*) { return size * count; }
-
 Status FtpTransport::List(const std::string& folder, std::vector<std::string>& names, bool& missing) {
   names.clear();
   missing = false;
   std::string listing;
   Download d{&listing, 4 * 1024 * 1024};
-  Prepare();
   const std::string url = folderUrl_ + UrlEncodePath(WithTrailingSlash(folder));
-  curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
-  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &WriteDownload);
-  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &d);
-  const CURLcode rc = Perform();
-  curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 0L);
-  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &DiscardDownload);
+  // "NLST -a" names hidden files too (temporary ones among them); a server
+  // that takes no option gets the plain request.
+  CURLcode rc = CURLE_OK;
+  for (const char* request : {"NLST -a", "NLST"}) {
+    listing.clear();
+    d.tooLarge = false;
+    Prepare();
+    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, request);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &WriteDownload);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &d);
+    rc = Perform();
+    curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 0L);
+    if (rc != CURLE_FTP_COULDNT_RETR_FILE && rc != CURLE_REMOTE_FILE_NOT_FOUND && rc != CURLE_QUOTE_ERROR) break;
+  }
   if (rc == CURLE_REMOTE_ACCESS_DENIED || rc == CURLE_REMOTE_FILE_NOT_FOUND) {
     missing = true;
     return Status::Ok();
@@ -361,7 +389,6 @@ Status FtpTransport::Get(const std::string& path, size_t limit, std::string& byt
   curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &WriteDownload);
   curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &d);
   const CURLcode rc = Perform();
-  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &DiscardDownload);
   if (d.tooLarge) return Status::Error("it is larger than " + std::to_string(limit) + " bytes.");
   if (rc != CURLE_OK) return Status::Error(Reason(rc) + ".");
   return Status::Ok();

@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <unistd.h>
 
 #include <ctime>
 
 #include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <memory>
 
+#include "generator/ShopFileList.h"
 #include "platform/Files.h"
 
 namespace marlevo {
@@ -104,8 +107,9 @@ Status LoadManifest(const std::string& path, const std::string& targetUrl, Publi
   std::string text;
   if (Status st = ReadWholeFile(path, text); !st) return st;
   auto damaged = [&](size_t line) {
-    return Status::Error("The publish record " + path + " is damaged (line " + std::to_string(line) +
-                         "). Remove it to upload the whole shop again.");
+    m.damage = "The publish record " + path + " is damaged (line " + std::to_string(line) +
+               "): nothing on the server is removed, and every file is uploaded again.";
+    return Status::Ok();
   };
   PublishManifest loaded;
   size_t lineNo = 0;
@@ -122,8 +126,10 @@ Status LoadManifest(const std::string& path, const std::string& targetUrl, Publi
     if (line.empty()) continue;
     if (line.substr(0, 7) == "target ") {
       loaded.target = std::string(line.substr(7));
+    } else if (line.substr(0, 10) == "published ") {
+      loaded.publishedId = std::string(line.substr(10));
     } else if (line.substr(0, 4) == "key ") {
-      loaded.pinnedKey = std::string(line.substr(4));
+      // Certificates are trusted in the user's own store, never here.
     } else if (line.substr(0, 5) == "file ") {
       std::string_view rest = line.substr(5);
       const size_t sp1 = rest.find(' ');
@@ -144,7 +150,7 @@ Status LoadManifest(const std::string& path, const std::string& targetUrl, Publi
         if (ec2 != std::errc() || q != rest.data() + sp) return damaged(lineNo);
         rest = rest.substr(sp + 1);
       }
-      if (rest.empty()) return damaged(lineNo);
+      if (!IsPlainShopFileName(rest)) return damaged(lineNo);
       loaded.files[std::string(rest)] = e;
     } else {
       return damaged(lineNo);
@@ -161,7 +167,7 @@ Status LoadManifest(const std::string& path, const std::string& targetUrl, Publi
 Status SaveManifest(const std::string& path, const PublishManifest& m) {
   std::string text(kHeader);
   text += "\ntarget " + m.target + "\n";
-  if (!m.pinnedKey.empty()) text += "key " + m.pinnedKey + "\n";
+  if (!m.publishedId.empty()) text += "published " + m.publishedId + "\n";
   for (const auto& [name, e] : m.files)
     text += "file " + std::to_string(e.size) + " " + e.sha256 + " " + std::to_string(e.inode) + " " +
             std::to_string(static_cast<uint64_t>(e.changeNs)) + " " + name + "\n";
@@ -169,6 +175,62 @@ Status SaveManifest(const std::string& path, const PublishManifest& m) {
   if (Status st = w.Open(path); !st) return st;
   if (Status st = w.Write(text); !st) return st;
   return w.Commit();
+}
+
+std::string NewPublishId() {
+  unsigned char bytes[16] = {};
+  if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const uint64_t mix[2] = {static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(::getpid()) << 32,
+                             static_cast<uint64_t>(now.tv_sec)};
+    std::memcpy(bytes, mix, sizeof bytes);
+  }
+  return Hex(bytes, sizeof bytes);
+}
+
+constexpr std::string_view kServerHeader = "# marlevo published 1";
+
+std::string ServerRecordText(const std::string& id, const std::map<std::string, ManifestEntry>& files) {
+  std::string text(kServerHeader);
+  text += "\nid " + id + "\n";
+  for (const auto& [name, e] : files) text += "file " + std::to_string(e.size) + " " + e.sha256 + " " + name + "\n";
+  return text;
+}
+
+bool ParseServerRecord(const std::string& text, ServerRecord& record) {
+  record = ServerRecord();
+  size_t lineNo = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    start = end + 1;
+    if (++lineNo == 1) {
+      if (line != kServerHeader) return false;
+      continue;
+    }
+    if (line.empty()) continue;
+    if (line.substr(0, 3) == "id ") {
+      record.id = std::string(line.substr(3));
+      continue;
+    }
+    if (line.substr(0, 5) != "file ") return false;
+    line = line.substr(5);
+    const size_t sp1 = line.find(' ');
+    if (sp1 == std::string_view::npos) return false;
+    ManifestEntry e;
+    auto [p, ec] = std::from_chars(line.data(), line.data() + sp1, e.size);
+    if (ec != std::errc() || p != line.data() + sp1) return false;
+    line = line.substr(sp1 + 1);
+    const size_t sp2 = line.find(' ');
+    if (sp2 == std::string_view::npos || !IsHex64(line.substr(0, sp2))) return false;
+    e.sha256 = std::string(line.substr(0, sp2));
+    const std::string_view name = line.substr(sp2 + 1);
+    if (!IsPlainShopFileName(name)) return false;
+    record.files[std::string(name)] = e;
+  }
+  return lineNo > 0 && !record.id.empty();
 }
 
 }  // namespace marlevo

@@ -7,9 +7,15 @@
 #include <thread>
 #include <chrono>
 #include <set>
+#include <filesystem>
+#include <cerrno>
+#include <unistd.h>
+#include <cstdlib>
 
 #include "generator/ShopFileList.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
+#include "publish/CertificatePins.h"
 
 namespace marlevo {
 namespace {
@@ -45,10 +51,13 @@ Status MakePublishPlan(const std::string& projectPath, const std::string& output
   if (Status st = ReadShopFileList(plan.outputFolder, names); !st) return st;
   plan.manifestPath = ManifestPath(projectPath, target.Url());
   if (Status st = LoadManifest(plan.manifestPath, target.Url(), plan.manifest); !st) return st;
+  if (target.protocol == PublishProtocol::Ftps)
+    if (Status st = LoadCertificatePin(target, plan.pinnedKey); !st) return st;
 
   std::set<std::string> inShop;
   bool refreshed = false;
   for (const std::string& name : names) {
+    if (name == kServerRecordName || IsTemporaryRemoteName(name)) continue;  // the publish's own names
     LocalFile f;
     f.name = name;
     const auto old = plan.manifest.files.find(name);
@@ -56,6 +65,7 @@ Status MakePublishPlan(const std::string& projectPath, const std::string& output
     if (Status st = HashFile(plan.outputFolder + name, f.entry, known); !st)
       return Status::Error(st.message() + " Create the shop again, then publish it.");
     inShop.insert(name);
+    plan.shop.push_back(f);
     if (old != plan.manifest.files.end() && old->second == f.entry) {
       // The same bytes as published: the record takes the file as it is now,
       // so that the next publish need not read it again.
@@ -76,6 +86,83 @@ Status MakePublishPlan(const std::string& projectPath, const std::string& output
   OrderUploads(plan.uploads);
   for (const auto& [name, entry] : plan.manifest.files)
     if (!inShop.count(name)) plan.removals.push_back(name);
+  return Status::Ok();
+}
+
+Status MatchServer(PublishPlan& plan, Transport& transport) {
+  std::vector<std::string> names;
+  bool missing = false;
+  if (Status st = transport.List("", names, missing); !st)
+    return Status::Error("the folder on the server could not be listed: " + st.message());
+  bool listed = false;
+  for (const std::string& name : names) {
+    if (name == kServerRecordName) listed = true;
+    if (!IsTemporaryRemoteName(name)) continue;
+    if (Status st = transport.Remove(name); !st)
+      return Status::Error("the unfinished upload " + name + " could not be removed: " + st.message());
+  }
+  ServerRecord server;
+  bool known = false;  // the server's list could be read
+  if (listed) {
+    std::string text;
+    if (Status st = transport.Get(kServerRecordName, 16 << 20, text); !st)
+      return Status::Error("the list " + std::string(kServerRecordName) + " on the server could not be read: " +
+                           st.message());
+    known = ParseServerRecord(text, server);
+  }
+  PublishManifest& m = plan.manifest;
+  // A damaged manifest already sends everything and removes nothing.
+  if (!m.damage.empty()) return Status::Ok();
+  if (known && !m.publishedId.empty() && server.id == m.publishedId) return Status::Ok();
+  // A folder this manifest never completed (or one of an older version):
+  // what the manifest says arrived is all there is to go by.
+  if (!listed && m.publishedId.empty()) return Status::Ok();
+
+  // Someone else's publish, or a folder emptied by hand: the server's list
+  // (or nothing, when it is gone or unreadable) is what the folder holds.
+  plan.uploads.clear();
+  plan.uploadBytes = 0;
+  plan.unchanged = 0;
+  std::set<std::string> inShop;
+  for (const LocalFile& f : plan.shop) {
+    inShop.insert(f.name);
+    const auto there = server.files.find(f.name);
+    if (there != server.files.end() && there->second == f.entry) {
+      ++plan.unchanged;
+      m.files[f.name] = f.entry;
+      continue;
+    }
+    plan.uploadBytes += f.entry.size;
+    plan.uploads.push_back(f);
+  }
+  OrderUploads(plan.uploads);
+  plan.removals.clear();
+  for (auto it = m.files.begin(); it != m.files.end();) {
+    const auto there = server.files.find(it->first);
+    const bool stillOurs = there != server.files.end() && there->second == it->second;
+    if (stillOurs && !inShop.count(it->first)) plan.removals.push_back(it->first);
+    // What the server no longer holds as we sent it is not ours to remove.
+    it = stillOurs || inShop.count(it->first) ? std::next(it) : m.files.erase(it);
+  }
+  m.publishedId.clear();
+  return Status::Ok();
+}
+
+// Leaves the list of what the folder now holds on the server, under a new ID
+// that the manifest keeps.
+Status LeaveServerRecord(PublishPlan& plan, Transport& transport) {
+  const std::string id = NewPublishId();
+  const std::string text = ServerRecordText(id, plan.manifest.files);
+  std::string local = (std::filesystem::temp_directory_path() / "marlevo-published-XXXXXX").string();
+  const int fd = ::mkstemp(local.data());
+  if (fd < 0) return Status::Error("a temporary file could not be made: " + SystemErrorText(errno));
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  Status st = written ? transport.Put(local, kServerRecordName, [](uint64_t) {})
+                      : Status::Error("a temporary file could not be written.");
+  ::unlink(local.c_str());
+  if (!st) return st;
+  plan.manifest.publishedId = id;
   return Status::Ok();
 }
 
@@ -103,9 +190,12 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
 
   if (Status st = transport.Connect(); !st) return fail("Could not publish to " + url + ": " + st.message());
   result.connected = true;
-  if (const std::string key = transport.AcceptedKey(); !key.empty() && key != manifest.pinnedKey) {
-    manifest.pinnedKey = key;
-    if (!save()) return result;
+  const std::string publishedBefore = manifest.publishedId;
+  if (Status st = MatchServer(plan, transport); !st) return fail("Could not publish to " + url + ": " + st.message());
+  if (const std::string key = transport.AcceptedKey(); !key.empty() && key != plan.pinnedKey) {
+    plan.pinnedKey = key;
+    if (Status st = SaveCertificatePin(plan.target, key); !st)
+      return fail("The accepted certificate could not be kept: " + st.message());
   }
 
   PublishCounts counts;
@@ -132,7 +222,7 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
   std::vector<std::unique_ptr<Transport>> extra;
   if (more && entryStart >= 16) {
     for (int i = 1; i < connections; ++i) {
-      std::unique_ptr<Transport> t = more(manifest.pinnedKey);
+      std::unique_ptr<Transport> t = more(plan.pinnedKey);
       if (!t || !t->Connect()) break;
       extra.push_back(std::move(t));
     }
@@ -251,6 +341,14 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
     }
     manifest.files.erase(name);
     ++result.removed;
+  }
+  if (result.uploaded > 0 || result.removed > 0 || manifest.publishedId != publishedBefore ||
+      manifest.publishedId.empty()) {
+    if (Status st = LeaveServerRecord(plan, transport); !st) {
+      save();
+      return fail("Publishing to " + url + " stopped: the list " + kServerRecordName +
+                  " could not be left on the server: " + st.message());
+    }
   }
   if (!save()) return result;
   result.ok = true;

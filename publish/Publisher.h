@@ -49,7 +49,9 @@ struct PublishPlan {
   PublishTarget target;
   std::string outputFolder;  // with a trailing '/'
   std::string manifestPath;
-  PublishManifest manifest;      // as the last publish left it
+  PublishManifest manifest;      // as the last publish left it; its `damage` is shown before publishing
+  std::string pinnedKey;         // FTPS: the certificate key this user accepted for the server
+  std::vector<LocalFile> shop;      // every file of the shop with its hash
   std::vector<LocalFile> uploads;   // new and changed files, "home.htm" and "index.htm" last
   std::vector<std::string> removals;  // uploaded before, no longer in the shop
   int unchanged = 0;
@@ -58,9 +60,21 @@ struct PublishPlan {
 };
 
 // Reads the shop's file list, hashes its files and compares them with the
-// manifest. `projectPath` is the project file's absolute path.
+// manifest. `projectPath` is the project file's absolute path. For FTPS
+// the certificate key accepted for the server comes from the user's store
+// (publish/CertificatePins.h).
 Status MakePublishPlan(const std::string& projectPath, const std::string& outputFolder, const PublishTarget& target,
                        PublishPlan& plan);
+
+// Compares the plan with what the connected server's folder holds, before
+// anything is sent: removes the temporary files that cut uploads left, and
+// reads the list the last complete publish left there (kServerRecordName).
+// When that list is not the one this manifest's last publish wrote (another
+// project or a copy of this one published since, or the list is gone), the
+// plan is made again against what the list says the folder holds: files
+// that differ go up, and only files still as this manifest left them are
+// removed. A folder never published to completely keeps the manifest's plan.
+Status MatchServer(PublishPlan& plan, Transport& transport);
 
 // The order of uploads: every other file by name, then "home.htm", then "index.htm".
 void OrderUploads(std::vector<LocalFile>& uploads);

@@ -2,7 +2,12 @@
 
 namespace marlevo {
 
-std::string TemporaryRemoteName(const std::string& name) { return "." + name + ".marlevo-part"; }
+std::string TemporaryRemoteName(const std::string& name) { return "." + name + kTemporarySuffix; }
+
+bool IsTemporaryRemoteName(const std::string& name) {
+  const size_t n = std::char_traits<char>::length(kTemporarySuffix);
+  return name.size() > n + 1 && name[0] == '.' && name.compare(name.size() - n, n, kTemporarySuffix) == 0;
+}
 
 Status Transport::List(const std::string&, std::vector<std::string>&, bool&) {
   return Status::Error("this connection cannot list files.");

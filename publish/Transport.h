@@ -67,8 +67,12 @@ class Transport {
 // server announces that it takes fewer open files).
 constexpr int kMostLanes = 64;
 
-// The temporary name a file is uploaded under before it is renamed into place.
+// The temporary name a file is uploaded under before it is renamed into
+// place: hidden, and ending in kTemporarySuffix, so that a publish finds
+// the leftovers of a cut one by that suffix and removes them first.
+inline constexpr const char* kTemporarySuffix = ".marlevo-part";
 std::string TemporaryRemoteName(const std::string& name);
+bool IsTemporaryRemoteName(const std::string& name);
 
 // A transport for the target's protocol.
 std::unique_ptr<Transport> MakeSftpTransport(const PublishTarget& target, ConnectOptions options);

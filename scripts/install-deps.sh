@@ -35,6 +35,8 @@ PACKAGES=(
   libssh-dev libcurl4-openssl-dev libssl-dev libsecret-1-dev
   # publish tests and benchmark: real servers on 127.0.0.1, rsync to compare
   openssh-server openssh-client python3-pyftpdlib python3-openssl openssl rsync
+  # FTPS publish tests against a stock FTP server (its package makes the user "ftp")
+  vsftpd
   # the order book: sealed orders, the book file, invoices as PDF
   libsodium-dev libsqlite3-dev sqlite3 libcairo2-dev libpango1.0-dev
   # help file

@@ -86,6 +86,7 @@ int RunPublishCommand(const Options& options) {
     return kExitError;
   }
   const std::string where = target.Url();
+  if (!plan.manifest.damage.empty()) console.Show(plan.manifest.damage, "Publish", MessageIcon::Warning);
   if (target.protocol == PublishProtocol::Ftp)
     console.Show("The address " + where + " is plain FTP: the password travels in clear. Use ftps:// where the "
                  "web space offers it.",
@@ -100,15 +101,11 @@ int RunPublishCommand(const Options& options) {
                 plan.unchanged);
     return console.errorShown() ? kExitError : kExitOk;
   }
-  if (plan.nothingToDo()) {
-    std::printf("Nothing to publish: %s already holds this shop (%s unchanged).\n", where.c_str(),
-                Files(static_cast<size_t>(plan.unchanged)).c_str());
-    return console.errorShown() ? kExitError : kExitOk;
-  }
-
+  // Even with nothing to send by the record, the server is asked: another
+  // project may have published into the same folder since.
   ConnectOptions connect;
   if (const char* pw = std::getenv("MARLEVO_PUBLISH_PASSWORD"); pw && *pw) connect.password = pw;
-  connect.pinnedKey = plan.manifest.pinnedKey;
+  connect.pinnedKey = plan.pinnedKey;
   std::string refused;
   connect.acceptUnknownKey = [&](const std::string&, const std::string&, const std::string& fingerprint) {
     if (!options.acceptHostKey.empty() && options.acceptHostKey == fingerprint) return true;
@@ -140,7 +137,10 @@ int RunPublishCommand(const Options& options) {
     console.Show("If " + refused + " is the server's key (ask its provider), publish again with --accept-host-key " +
                      refused + ".",
                  "Publish", MessageIcon::Information);
-  if (result.ok)
+  if (result.ok && result.uploaded == 0 && result.removed == 0)
+    std::printf("Nothing to publish: %s already holds this shop (%s unchanged).\n", where.c_str(),
+                Files(static_cast<size_t>(plan.unchanged)).c_str());
+  else if (result.ok)
     std::printf("Published to %s: %s (%s) uploaded, %d removed, %d unchanged in %.2f s.\n", where.c_str(),
                 Files(static_cast<size_t>(result.uploaded)).c_str(), Size(result.bytes).c_str(), result.removed,
                 plan.unchanged, seconds);

@@ -149,11 +149,9 @@ void PublishBox::PublishBtnClick() {
   if (Status st = MakePublishPlan(projectPath, PrepareFolder(project.DirectoryEdit1, true), target, plan); !st)
     return fail(st.message());
   const std::string where = target.Url();
-  if (plan.nothingToDo()) {
-    status_->setText(tr("Nothing to publish: %1 already holds this shop (%2 unchanged).")
-                         .arg(QString::fromStdString(where), Files(plan.unchanged)));
-    return;
-  }
+  if (!plan.manifest.damage.empty()) prompter_.Show(plan.manifest.damage, kCaption, MessageIcon::Warning);
+  // Even with nothing to send by the record the server is asked: another
+  // project may have published into the same folder since.
   if (target.protocol == PublishProtocol::Ftp &&
       prompter_.Ask(tr("The address %1 is plain FTP: the password travels in clear. Publish anyway?")
                         .arg(QString::fromStdString(where))
@@ -162,7 +160,7 @@ void PublishBox::PublishBtnClick() {
     return;
 
   ConnectOptions connect;
-  connect.pinnedKey = plan.manifest.pinnedKey;
+  connect.pinnedKey = plan.pinnedKey;
   std::optional<std::string> stored = passwords ? passwords->Lookup(where) : std::nullopt;
   PasswordAnswer answer;
   if (stored) {
@@ -207,10 +205,14 @@ void PublishBox::PublishBtnClick() {
   button_->setEnabled(true);
   if (result.ok) {
     bar_->setValue(bar_->maximum());
-    status_->setText(tr("Published to %1: %2 uploaded, %3 removed, %4 unchanged.")
-                         .arg(QString::fromStdString(where), Files(result.uploaded))
-                         .arg(result.removed)
-                         .arg(plan.unchanged));
+    if (result.uploaded == 0 && result.removed == 0)
+      status_->setText(tr("Nothing to publish: %1 already holds this shop (%2 unchanged).")
+                           .arg(QString::fromStdString(where), Files(plan.unchanged)));
+    else
+      status_->setText(tr("Published to %1: %2 uploaded, %3 removed, %4 unchanged.")
+                           .arg(QString::fromStdString(where), Files(result.uploaded))
+                           .arg(result.removed)
+                           .arg(plan.unchanged));
     if (passwords && !answer.password.empty()) {
       if (answer.remember) {
         if (!stored && !passwords->Store(where, answer.password))

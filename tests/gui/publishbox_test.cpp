@@ -10,6 +10,7 @@
 #include <map>
 
 #include "generator/ShopFileList.h"
+#include "publish/Manifest.h"
 #include "publish/ui/PublishBox.h"
 #include "project/ShopProject.h"
 #include "tests/gui/GuiSupport.h"
@@ -37,6 +38,17 @@ class MemoryServer : public Transport {
   }
   Status Remove(const std::string& name) override {
     files_.erase(name);
+    return Status::Ok();
+  }
+  Status List(const std::string&, std::vector<std::string>& names, bool& missing) override {
+    names.clear();
+    missing = false;
+    for (const auto& [name, bytes] : files_) names.push_back(name);
+    return Status::Ok();
+  }
+  Status Get(const std::string& name, size_t, std::string& bytes) override {
+    if (!files_.count(name)) return Status::Error("no such file.");
+    bytes = files_[name];
     return Status::Ok();
   }
   std::function<void()> onPut;
@@ -113,20 +125,29 @@ TEST_F(PublishBoxTest, AcceptingTheKeyPublishesRemembersThePasswordAndFillsTheBa
   box_.findChild<QPushButton*>("PublishBtn")->click();
   ASSERT_EQ(prompter_.texts.size(), 1u);
   EXPECT_NE(prompter_.texts[0].find("SHA256:test"), std::string::npos) << prompter_.texts[0];
-  EXPECT_EQ(server_.size(), 3u);
+  EXPECT_EQ(server_.size(), 4u);  // the shop's three files and the list of what the folder holds
+  EXPECT_EQ(server_.count(marlevo::kServerRecordName), 1u);
   EXPECT_EQ(server_["home_1.htm"], "page home_1.htm");
   auto* bar = box_.findChild<QProgressBar*>("PublishProgressBar");
   EXPECT_EQ(bar->value(), bar->maximum());
   EXPECT_TRUE(Status()->text().startsWith("Published to sftp://me@host/www/: 3 files uploaded")) << Status()->text().toStdString();
   EXPECT_EQ(store_.kept["sftp://me@host/www/"], "secret");
 
-  // Unchanged: nothing is asked, nothing connects.
+  // Unchanged: nothing is asked and nothing is sent.
   knownKey_ = true;
-  server_.clear();
+  const std::map<std::string, std::string> published = server_;
   box_.findChild<QPushButton*>("PublishBtn")->click();
-  EXPECT_TRUE(server_.empty());
+  EXPECT_EQ(server_, published);
   EXPECT_EQ(asked_, 1);
   EXPECT_TRUE(Status()->text().startsWith("Nothing to publish")) << Status()->text().toStdString();
+
+  // The folder emptied on the server: the same record no longer says
+  // "nothing to do"; the shop goes up again.
+  server_.clear();
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  EXPECT_EQ(server_.size(), 4u);
+  EXPECT_TRUE(Status()->text().startsWith("Published to sftp://me@host/www/: 3 files uploaded"))
+      << Status()->text().toStdString();
 }
 
 TEST_F(PublishBoxTest, RefusingTheKeyOrAWrongPasswordPublishesNothingAndRemembersNothing) {

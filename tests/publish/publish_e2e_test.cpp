@@ -1,6 +1,7 @@
 // marlevo --publish end to end: the demo shop published to real servers
-// that the test starts on 127.0.0.1 (sshd for SFTP, an FTP server plain and
-// with TLS), checked on the server's disk file by file.
+// that the test starts on 127.0.0.1 (sshd for SFTP, Debian's vsftpd in its
+// stock TLS settings for FTPS, a small FTP server for plain FTP and its
+// faults), checked on the server's disk file by file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "project/ProjectFile.h"
 #include "project/ShopProject.h"
+#include "publish/Manifest.h"
 #include "tests/publish/publish_servers.h"
 #include "tests/support/CliRun.h"
 
@@ -58,6 +60,7 @@ class PublishFixture : public ::testing::Test {
   void TearDown() override {
     ssh_.Stop();
     ftp_.Stop();
+    vsftpd_.Stop();
     fs::remove_all(dir_);
   }
 
@@ -65,7 +68,7 @@ class PublishFixture : public ::testing::Test {
   std::string Project() const { return (Shop() / "demo-project/demo.shp").string(); }
 
   RunResult Marlevo(const std::string& args, const std::string& env = "") {
-    return testing::RunInFolder(dir_, "env -u SSH_AUTH_SOCK HOME='" + (dir_ / "home").string() + "' LC_ALL=C " + env +
+    return testing::RunInFolder(dir_, "env -u SSH_AUTH_SOCK -u XDG_DATA_HOME HOME='" + (dir_ / "home").string() + "' LC_ALL=C " + env +
                                           " '" + MARLEVO_EXE + "' " + args);
   }
   RunResult Publish(const std::string& extra = "", const std::string& env = "") {
@@ -96,12 +99,14 @@ class PublishFixture : public ::testing::Test {
   std::map<std::string, std::string> RemoteFiles() const {
     std::map<std::string, std::string> files;
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(remote_, ec)) files[e.path().filename().string()] = ReadBytes(e.path());
+    for (auto& e : fs::directory_iterator(remote_, ec))
+      if (e.path().filename() != kServerRecordName) files[e.path().filename().string()] = ReadBytes(e.path());
     return files;
   }
   std::map<std::string, ino_t> RemoteInodes() const {
     std::map<std::string, ino_t> inodes;
     for (auto& e : fs::directory_iterator(remote_)) {
+      if (e.path().filename() == kServerRecordName) continue;
       struct stat st {};
       ::stat(e.path().c_str(), &st);
       inodes[e.path().filename().string()] = st.st_ino;
@@ -143,6 +148,9 @@ class PublishFixture : public ::testing::Test {
     return names;
   }
 
+  // The record beside the project for a target.
+  std::string ManifestPathFor(const std::string& url) const { return ManifestPath(Project(), url); }
+
   void StartSftp(const std::string& keyType) {
     const fs::path key = dir_ / "home/.ssh" / ("id_" + keyType);
     ASSERT_TRUE(Shell("ssh-keygen -q -t " + keyType + " -N '' -f '" + key.string() + "'"));
@@ -153,12 +161,21 @@ class PublishFixture : public ::testing::Test {
     key_ = ssh_.Fingerprint();
     ASSERT_EQ(key_.rfind("SHA256:", 0), 0u);
   }
+  // FTPS is vsftpd's, for its anonymous user; plain FTP the small server's.
   void StartFtp(bool tls, int stopAfter = 0, int port = 0) {
     fs::create_directories(dir_ / "ftproot");
-    if (tls && key_.empty()) key_ = testing::MakeCertificate(dir_ / "cert.pem");
-    ASSERT_EQ(ftp_.Start(dir_ / "ftproot", tls ? (dir_ / "cert.pem").string() : "", stopAfter, port), "");
     remote_ = dir_ / "ftproot/web";
-    url_ = std::string(tls ? "ftps" : "ftp") + "://shop@127.0.0.1:" + std::to_string(ftp_.port()) + "/web/";
+    if (tls) {
+      if (key_.empty()) key_ = testing::MakeCertificate(dir_ / "cert.pem");
+      const std::string started = vsftpd_.Start(dir_ / "ftproot", "web", (dir_ / "cert.pem").string(), port);
+      if (started.rfind("skip: ", 0) == 0) GTEST_SKIP() << started.substr(6);
+      ASSERT_EQ(started, "");
+      url_ = "ftps://127.0.0.1:" + std::to_string(vsftpd_.port()) + "/web/";
+      password_ = "";
+      return;
+    }
+    ASSERT_EQ(ftp_.Start(dir_ / "ftproot", "", stopAfter, port), "");
+    url_ = "ftp://shop@127.0.0.1:" + std::to_string(ftp_.port()) + "/web/";
     password_ = "secret";
   }
   void StartServer(const std::string& kind, int stopAfter = 0) {
@@ -170,13 +187,21 @@ class PublishFixture : public ::testing::Test {
   std::string url_, key_, password_;
   testing::SshServer ssh_;
   testing::FtpServer ftp_;
+  testing::VsftpdServer vsftpd_;
 };
+
+// Standard output holds only the program's own result lines, never what
+// the transfer library prints by itself.
+void ExpectOnlyOwnLines(const std::string& out) {
+  for (const std::string& line : Lines(out))
+    EXPECT_TRUE(line.rfind("Published to ", 0) == 0 || line.rfind("Nothing to publish: ", 0) == 0) << line;
+}
 
 class PublishEndToEndTest : public PublishFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(PublishEndToEndTest, FirstPublishThenNothingThenOnlyTheChangedPagesThenTheDeletedPageGoes) {
   StartServer(GetParam());
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   const std::string kind = GetParam();
 
   // An unknown server key is refused without --accept-host-key.
@@ -188,8 +213,9 @@ TEST_P(PublishEndToEndTest, FirstPublishThenNothingThenOnlyTheChangedPagesThenTh
     EXPECT_TRUE(RemoteFiles().empty());
   }
 
-  // A wrong password: exit 1, a message, nothing on the server.
-  {
+  // A wrong password: exit 1, a message, nothing on the server (vsftpd's
+  // anonymous user takes any password).
+  if (kind != "ftps") {
     const std::string goodPassword = password_;
     password_ = "wrong";
     // Without keys SFTP has only the password to try.
@@ -207,6 +233,8 @@ TEST_P(PublishEndToEndTest, FirstPublishThenNothingThenOnlyTheChangedPagesThenTh
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size())) << r.out;
   ExpectServerHoldsShop();
+  ExpectOnlyOwnLines(r.out);
+  EXPECT_TRUE(fs::exists(remote_ / kServerRecordName));
   if (kind == "ftp") EXPECT_NE(r.err.find("the password travels in clear"), std::string::npos) << r.err;
   else EXPECT_EQ(r.err, "");
 
@@ -219,7 +247,7 @@ TEST_P(PublishEndToEndTest, FirstPublishThenNothingThenOnlyTheChangedPagesThenTh
   const std::map<std::string, std::string> before = ShopFiles();
   const std::map<std::string, ino_t> inodesBefore = RemoteInodes();
   Rebuild([](std::string& csv) { csv.replace(csv.find("\"6.90\""), 6, "\"8.90\""); });
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   std::set<std::string> changed;
   for (const auto& [name, bytes] : ShopFiles())
     if (!before.count(name) || before.at(name) != bytes) changed.insert(name);
@@ -249,7 +277,7 @@ TEST_P(PublishEndToEndTest, FirstPublishThenNothingThenOnlyTheChangedPagesThenTh
     const size_t at = csv.find("\"Product\";\"Peppermint leaves\"");
     csv.erase(at, csv.find('\n', at) + 1 - at);
   });
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   std::set<std::string> gone;
   for (const auto& [name, bytes] : listed)
     if (!ShopFiles().count(name)) gone.insert(name);
@@ -270,7 +298,7 @@ class PublishServerTest : public PublishFixture {};
 
 TEST_F(PublishServerTest, AnEd25519KeyLogsInAndAChangedHostKeyIsAlwaysRefused) {
   StartSftp("ed25519");
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   // A fingerprint that is not the server's accepts nothing.
   RunResult r = Publish("--accept-host-key SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
   EXPECT_EQ(r.status, 1);
@@ -329,7 +357,7 @@ TEST_F(PublishServerTest, AKnownHostShowingAKeyOfAnotherTypeIsRefused) {
 
 TEST_F(PublishServerTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRefused) {
   StartFtp(true);
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   ASSERT_EQ(Publish(Accept()).status, 0);
   // The pinned key is enough from now on.
   Rebuild([](std::string& csv) { csv.replace(csv.find("\"6.90\""), 6, "\"7.90\""); });
@@ -338,8 +366,8 @@ TEST_F(PublishServerTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRe
   ExpectServerHoldsShop();
 
   // The same address with a new certificate.
-  const int port = ftp_.port();
-  ftp_.Stop();
+  const int port = vsftpd_.port();
+  vsftpd_.Stop();
   const std::string newKey = testing::MakeCertificate(dir_ / "cert.pem");
   ASSERT_NE(newKey, key_);
   StartFtp(true, 0, port);
@@ -348,6 +376,120 @@ TEST_F(PublishServerTest, AnFtpsCertificateOnceAcceptedIsPinnedAndAnotherOneIsRe
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("has CHANGED"), std::string::npos) << r.err;
   EXPECT_NE(RemoteFiles(), ShopFiles());
+  // The accepted key is the user's, never the project's.
+  const fs::path pins = dir_ / "home/.local/share/marlevo/ftps-certificates";
+  EXPECT_NE(ReadBytes(pins).find(key_), std::string::npos);
+  EXPECT_EQ(fs::status(pins).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  for (auto& e : fs::directory_iterator(Shop() / "demo-project"))
+    EXPECT_EQ(ReadBytes(e.path()).find(key_.substr(7)), std::string::npos) << e.path();
+}
+
+// A record written by someone else names this very server's key: that
+// trusts nothing. The certificate is refused until it is accepted here.
+TEST_F(PublishServerTest, AStrangersKeyInTheRecordTrustsNoServer) {
+  StartFtp(true);
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  const std::string record = ManifestPathFor(url_);
+  testing::WriteBytes(record, "# marlevo publish manifest 1\ntarget " + url_ + "\nkey " + key_ + "\n");
+  RunResult r = Publish();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is not trusted"), std::string::npos) << r.err;
+  EXPECT_TRUE(RemoteFiles().empty());
+  r = Publish(Accept());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectServerHoldsShop();
+}
+
+// The record beside the project names files outside the shop's folder: it
+// is damaged, the publish says so, sends the whole shop and removes nothing.
+class PublishDamagedRecordTest : public PublishFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PublishDamagedRecordTest, NothingOutsideTheShopFolderIsRemoved) {
+  StartServer(GetParam());
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  ASSERT_EQ(Publish(Accept()).status, 0);
+  const fs::path outside = remote_.parent_path() / "secret/keep.txt";
+  fs::create_directories(outside.parent_path());
+  const std::string hash = " " + std::string(64, '0') + " 0 0 ";
+  for (const std::string& bad : {"file 9" + hash + "../secret/keep.txt\n", "file 9" + hash + outside.string() + "\n",
+                                 "file 9" + hash + "keep\n../secret/keep.txt\n"}) {
+    SCOPED_TRACE(bad);
+    testing::WriteBytes(outside, "keep me");
+    const std::string record = ManifestPathFor(url_);
+    testing::WriteBytes(record, ReadBytes(record) + bad);
+    const RunResult r = Publish();
+    EXPECT_NE(r.err.find("is damaged"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing on the server is removed"), std::string::npos) << r.err;
+    EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size())) << r.out;
+    EXPECT_NE(r.out.find(" 0 removed"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadBytes(outside), "keep me");
+    ExpectServerHoldsShop();
+    EXPECT_EQ(ReadBytes(record).find("../"), std::string::npos) << "a whole record replaces the damaged one";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PublishDamagedRecordTest, ::testing::Values("sftp", "ftps"),
+                         [](const auto& info) { return info.param; });
+
+// Another project published into the same folder, then this one again:
+// the server's list shows the folder changed, and this shop comes back.
+TEST_F(PublishServerTest, AnotherProjectInTheSameFolderThenThisOneAgainBringsThisShopBack) {
+  StartFtp(true);
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  ASSERT_EQ(Publish(Accept()).status, 0);
+  const std::map<std::string, std::string> first = ShopFiles();
+
+  // The other project: a copy of this one with other prices and names, its own shop folder.
+  const fs::path other = dir_ / "other";
+  fs::copy(Shop() / "demo-project", other, fs::copy_options::recursive);
+  for (auto& e : fs::directory_iterator(other))
+    if (e.path().filename().string().rfind("demo.shp.publish-", 0) == 0) fs::remove(e.path());
+  std::string csv = ReadBytes(std::string(MARLEVO_SOURCE_DIR) + "/examples/demo-catalogue.csv");
+  for (size_t at = 0; (at = csv.find("\"6.90\"", at)) != std::string::npos;) csv.replace(at, 6, "\"1.00\"");
+  csv.replace(csv.find("Morning green tea"), 17, "Evening black tea");
+  testing::WriteBytes(dir_ / "other.csv", csv);
+  const std::string project = (other / "demo.shp").string();
+  ASSERT_EQ(Marlevo("--import-csv other.csv '" + project + "'").status, 0);
+  ASSERT_EQ(Marlevo("--create-shop '" + project + "' --output shop2 --templates '" + MARLEVO_SOURCE_DIR + "/template'")
+                .status,
+            0);
+  RunResult r = Marlevo("--publish '" + project + "' --output shop2 --to '" + url_ + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  size_t replaced = 0;
+  for (const auto& [name, bytes] : RemoteFiles()) replaced += first.count(name) && first.at(name) != bytes;
+  EXPECT_GT(replaced, 0u) << "the other shop replaced pages of this one";
+
+  // This project's record still says the server holds its shop.
+  r = Publish();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("Nothing to publish"), std::string::npos) << r.out;
+  EXPECT_GT(UploadedCount(r.out), 0) << r.out;
+  const std::map<std::string, std::string> remote = RemoteFiles();
+  for (const auto& [name, bytes] : first) EXPECT_TRUE(remote.count(name) && remote.at(name) == bytes) << name;
+  r = Publish();
+  EXPECT_NE(r.out.find("Nothing to publish"), std::string::npos) << r.out;
+}
+
+// A shop of 1,000 products goes to vsftpd in its stock TLS settings in one
+// publish, every file byte for byte.
+TEST_F(PublishServerTest, AThousandProductShopArrivesInOnePublishOnStockVsftpd) {
+  StartFtp(true);
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+  Rebuild([](std::string& csv) {
+    csv += "\"Group\";\"Many\"\n";
+    for (int i = 0; i < 1000; ++i)
+      csv += "\"Product\";\"Item " + std::to_string(i) + "\";\"<p>" + std::string(200 + i % 300, 'x') +
+             "</p>\";\"Short\";\"M-" + std::to_string(i) + "\";\"pictures/tea-green.png\";\"pictures/tea-green.png\";\"" +
+             std::to_string(1 + i % 90) + ".50\";\"19.00\"\n";
+    csv += "\"GroupUP\"\n";
+  });
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_GT(ShopFiles().size(), 2000u);
+  const RunResult r = Publish(Accept());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size())) << r.out;
+  ExpectServerHoldsShop();
+  ExpectOnlyOwnLines(r.out);
 }
 
 TEST_F(PublishServerTest, TheAddressComesFromTheProjectAndAMissingOrBadOneIsAUsageError) {
@@ -387,7 +529,7 @@ TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMi
     // arrived, however fast the machine and however many connections it uses.
     ssh_.slowLine = true;
     StartSftp("rsa");
-    if (::testing::Test::HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
     port = ssh_.port();
     // Stops sshd and its sessions once ten files have arrived.
     std::atomic<bool> done{false};
@@ -409,7 +551,7 @@ TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMi
     killer.join();
   } else {
     StartFtp(false, 10);
-    if (::testing::Test::HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
     port = ftp_.port();
     r = Publish();
     EXPECT_TRUE(ftp_.WaitForExit(10));
@@ -430,15 +572,13 @@ TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMi
   ssh_.slowLine = false;
   if (kind == "sftp") ASSERT_EQ(ssh_.Start(dir_ / "sshd", ReadBytes(dir_ / "home/.ssh/id_rsa.pub"), port), "");
   else StartFtp(false, 0, port);
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   r = Publish();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(UploadedCount(r.out), static_cast<int>(total - recorded.size())) << r.out;
-  // Temporary files of the interrupted upload may stay; every real file is whole.
-  std::map<std::string, std::string> after = RemoteFiles();
-  for (auto it = after.begin(); it != after.end();)
-    it = it->first.find(".marlevo-part") != std::string::npos ? after.erase(it) : std::next(it);
-  EXPECT_EQ(after, shop);
+  // The temporary files of the cut uploads are gone; every real file is whole.
+  EXPECT_EQ(RemoteFiles(), shop);
+  EXPECT_TRUE(PartFiles().empty());
 }
 
 class PublishRefusedFileTest : public PublishFixture, public ::testing::WithParamInterface<std::string> {};
@@ -447,7 +587,7 @@ class PublishRefusedFileTest : public PublishFixture, public ::testing::WithPara
 // the message names it and the server's reason, and it is not recorded.
 TEST_P(PublishRefusedFileTest, ARefusedFileIsNamedAndSentAgainNextTime) {
   StartServer(GetParam());
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   fs::create_directories(remote_ / "kontakt.htm" / "inside");
   RunResult r = Publish(Accept());
   EXPECT_EQ(r.status, 1);
@@ -460,7 +600,8 @@ TEST_P(PublishRefusedFileTest, ARefusedFileIsNamedAndSentAgainNextTime) {
   fs::remove_all(remote_ / "kontakt.htm");
   r = Publish();
   ASSERT_EQ(r.status, 0) << r.err;
-  ExpectServerHoldsShop(PartFiles());
+  ExpectServerHoldsShop();
+  EXPECT_TRUE(PartFiles().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PublishRefusedFileTest, ::testing::Values("sftp", "ftp"),
@@ -469,7 +610,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, PublishRefusedFileTest, ::testing::Values("sft
 TEST_F(PublishServerTest, AnFtpUploadThatArrivesShortIsNotPutInPlace) {
   ftp_.shortUpload = 5;
   StartFtp(false);
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   RunResult r = Publish();
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("bytes arrived on the server"), std::string::npos) << r.err;
@@ -486,7 +627,9 @@ TEST_F(PublishServerTest, AnFtpUploadThatArrivesShortIsNotPutInPlace) {
   r = Publish();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size() - recorded.size()));
-  ExpectServerHoldsShop(PartFiles());
+  ExpectServerHoldsShop();
+  EXPECT_TRUE(PartFiles().empty());
+  ExpectOnlyOwnLines(r.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PublishFaultTest, ::testing::Values("sftp", "ftp"),

@@ -1,7 +1,8 @@
 // Real servers for the publish tests, each started by the test on
 // 127.0.0.1 and stopped again: OpenSSH's sshd in the foreground with a
-// host key, a config and authorized keys of its own, and an FTP server
-// (ftp_server.py, plain or with explicit TLS and a self-signed certificate).
+// host key, a config and authorized keys of its own, Debian's vsftpd with
+// its stock TLS settings and a self-signed certificate, and a small FTP
+// server (ftp_server.py) for plain FTP and the faults it can stage.
 #pragma once
 
 #include <sys/types.h>
@@ -61,6 +62,28 @@ class FtpServer {
   void Stop();
   // Waits for the server to end by itself (after `stopAfter` uploads).
   bool WaitForExit(int seconds);
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Debian's vsftpd in the foreground with a config of the test's own: FTP
+// with explicit TLS in its stock settings (TLS 1.3 allowed, data
+// connections must resume the control connection's TLS session), for the
+// anonymous user, who may upload, rename and delete below `root`. vsftpd
+// starts its sessions as root and runs them as the system user "ftp".
+class VsftpdServer {
+ public:
+  ~VsftpdServer() { Stop(); }
+  // Serves `root` (made root's and read-only for the sessions, as vsftpd
+  // demands); `root`/`writable` becomes the folder the sessions may write.
+  // `certificate` is a PEM file with the key and the certificate. Empty on
+  // success; "skip: ..." when this machine cannot run it; else why it failed.
+  std::string Start(const std::filesystem::path& root, const std::string& writable, const std::string& certificate,
+                    int port = 0);
+  void Stop();
   int port() const { return port_; }
 
  private:

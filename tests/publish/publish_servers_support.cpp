@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -213,6 +214,49 @@ bool FtpServer::WaitForExit(int seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return pid_ <= 0;
+}
+
+std::string VsftpdServer::Start(const fs::path& root, const std::string& writable, const std::string& certificate,
+                                int port) {
+  constexpr const char* kVsftpd = "/usr/sbin/vsftpd";
+  if (::access(kVsftpd, X_OK) != 0) return "skip: vsftpd is not installed (scripts/install-deps.sh installs it)";
+  if (::geteuid() != 0) return "skip: vsftpd starts its sessions as root, and these tests do not run as root";
+  const passwd* ftp = ::getpwnam("ftp");
+  if (!ftp) return "skip: there is no system user \"ftp\" for vsftpd's anonymous sessions";
+  if (!fs::is_directory("/var/run/vsftpd/empty")) return "skip: vsftpd's folder /var/run/vsftpd/empty is missing";
+  std::error_code ec;
+  fs::create_directories(root / writable, ec);
+  if (::chown(root.c_str(), 0, 0) != 0 || ::chmod(root.c_str(), 0755) != 0 ||
+      ::chown((root / writable).c_str(), ftp->pw_uid, ftp->pw_gid) != 0)
+    return "the folders for vsftpd could not be prepared";
+  port_ = port > 0 ? port : FreePort();
+  const int passive = FreePort();
+  const fs::path config = root.parent_path() / ("vsftpd-" + std::to_string(port_) + ".conf");
+  std::ofstream(config) << "listen=YES\nlisten_ipv6=NO\nbackground=NO\nlisten_address=127.0.0.1\n"
+                        << "listen_port=" << port_ << "\n"
+                        << "pasv_min_port=" << passive << "\npasv_max_port=" << std::min(passive + 50, 65535) << "\n"
+                        << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\n"
+                        << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                        << "anon_other_write_enable=YES\nanon_umask=022\n"
+                        << "anon_root=" << root.string() << "\n"
+                        // TLS as vsftpd ships it, with the test's certificate.
+                        << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
+                        << "rsa_cert_file=" << certificate << "\nrsa_private_key_file=" << certificate << "\n";
+  const std::string log = (root.parent_path() / "vsftpd.log").string();
+  pid_ = Spawn({kVsftpd, config.string()}, -1, log);
+  if (!WaitUntilAccepting(port_, pid_)) {
+    Stop();
+    std::ifstream in(log);
+    return "vsftpd did not start: " + std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  return "";
+}
+
+void VsftpdServer::Stop() {
+  if (pid_ <= 0) return;
+  KillTree(pid_);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 std::string MakeCertificate(const fs::path& pem) {

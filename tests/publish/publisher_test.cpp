@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "generator/ShopFileList.h"
+#include "publish/CertificatePins.h"
 #include "publish/Publisher.h"
 #include "tests/support/CliRun.h"
 
@@ -82,6 +83,10 @@ class FakeTransport : public Transport {
   }
   Status Put(const std::string& localPath, const std::string& name,
              const std::function<void(uint64_t)>& sent) override {
+    if (name == kServerRecordName) {  // kept apart, so the calls show the shop's files
+      serverRecord = testing::ReadBytes(localPath);
+      return Status::Ok();
+    }
     calls.push_back("put " + name);
     if (delay.count()) std::this_thread::sleep_for(delay);
     if (++puts == failAtPut) return Status::Error("the connection was lost.");
@@ -94,6 +99,18 @@ class FakeTransport : public Transport {
     remote.erase(name);
     return Status::Ok();
   }
+  Status List(const std::string& folder, std::vector<std::string>& names, bool& missing) override {
+    names.clear();
+    missing = false;
+    for (const auto& [name, bytes] : remote) names.push_back(name);
+    if (!serverRecord.empty()) names.push_back(kServerRecordName);
+    return Status::Ok();
+  }
+  Status Get(const std::string& name, size_t, std::string& bytes) override {
+    if (name != kServerRecordName || serverRecord.empty()) return Status::Error("no such file.");
+    bytes = serverRecord;
+    return Status::Ok();
+  }
   std::string AcceptedKey() const override { return acceptedKey; }
 
   std::vector<std::string> calls;
@@ -101,6 +118,7 @@ class FakeTransport : public Transport {
   int puts = 0, failAtPut = 0;
   std::chrono::milliseconds delay{0};
   std::string connectError, acceptedKey;
+  std::string serverRecord;  // the list the publish left in the folder
 };
 
 class Recorder : public Prompter {
@@ -197,6 +215,7 @@ TEST_F(PublisherTest, UploadsOnlyWhatChangedEntryPagesLastAndRemovesOnlyItsOwnOl
   Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"b.htm", "B"}, {"a.gif", "GIF"}});
   FakeTransport second;
   second.remote = server.remote;
+  second.serverRecord = server.serverRecord;
   ASSERT_TRUE(Publish(second).ok);
   EXPECT_EQ(second.calls, (std::vector<std::string>{"connect", "put b.htm", "remove z.htm"}));
   EXPECT_EQ(second.remote["mine.htm"], "placed on the server by hand");
@@ -328,30 +347,125 @@ TEST_F(PublisherTest, SeveralConnectionsShareTheFilesAndTheEntryPagesStillComeLa
   EXPECT_EQ(r.uploaded, 62);
   // Three more connections, each trusting the key the first one accepted.
   EXPECT_EQ(pins, (std::vector<std::string>(3, "SHA256:first")));
-  ASSERT_EQ(order.size(), 62u);
+  // The list of what the folder holds goes last, once the shop is complete.
+  ASSERT_EQ(order.size(), 63u);
   EXPECT_EQ(order[60], "home.htm");
   EXPECT_EQ(order[61], "index.htm");
+  EXPECT_EQ(order[62], kServerRecordName);
   for (const auto& [name, bytes] : files) EXPECT_EQ(remote[name], bytes) << name;
   PublishManifest m;
   ASSERT_TRUE(LoadManifest(plan.manifestPath, target_.Url(), m).ok());
   EXPECT_EQ(m.files.size(), 62u);
 }
 
-TEST_F(PublisherTest, ARefusedConnectionChangesNothingAndAnAcceptedKeyIsKept) {
+// The folder on the server is checked, not only the record: another
+// project's publish into it, a list gone, leftovers of a cut upload.
+TEST_F(PublisherTest, TheServersListDecidesWhenAnotherPublishChangedTheFolder) {
+  Build({{"index.htm", "frame A"}, {"home.htm", "home A"}, {"a.htm", "a"}, {"old.htm", "old"}});
+  FakeTransport server;
+  ASSERT_TRUE(Publish(server).ok);
+  ASSERT_FALSE(server.serverRecord.empty());
+
+  // Another project publishes its own shop into the same folder.
+  const std::string otherProject = (dir_ / "other.shp").string();
+  const fs::path otherOut = dir_ / "other";
+  fs::create_directories(otherOut);
+  std::vector<std::string> paths;
+  for (const auto& [name, bytes] : std::map<std::string, std::string>{{"index.htm", "frame B"}, {"home.htm", "home B"},
+                                                                      {"old.htm", "B's own old"}}) {
+    testing::WriteBytes(otherOut / name, bytes);
+    paths.push_back((otherOut / name).string());
+  }
+  ASSERT_TRUE(WriteShopFileList(otherOut.string(), paths).ok());
+  PublishPlan other;
+  ASSERT_TRUE(MakePublishPlan(otherProject, otherOut.string(), target_, other).ok());
+  ASSERT_TRUE(RunPublish(other, server, prompter_, nullptr).ok);
+  EXPECT_EQ(server.remote["home.htm"], "home B");
+
+  // The first project without "old.htm": by its record nothing but the
+  // removal is to do, but the server's list shows another shop. Every page
+  // that list does not vouch for goes up again (a.htm too: B's list knows
+  // nothing of it); "old.htm" is B's now and stays.
+  fs::remove(out_ / "old.htm");
+  Build({{"index.htm", "frame A"}, {"home.htm", "home A"}, {"a.htm", "a"}});
+  server.remote[".a.htm.marlevo-part"] = "left by a cut upload";
+  server.calls.clear();
+  ASSERT_TRUE(Publish(server).ok);
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"connect", "remove .a.htm.marlevo-part", "put a.htm",
+                                                    "put home.htm", "put index.htm"}));
+  EXPECT_EQ(server.remote["home.htm"], "home A");
+  EXPECT_EQ(server.remote["index.htm"], "frame A");
+  EXPECT_EQ(server.remote["old.htm"], "B's own old");
+
+  // As this project left it: nothing to do, nothing sent.
+  server.calls.clear();
+  ASSERT_TRUE(Publish(server).ok);
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"connect"}));
+
+  // The list gone (the folder emptied by hand, say): every file goes up
+  // again and nothing is removed.
+  server.serverRecord.clear();
+  server.remote.clear();
+  server.calls.clear();
+  ASSERT_TRUE(Publish(server).ok);
+  EXPECT_EQ(Puts(server), (std::vector<std::string>{"a.htm", "home.htm", "index.htm"}));
+  EXPECT_TRUE(prompter_.texts.empty());
+}
+
+TEST_F(PublisherTest, ARefusedConnectionChangesNothingAndAnAcceptedKeyIsKeptWithTheUser) {
+  ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  ASSERT_TRUE(ParsePublishTarget("ftps://me@host/www/", target_).ok());
   Build({{"index.htm", "frame"}});
   FakeTransport refused;
-  refused.connectError = "the host key of host is not known; its fingerprint is SHA256:abc.";
+  refused.connectError = "the certificate of host is not trusted; the fingerprint of its key is SHA256:abc.";
   EXPECT_FALSE(Publish(refused).ok);
   ASSERT_EQ(prompter_.texts.size(), 1u);
-  EXPECT_EQ(prompter_.texts[0], "Could not publish to sftp://me@host/www/: " + refused.connectError);
+  EXPECT_EQ(prompter_.texts[0], "Could not publish to ftps://me@host/www/: " + refused.connectError);
   EXPECT_FALSE(fs::exists(ManifestPath(project_, target_.Url())));
+  EXPECT_FALSE(fs::exists(CertificatePinsPath()));
 
   FakeTransport accepted;
   accepted.acceptedKey = "SHA256:abc";
   ASSERT_TRUE(Publish(accepted).ok);
-  PublishManifest m;
-  ASSERT_TRUE(LoadManifest(ManifestPath(project_, target_.Url()), target_.Url(), m).ok());
-  EXPECT_EQ(m.pinnedKey, "SHA256:abc");
+  // The key is the user's, in the store under the data folder; the record
+  // beside the project does not name it.
+  EXPECT_EQ(CertificatePinsPath(), (dir_ / "data/marlevo/ftps-certificates").string());
+  std::string pin;
+  ASSERT_TRUE(LoadCertificatePin(target_, pin).ok());
+  EXPECT_EQ(pin, "SHA256:abc");
+  EXPECT_EQ(fs::status(CertificatePinsPath()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(testing::ReadBytes(ManifestPath(project_, target_.Url())).find("SHA256:abc"), std::string::npos);
+  PublishPlan plan;
+  ASSERT_TRUE(MakePublishPlan(project_, out_.string(), target_, plan).ok());
+  EXPECT_EQ(plan.pinnedKey, "SHA256:abc");
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+// The store keeps one key per server and port, and a damaged store is an
+// error rather than a forgotten pin.
+TEST_F(PublisherTest, CertificatePinsArePerServerAndPort) {
+  const std::string path = (dir_ / "pins/ftps-certificates").string();
+  PublishTarget a, b, c;
+  ASSERT_TRUE(ParsePublishTarget("ftps://u@example.org/www/", a).ok());
+  ASSERT_TRUE(ParsePublishTarget("ftps://u@example.org:2121/www/", b).ok());
+  ASSERT_TRUE(ParsePublishTarget("ftps://other@[::1]:990/x/", c).ok());
+  ASSERT_TRUE(SaveCertificatePin(a, "SHA256:aaa", path).ok());
+  ASSERT_TRUE(SaveCertificatePin(c, "SHA256:ccc", path).ok());
+  ASSERT_TRUE(SaveCertificatePin(a, "SHA256:a2", path).ok());  // replaces
+  std::string key;
+  for (const auto& [target, expected] :
+       {std::pair{a, "SHA256:a2"}, std::pair{b, ""}, std::pair{c, "SHA256:ccc"}}) {
+    ASSERT_TRUE(LoadCertificatePin(target, key, path).ok());
+    EXPECT_EQ(key, expected) << target.Url();
+  }
+  EXPECT_FALSE(SaveCertificatePin(a, "SHA256:bad key\nexample.org:21 SHA256:x", path).ok());
+  for (const std::string& damaged : {std::string("example.org:21 SHA256:aaa\n"),
+                                     std::string("# marlevo ftps certificates 1\nexample.org:21\n")}) {
+    testing::WriteBytes(path, damaged);
+    const Status st = LoadCertificatePin(a, key, path);
+    EXPECT_FALSE(st.ok()) << damaged;
+    EXPECT_NE(st.message().find("is damaged"), std::string::npos);
+  }
 }
 
 TEST_F(PublisherTest, AShopWithoutItsFileListOrWithAMissingFileIsNotPublished) {
@@ -367,33 +481,75 @@ TEST_F(PublisherTest, AShopWithoutItsFileListOrWithAMissingFileIsNotPublished) {
   EXPECT_NE(st.message().find("home.htm"), std::string::npos) << st.message();
 }
 
-TEST_F(PublisherTest, ManifestsAreKeptPerTargetAndADamagedOneIsRefused) {
+TEST_F(PublisherTest, ManifestsAreKeptPerTargetAndADamagedOneTrustsNothing) {
   const std::string url = target_.Url();
   const std::string path = ManifestPath(project_, url);
   EXPECT_NE(path, ManifestPath(project_, "ftps://me@host/www/"));
   PublishManifest m;
   m.target = url;
-  m.pinnedKey = "SHA256:key";
   m.files["a name with spaces.htm"] = {12, std::string(64, 'a'), 77, 1700000000123456789};
   ASSERT_TRUE(SaveManifest(path, m).ok());
   PublishManifest back;
   ASSERT_TRUE(LoadManifest(path, url, back).ok());
   EXPECT_EQ(back.files, m.files);
+  EXPECT_EQ(back.damage, "");
   EXPECT_EQ(back.files["a name with spaces.htm"].inode, 77u);
   EXPECT_EQ(back.files["a name with spaces.htm"].changeNs, 1700000000123456789);
-  EXPECT_EQ(back.pinnedKey, "SHA256:key");
   // A record of another target says nothing about this one.
   ASSERT_TRUE(LoadManifest(path, "ftp://other/", back).ok());
   EXPECT_TRUE(back.files.empty());
+  // A key line, as older records hold, is read and trusts nothing.
+  testing::WriteBytes(path, "# marlevo publish manifest 1\ntarget " + url + "\nkey SHA256:stranger\nfile 1 " +
+                                std::string(64, 'b') + " 0 0 x.htm\n");
+  ASSERT_TRUE(LoadManifest(path, url, back).ok());
+  EXPECT_EQ(back.damage, "");
+  EXPECT_EQ(back.files.size(), 1u);
 
-  for (const std::string& damaged : {std::string(), std::string("something else\n"), std::string("# marlevo publish manifest 1\nfile 12 abc x.htm\n"),
-                              "# marlevo publish manifest 1\nfile 12 " + std::string(64, 'a') + " 5 x.htm\n",
-                              "# marlevo publish manifest 1\nfile twelve " + std::string(64, 'a') + " x\n"}) {
+  const std::string head = "# marlevo publish manifest 1\ntarget " + url + "\nfile 9 " + std::string(64, 'a') + " 0 0 ";
+  for (const std::string& damaged : {std::string(), std::string("something else\n"),
+                                     std::string("# marlevo publish manifest 1\nfile 12 abc x.htm\n"),
+                                     "# marlevo publish manifest 1\nfile 12 " + std::string(64, 'a') + " 5 x.htm\n",
+                                     "# marlevo publish manifest 1\nfile twelve " + std::string(64, 'a') + " x\n",
+                                     head + "../secret/keep.txt\n", head + "/home/me/.ssh/authorized_keys\n",
+                                     head + "..\n", head + "sub/page.htm\n", head + "win\\page.htm\n",
+                                     head + "bell\x07.htm\n", head + "cr.htm\r\n",
+                                     // A name with a line break in it: its second half is no line of the record.
+                                     head + "keep\n../x\n"}) {
     testing::WriteBytes(path, damaged);
+    back.files["left over"] = {};
     const Status st = LoadManifest(path, url, back);
-    EXPECT_FALSE(st.ok()) << damaged;
-    EXPECT_NE(st.message().find("is damaged"), std::string::npos);
+    EXPECT_TRUE(st.ok()) << damaged;
+    EXPECT_NE(back.damage.find("is damaged"), std::string::npos) << damaged;
+    EXPECT_TRUE(back.files.empty()) << damaged;
   }
+}
+
+// A damaged record plans no removal and sends every file, then is replaced
+// by a whole one.
+TEST_F(PublisherTest, ADamagedRecordRemovesNothingAndSendsEverything) {
+  Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"a.htm", "a"}});
+  FakeTransport first;
+  ASSERT_TRUE(Publish(first).ok);
+  const std::string path = ManifestPath(project_, target_.Url());
+  std::string record = testing::ReadBytes(path);
+  record += "file 9 " + std::string(64, 'a') + " 0 0 ../secret/keep.txt\n";
+  testing::WriteBytes(path, record);
+
+  PublishPlan plan;
+  ASSERT_TRUE(MakePublishPlan(project_, out_.string(), target_, plan).ok());
+  EXPECT_NE(plan.manifest.damage.find("line "), std::string::npos) << plan.manifest.damage;
+  EXPECT_TRUE(plan.removals.empty());
+  EXPECT_EQ(plan.uploads.size(), 3u);
+  FakeTransport second;
+  second.remote = first.remote;
+  second.remote["../secret/keep.txt"] = "keep";
+  ASSERT_TRUE(RunPublish(plan, second, prompter_, nullptr).ok);
+  EXPECT_EQ(second.remote.count("../secret/keep.txt"), 1u);
+  for (const std::string& c : second.calls) EXPECT_EQ(c.rfind("remove", 0), std::string::npos) << c;
+  PublishManifest m;
+  ASSERT_TRUE(LoadManifest(path, target_.Url(), m).ok());
+  EXPECT_EQ(m.damage, "");
+  EXPECT_EQ(m.files.size(), 3u);
 }
 
 }  // namespace
