@@ -17,6 +17,7 @@
 #include "platform/Cp1252.h"
 #include "project/NewShop.h"
 #include "project/ShopProject.h"
+#include "publish/CertificatePins.h"
 #include "publish/Manifest.h"
 #include "publish/PublishTarget.h"
 #include "publish/Transport.h"
@@ -74,9 +75,13 @@ int RunFetchOrdersCommand(const Options& options) {
 
   ConnectOptions connect;
   if (const char* pw = std::getenv("MARLEVO_PUBLISH_PASSWORD"); pw && *pw) connect.password = pw;
-  // The FTPS certificate key that the publish to this target accepted.
-  PublishManifest manifest;
-  if (LoadManifest(ManifestPath(projectPath, target.Url()), target.Url(), manifest)) connect.pinnedKey = manifest.pinnedKey;
+  // The FTPS certificate key this user accepted for the server (never one
+  // named beside the project).
+  if (target.protocol == PublishProtocol::Ftps)
+    if (Status st = LoadCertificatePin(target, connect.pinnedKey); !st) {
+      console.Show(st.message(), kFetchCaption, MessageIcon::Error);
+      return kExitError;
+    }
   std::string refusedKey;
   connect.acceptUnknownKey = [&](const std::string&, const std::string&, const std::string& fingerprint) {
     if (!options.acceptHostKey.empty() && options.acceptHostKey == fingerprint) return true;
