@@ -23,6 +23,15 @@ namespace {
 
 std::string Reason(const std::string& path, int err) { return path + " (" + SystemErrorText(err) + ")"; }
 
+// A folder of one's own that one made read-only can be made writable again
+// by oneself: removing what is in it needs no more rights than that.
+bool MakeOwnFolderWritable(const std::string& folder) {
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & S_IWUSR))
+    return false;
+  return chmod(folder.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
 // Removes a file or a link; a folder in its place is not the installation's.
 // What a killed run left beside it goes too.
 void RemoveFile(const std::string& path, UninstallOutcome& outcome) {
@@ -33,13 +42,16 @@ void RemoveFile(const std::string& path, UninstallOutcome& outcome) {
     outcome.kept.push_back(path);
     return;
   }
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) outcome.failed.push_back(Reason(path, errno));
+  if (unlink(path.c_str()) == 0 || errno == ENOENT) return;
+  if (errno == EACCES && MakeOwnFolderWritable(FolderOf(path)) && unlink(path.c_str()) == 0) return;
+  outcome.failed.push_back(Reason(path, errno));
 }
 
 // Removes a folder only when it is empty.
 void RemoveEmptyFolder(const std::string& path, UninstallOutcome& outcome, bool sayWhenKept) {
   const std::string folder = WithoutTrailingSlash(path);
   if (rmdir(folder.c_str()) == 0 || errno == ENOENT) return;
+  if (errno == EACCES && MakeOwnFolderWritable(FolderOf(folder)) && rmdir(folder.c_str()) == 0) return;
   if (errno == ENOTEMPTY || errno == EEXIST) {
     if (sayWhenKept) outcome.kept.push_back(folder + "/");
   } else if (errno != ENOTDIR && sayWhenKept) {
@@ -176,9 +188,13 @@ static bool MayRemove(const InstallList& list, const InstallEnvironment& env, co
     if (entry.Action == kUninstallMarker && !env.perUser) folders.push_back(env.programFolder);
     else folders.push_back(FolderOf(dest + file));
   }
-  for (const std::string& folder : folders)
-    if (FolderExists(folder) && access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-      return false;
+  for (const std::string& folder : folders) {
+    struct stat st {};
+    if (!FolderExists(folder) || access(folder.c_str(), W_OK) == 0) continue;
+    // One's own read-only folder is opened up again when its turn comes.
+    if (errno == EACCES && stat(folder.c_str(), &st) == 0 && st.st_uid == geteuid()) continue;
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
+  }
   return true;
 }
 
@@ -235,10 +251,13 @@ int UninstallMain(const std::vector<std::string>& args, const std::string& ownFo
     if (recorded) env = EnvironmentOf(record);
     env.perUser = true;
   } else {
+    // Believed only when nobody but root (or this process itself, which
+    // acts with its own rights anyway) can have written the record.
+    auto trusted = [](uid_t uid) { return uid == 0 || uid == geteuid(); };
     struct stat recordFile {};
-    const bool rootOnly = owner.st_uid == 0 && !(owner.st_mode & (S_IWGRP | S_IWOTH)) &&
+    const bool rootOnly = trusted(owner.st_uid) && !(owner.st_mode & (S_IWGRP | S_IWOTH)) &&
                           (!recorded || (stat((destination + kRecordFileName).c_str(), &recordFile) == 0 &&
-                                         recordFile.st_uid == 0));
+                                         trusted(recordFile.st_uid)));
     if (recorded && !rootOnly) {
       prompter.Show("The installation in " + destination +
                         " claims to be every user's, but its folder may be changed by others. Nothing has been removed.",

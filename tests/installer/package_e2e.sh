@@ -38,7 +38,9 @@ round() {
       LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@"
   }
 
-  run "$box/$name/tandrel" -silent > "$box/install.out" 2>&1 || { cat "$box/install.out" >&2; fail "tandrel -silent"; }
+  # For every user under the tightest umask: the files still serve every user.
+  if [ "$mode" = system ]; then mask=077; else mask=022; fi
+  (umask $mask; run "$box/$name/tandrel" -silent) > "$box/install.out" 2>&1 || { cat "$box/install.out" >&2; fail "tandrel -silent"; }
   if [ "$mode" = system ]; then
     dest=$box/root/opt/Marlevo/
   else
@@ -70,6 +72,13 @@ round() {
   desktop-file-validate "$menu/Marlevo.desktop" "$menu/Marlevo Help.desktop" || fail "desktop-file-validate"
   [ "$(readlink "$bin/marlevo")" = "${dest}marlevo" ] || fail "marlevo is not on PATH"
   run "$bin/marlevo" --version > "$box/version.out" 2>&1 || fail "marlevo --version from $bin"
+  if [ "$mode" = system ]; then
+    other="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    $other env -i PATH="$bin:/usr/bin:/bin" marlevo --version > "$box/other.out" 2>&1 ||
+      { cat "$box/other.out" >&2; fail "another user cannot run marlevo --version"; }
+    $other cat "$menu/Marlevo.desktop" "$menu/Marlevo Help.desktop" > /dev/null ||
+      fail "another user cannot read the menu entries"
+  fi
   version=${name#marlevo-}
   [ "$(cat "$box/version.out")" = "Marlevo ${version%-linux-x86_64}" ] || fail "marlevo --version: $(cat "$box/version.out")"
 

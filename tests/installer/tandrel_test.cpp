@@ -738,6 +738,8 @@ TEST_F(TandrelTest, UninstallLeavesTheTouchedFoldersAsBefore) {
   ASSERT_EQ(Run({"-silent"}, asNobody).exitCode, 0);
   ASSERT_EQ(OpenedFiles(dest + "readme.txt\n"), dest + "readme.txt\n");
   std::filesystem::remove(openLog);
+  // The user's own folder made read-only: the uninstall opens it up again.
+  ASSERT_EQ(chmod((dest + "help").c_str(), 0555), 0);
   const RunResult removal = Run({"-silent"}, asNobody, "",
                                 {"XDG_DATA_HOME=" + home + "elsewhere", "XDG_CONFIG_HOME=" + home + "elsewhere"},
                                 dest + "uninst");
