@@ -348,6 +348,10 @@ InstallOutcome RunInstallation(const InstallList& list, const InstallEnvironment
   for (const std::string& target : targets) (void)RemoveLeftovers(target);
   for (const MadeFile& file : plan.files) (void)RemoveLeftovers(file.path);
   if (!keyPath.empty()) (void)RemoveLeftovers(keyPath);
+  for (const InstallEntry& entry : previous.entries)
+    (void)RemoveLeftovers((entry.Action == kUninstallMarker && !previousEnv.perUser ? previousEnv.programFolder : dest) +
+                          ListPath(entry.FileName));
+  for (const MadeFile& file : previousPlan.files) (void)RemoveLeftovers(file.path);
   (void)RemoveLeftovers(dest + kRecordFileName);
 
   CopyTransaction copy;
