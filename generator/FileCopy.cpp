@@ -346,6 +346,22 @@ namespace {
 // How many failed pictures the message names.
 constexpr size_t kNamedPictures = 5;
 
+// Why a product picture could not be copied, as the message shows it after
+// the picture's name; "" when the copy itself failed.
+std::string WhyNotCopied(const std::string& source) {
+  struct stat st {};
+  if (::stat(source.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "missing" : SystemErrorText(errno);
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO, not a file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a file";
+  if (S_ISSOCK(st.st_mode)) return "a socket, not a file";
+  if (!S_ISREG(st.st_mode)) return "not a file";
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!in.ok()) return SystemErrorText(errno);
+  if (!StartsAsPicture(in.get())) return "no JPEG, PNG, GIF or BMP picture";
+  return "";
+}
+
 bool CopyChecked(OutputContext& ctx, const std::string& source, const std::string& target, bool picture) {
   TargetSnapshot before;
   const CopyResult r = CopyBytes(ctx, source, target, ctx.TrackChanges ? &before : nullptr, picture);
@@ -356,8 +372,10 @@ bool CopyChecked(OutputContext& ctx, const std::string& source, const std::strin
       CheckChanged(ctx, target, before);
   }
   if (r.failed && picture) {
-    if (ctx.failedPictureSet.insert(source).second && ctx.failedPictures.size() < kNamedPictures)
-      ctx.failedPictures.push_back(source);
+    if (ctx.failedPictureSet.insert(source).second && ctx.failedPictures.size() < kNamedPictures) {
+      const std::string why = WhyNotCopied(source);
+      ctx.failedPictures.push_back(why.empty() ? source : source + " (" + why + ")");
+    }
   } else if (r.failed) {
     ctx.ReportFailure("Could not copy file!");
   } else {

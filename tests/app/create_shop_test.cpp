@@ -125,7 +125,7 @@ TEST_F(CreateShopCommandTest, AMissingPictureGivesItsLineAndStatusOne) {
   const RunResult r = Marlevo("shop.shp --output out");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("marlevo: Error: Could not copy file! The picture " + (dir_ / "pics/none.jpg").string() +
-                       " is not in the shop.\n"),
+                       " (missing) is not in the shop.\n"),
             std::string::npos)
       << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "out/home.htm"));

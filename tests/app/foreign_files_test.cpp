@@ -327,7 +327,8 @@ TEST_F(ForeignFilesTest, OnlyPicturesAreCopiedIntoTheShop) {
   // One message names each refused picture once, though the listing and
   // the product's page both ask for it.
   EXPECT_EQ(r.err, "marlevo: Error: Could not copy file! 3 pictures are not in the shop: " + (box_ / "shop/../secret.txt").string() +
-                       ", /etc/passwd, /proc/self/environ.\n");
+                       " (no JPEG, PNG, GIF or BMP picture), /etc/passwd (no JPEG, PNG, GIF or BMP picture), "
+                       "/proc/self/environ (no JPEG, PNG, GIF or BMP picture).\n");
   for (auto& e : fs::directory_iterator(box_ / "out")) {
     const std::string bytes = ReadBytes(e.path());
     EXPECT_EQ(bytes.find("secret"), std::string::npos) << e.path();

@@ -173,7 +173,7 @@ TEST_F(BuildFaultsTest, APictureDeletedDuringTheBuildFailsOnlyItsCopies) {
   EXPECT_EQ(r.status, 1) << r.err;
   // One message names the picture, however many copies it failed.
   EXPECT_EQ(r.err, "marlevo: Error: Could not copy file! The picture " + (dir_ / "pics/p2.jpg").string() +
-                       " is not in the shop.\n");
+                       " (missing) is not in the shop.\n");
   EXPECT_FALSE(fs::exists(dir_ / "pics/p2.jpg"));
   // The pages of the product without a picture and everything after it are there.
   for (const char* name : {"home_1_2.htm", "home_1_3.htm", "home_1_4.htm", "home.htm", "home_1.htm"})

@@ -250,10 +250,11 @@ TEST_F(CopyTest, FailedPicturesAreOneMessage) {
   const std::string d = dir_ / "";
   const Case cases[] = {
       {0, ""},
-      {1, "Could not copy file! The picture " + d + "p0.jpg is not in the shop."},
-      {3, "Could not copy file! 3 pictures are not in the shop: " + d + "p0.jpg, " + d + "p1.jpg, " + d + "p2.jpg."},
-      {7, "Could not copy file! 7 pictures are not in the shop, among them " + d + "p0.jpg, " + d + "p1.jpg, " + d +
-              "p2.jpg, " + d + "p3.jpg, " + d + "p4.jpg."},
+      {1, "Could not copy file! The picture " + d + "p0.jpg (missing) is not in the shop."},
+      {3, "Could not copy file! 3 pictures are not in the shop: " + d + "p0.jpg (missing), " + d + "p1.jpg (missing), " +
+              d + "p2.jpg (missing)."},
+      {7, "Could not copy file! 7 pictures are not in the shop, among them " + d + "p0.jpg (missing), " + d +
+              "p1.jpg (missing), " + d + "p2.jpg (missing), " + d + "p3.jpg (missing), " + d + "p4.jpg (missing)."},
   };
   WriteFile(dir_ / "good.jpg", "\xFF\xD8\xFF good");
   for (const Case& c : cases) {
@@ -269,6 +270,22 @@ TEST_F(CopyTest, FailedPicturesAreOneMessage) {
     EXPECT_EQ(prompter_.Texts(), c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
     EXPECT_EQ(ctx_.counts.failures, c.text.empty() ? 0 : 1);
   }
+}
+
+// A picture path that names a FIFO, a device or a folder: the message
+// says which, once, however many copies asked for it.
+TEST_F(CopyTest, ARefusedPictureIsNamedWithWhy) {
+  const std::string d = dir_ / "";
+  ASSERT_EQ(::mkfifo((d + "pipe.jpg").c_str(), 0644), 0);
+  fs::create_directories(d + "folder.jpg");
+  ASSERT_EQ(::symlink("/dev/zero", (d + "zero.jpg").c_str()), 0);
+  for (const char* name : {"pipe.jpg", "zero.jpg", "folder.jpg", "pipe.jpg", "zero.jpg"})
+    EXPECT_FALSE(CopyPicture(ctx_, d + name, dir_ / "out/x.jpg"));
+  ReportFailedPictures(ctx_);
+  EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{"Could not copy file! 3 pictures are not in the shop: " + d +
+                                                         "pipe.jpg (a FIFO, not a file), " + d +
+                                                         "zero.jpg (a device, not a file), " + d +
+                                                         "folder.jpg (a folder)."});
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(ItemListTest, AMissingPictureIsReportedAndItsTagStays) {
   EXPECT_EQ(Value(items, "%%ITEMIMAGE%%"), "<img src=\"home_3_1.gif\" border=0 width=250>");
   ASSERT_EQ(prompter_.messages.size(), 1u);
   EXPECT_EQ(prompter_.messages[0].text.rfind("Could not copy file! The picture ", 0), 0u);
-  EXPECT_NE(prompter_.messages[0].text.find("nowhere.gif is not in the shop."), std::string::npos);
+  EXPECT_NE(prompter_.messages[0].text.find("nowhere.gif (missing) is not in the shop."), std::string::npos);
 }
 
 TEST_F(ItemListTest, ACategoryGetsOnlyTheNamePairs) {

@@ -445,7 +445,7 @@ TEST_F(ShopBuilderTest, MissingPicturesAndPageTemplatesAreReportedAndTheBuildGoe
             (std::vector<std::string>{
                 "Could not copy file!",
                 "The file " + t + "caption.htm could not be copied, because the source file could not be opened!",
-                "Could not copy file! The picture " + (dir_ / "missing.jpg") + " is not in the shop."}));
+                "Could not copy file! The picture " + (dir_ / "missing.jpg") + " (missing) is not in the shop."}));
   EXPECT_TRUE(fs::exists(dir_ / "out/shop/home.htm"));
 }
 
