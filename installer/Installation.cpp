@@ -91,7 +91,11 @@ class SignalGuard {
     struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &old_[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+      sigaction(kSignals[i], &action, &old_[i]);
+      // A signal the caller ignores (nohup) stays ignored.
+      if (old_[i].sa_handler == SIG_IGN) sigaction(kSignals[i], &old_[i], nullptr);
+    }
   }
   ~SignalGuard() { Restore(); }
   const volatile sig_atomic_t& caught() const { return gCaughtSignal; }

@@ -167,6 +167,7 @@ class TandrelTest : public ::testing::Test {
     const pid_t pid = fork();
     if (pid == 0) {
       if (childUmask >= 0) umask(static_cast<mode_t>(childUmask));
+      if (ignoreHangup) signal(SIGHUP, SIG_IGN);  // as nohup starts it
       const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, 2);
       const int in = open(inFile.c_str(), O_RDONLY);
@@ -222,6 +223,7 @@ class TandrelTest : public ::testing::Test {
 
   int childUmask = -1;        // the umask the program starts with; -1 for the test's own
   int signalWhenStopped = 0;  // sent once the program has stopped itself
+  bool ignoreHangup = false;  // the program starts with SIGHUP ignored
 
   testing::TempFolder sandbox;
   const std::string root, src, home, stage, desktop, dest, menu, openLog;
@@ -640,10 +642,11 @@ TEST_F(TandrelTest, InterruptedInstallationLeavesNoHalfInstallation) {
     int signal;
     bool reinstall;
     bool thenUninstall = false;
+    bool nohup = false;  // started with SIGHUP ignored: it goes on
   } cases[] = {
       {"copy:3", SIGINT, false},  {"copy:4", SIGKILL, false}, {"copy:4", SIGTERM, true},
       {"swap:5", SIGINT, true},   {"swap:5", SIGKILL, true},  {"swap:12", SIGHUP, true},
-      {"swap:3", SIGKILL, true, true},
+      {"swap:3", SIGKILL, true, true}, {"copy:2", SIGHUP, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.at) + " " + strsignal(c.signal));
@@ -653,9 +656,19 @@ TEST_F(TandrelTest, InterruptedInstallationLeavesNoHalfInstallation) {
     WriteFile(src + "tool.exe", newTool, 0777);
     const std::set<std::string> before = Touched();
     signalWhenStopped = c.signal;
+    ignoreHangup = c.nohup;
     const RunResult run = Run({"-silent"}, false, "", {std::string("TANDREL_TEST_STOP=") + c.at});
     signalWhenStopped = 0;
+    ignoreHangup = false;
     ASSERT_TRUE(run.stopped) << "the hook's point was not reached: " << run.err;
+    if (c.nohup) {
+      EXPECT_EQ(run.exitCode, 0);
+      OpenedFiles(target + "readme.txt\n");
+      std::filesystem::remove(openLog);
+      EXPECT_EQ(Touched(), installed);
+      EXPECT_EQ(ReadFile(target + "tool.exe"), newTool);
+      continue;
+    }
     EXPECT_EQ(run.signal, c.signal);
     if (c.signal != SIGKILL) {
       EXPECT_EQ(run.err, std::string("tandrel: Error: The installation was interrupted by SIG") + sigabbrev_np(c.signal) +
