@@ -197,6 +197,7 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
     if (Status st = SaveCertificatePin(plan.target, key); !st)
       return fail("The accepted certificate could not be kept: " + st.message());
   }
+  if (progress) progress->Connected();
 
   PublishCounts counts;
   counts.filesTotal = static_cast<int>(plan.uploads.size());

@@ -32,6 +32,9 @@ struct PublishCounts {
 class PublishProgress {
  public:
   virtual ~PublishProgress() = default;
+  // The first connection is made and every question of its login (an
+  // unknown server key) answered; the uploads begin.
+  virtual void Connected() {}
   // Called as the uploads go; `current` is the file on its way ("" at the end).
   virtual void Update(const PublishCounts& counts, const std::string& current) = 0;
   // Asked before each file: true stops the publish there, as a failure

@@ -51,7 +51,9 @@ class SftpTransport : public Transport {
     if (code == SSH_FX_OK) return ssh_get_error(session_);
     return SftpStatusText(static_cast<uint32_t>(code));
   }
-  Status CheckHostKey();
+  // Checks the server's key against known_hosts; `asked` tells whether the
+  // trader was asked about an unknown key (and accepted it).
+  Status CheckHostKey(bool& asked);
   Status Login();
   Status MakeFolder();
 
@@ -119,7 +121,18 @@ Status SftpTransport::Connect() {
   ssh_options_set(session_, SSH_OPTIONS_NODELAY, &nodelay);
   if (ssh_connect(session_) != SSH_OK)
     return Status::Error("could not connect to " + target_.HostAndPort() + ": " + ssh_get_error(session_));
-  if (Status st = CheckHostKey(); !st) return st;
+  bool asked = false;
+  if (Status st = CheckHostKey(asked); !st) return st;
+  if (asked) {
+    // The trader may take longer over the question than the server waits
+    // for a login: a new connection, to the key now known, starts afresh.
+    ssh_disconnect(session_);
+    ssh_free(session_);
+    session_ = nullptr;
+    // Known now: a second question could only be about another key.
+    options_.acceptUnknownKey = nullptr;
+    return Connect();
+  }
   if (Status st = Login(); !st) return st;
   sftp_ = sftp_new(session_);
   if (!sftp_ || sftp_init(sftp_) != SSH_OK)
@@ -135,7 +148,7 @@ Status SftpTransport::Connect() {
   return Status::Ok();
 }
 
-Status SftpTransport::CheckHostKey() {
+Status SftpTransport::CheckHostKey(bool& asked) {
   ssh_key key = nullptr;
   if (ssh_get_server_publickey(session_, &key) != SSH_OK)
     return Status::Error("the server " + target_.HostAndPort() + " showed no host key.");
@@ -172,6 +185,7 @@ Status SftpTransport::CheckHostKey() {
   }
   if (!options_.acceptUnknownKey || !options_.acceptUnknownKey("host key", server, fingerprint))
     return Status::Error("the host key of " + server + " is not known; its fingerprint is " + fingerprint + ".");
+  asked = true;
   ::mkdir(sshFolder_.c_str(), 0700);
   if (ssh_session_update_known_hosts(session_) != SSH_OK)
     return Status::Error("the host key of " + server + " could not be added to " +

@@ -14,6 +14,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
+#include <memory>
 
 #include "generator/ShopBuilder.h"
 #include "platform/Cp1252.h"
@@ -35,22 +37,49 @@ QString Files(int n) {
                 : QCoreApplication::translate("marlevo::ui::PublishBox", "%1 files").arg(n);
 }
 
+// What the server showed, as the question names it ("The fingerprint of its ...").
+QString KeyKind(const std::string& what) {
+  //: The genitive after "The fingerprint of its": "seines Host-Schlüssels"
+  if (what == "host key") return QCoreApplication::translate("marlevo::ui::PublishBox", "host key");
+  //: The genitive after "The fingerprint of its": "seines Zertifikats"
+  if (what == "certificate") return QCoreApplication::translate("marlevo::ui::PublishBox", "certificate");
+  return QString::fromStdString(what);
+}
+
 QString Mb(uint64_t bytes) { return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + " MB"; }
 
-// Files and bytes on the bar; the window repaints at most every 50 ms. The
-// Cancel button of the progress dialog stops the publish before the next file.
+// Files and bytes on the bar; the window repaints at most every 50 ms. A
+// progress dialog with a Cancel button, which stops the publish before the
+// next file, opens once the transfer has run half a second; it is never
+// open while a question or message of the publish is (see QuestionsFirst),
+// so that nothing covers the fingerprint or takes the trader's answer.
 class BarProgress : public PublishProgress {
  public:
-  BarProgress(QProgressBar* bar, QLabel* label, QProgressDialog* dialog) : bar_(bar), label_(label), dialog_(dialog) {
-    timer_.start();
+  BarProgress(QProgressBar* bar, QLabel* label, QWidget* window) : bar_(bar), label_(label), window_(window) {}
+  ~BarProgress() override {
+    if (dialog_) dialog_->reset();
   }
   bool Cancelled() override {
     QApplication::processEvents();
-    return dialog_->wasCanceled();
+    return dialog_ && dialog_->wasCanceled();
+  }
+  void Connected() override {
+    // Made once the connection and its questions are through.
+    started_.start();
+    dialog_ = std::make_unique<QProgressDialog>(
+        label_->text(), QCoreApplication::translate("marlevo::ui::PublishBox", "Cancel"), 0, 1, window_);
+    dialog_->setObjectName("PublishProgressDialog");
+    dialog_->setWindowTitle(QCoreApplication::translate("marlevo::ui::PublishBox", "Publish"));
+    dialog_->setWindowModality(Qt::WindowModal);
+    // Shown by us, never by the dialog's own timer.
+    dialog_->setMinimumDuration(std::numeric_limits<int>::max());
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
   }
   void Update(const PublishCounts& c, const std::string& current) override {
-    if (!current.empty() && timer_.elapsed() < 50) return;
-    timer_.restart();
+    if (!dialog_) return;
+    if (!current.empty() && timer_.isValid() && timer_.elapsed() < 50) return;
+    timer_.start();
     dialog_->setMaximum(static_cast<int>(std::max<uint64_t>(1, c.bytesTotal / 1024)));
     dialog_->setValue(static_cast<int>(std::min(c.bytes, c.bytesTotal) / 1024));
     // The bar counts kilobytes, so that large shops fit its int range.
@@ -61,16 +90,43 @@ class BarProgress : public PublishProgress {
                         .arg(c.filesTotal)
                         .arg(Mb(c.bytes), Mb(c.bytesTotal), QString::fromStdString(current)));
     dialog_->setLabelText(label_->text());
+    if (asking_ == 0 && !dialog_->isVisible() && !dialog_->wasCanceled() && started_.elapsed() >= 500) dialog_->show();
     // The dialog is modal: the window can repaint and the dialog's Cancel
     // be pressed, nothing else.
     QApplication::processEvents();
+  }
+  // A question or message opens (true) or closes (false): the dialog steps aside meanwhile.
+  void Asking(bool open) {
+    asking_ += open ? 1 : -1;
+    if (open && dialog_ && dialog_->isVisible()) dialog_->hide();
   }
 
  private:
   QProgressBar* bar_;
   QLabel* label_;
-  QProgressDialog* dialog_;
-  QElapsedTimer timer_;
+  QWidget* window_;
+  std::unique_ptr<QProgressDialog> dialog_;
+  QElapsedTimer timer_, started_;
+  int asking_ = 0;
+};
+
+// The publish's prompter: the trader's own, with the progress dialog out
+// of the way while a question or message is open. It waits for the answer
+// however long that takes.
+class QuestionsFirst : public Prompter {
+ public:
+  QuestionsFirst(Prompter& inner, BarProgress& progress) : inner_(inner), progress_(progress) {}
+  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageIcon icon,
+                    MessageButtons buttons) override {
+    progress_.Asking(true);
+    const MessageAnswer answer = inner_.Ask(text, caption, icon, buttons);
+    progress_.Asking(false);
+    return answer;
+  }
+
+ private:
+  Prompter& inner_;
+  BarProgress& progress_;
 };
 
 }  // namespace
@@ -82,7 +138,7 @@ PublishBox::PublishBox(std::function<ShopProject&()> project, Prompter& prompter
   auto* label = new QLabel(tr("Web space (sftp://, ftps:// or ftp://user@host/folder/):"), this);
   url_ = new QLineEdit(this);
   url_->setObjectName("PublishUrlEd");
-  url_->setPlaceholderText("sftp://user@host/folder/");
+  url_->setPlaceholderText(tr("sftp://user@host/folder/"));
   label->setBuddy(url_);
   v->addWidget(label);
   auto* h = new QHBoxLayout;
@@ -171,23 +227,17 @@ void PublishBox::PublishBtnClick() {
     answer = *asked;
   }
   if (!answer.password.empty()) connect.password = answer.password;
-  connect.acceptUnknownKey = [this](const std::string& what, const std::string& server, const std::string& fp) {
-    const QString question = tr("The server %1 is not known yet. The fingerprint of its %2 is\n\n%3\n\n"
-                                "Compare it with the one your web space's provider gives. Trust this server?")
-                                 .arg(QString::fromStdString(server), QString::fromStdString(what),
-                                      QString::fromStdString(fp));
-    return prompter_.Ask(question.toStdString(), kCaption, MessageIcon::Question, MessageButtons::YesNo) ==
-           MessageAnswer::Yes;
-  };
-
   button_->setEnabled(false);
   status_->setText(tr("Publishing to %1 ...").arg(QString::fromStdString(where)));
-  QProgressDialog dialog(status_->text(), tr("Cancel"), 0, 1, window());
-  dialog.setObjectName("PublishProgressDialog");
-  dialog.setWindowTitle(tr("Publish"));
-  dialog.setWindowModality(Qt::WindowModal);
-  dialog.setMinimumDuration(500);
-  BarProgress progress(bar_, status_, &dialog);
+  BarProgress progress(bar_, status_, window());
+  QuestionsFirst prompter(prompter_, progress);
+  connect.acceptUnknownKey = [&prompter](const std::string& what, const std::string& server, const std::string& fp) {
+    const QString question = tr("The server %1 is not known yet. The fingerprint of its %2 is\n\n%3\n\n"
+                                "Compare it with the one your web space's provider gives. Trust this server?")
+                                 .arg(QString::fromStdString(server), KeyKind(what), QString::fromStdString(fp));
+    return prompter.Ask(question.toStdString(), kCaption, MessageIcon::Question, MessageButtons::YesNo) ==
+           MessageAnswer::Yes;
+  };
   std::unique_ptr<Transport> transport = makeTransport(target, connect);
   // A transport with lanes carries more files at once over its one
   // connection; the others get further connections.
@@ -200,8 +250,7 @@ void PublishBox::PublishBtnClick() {
     return makeTransport(target, again);
   };
   const int atOnce = target.protocol == PublishProtocol::Sftp ? kMostLanes : kConnections;
-  const PublishResult result = RunPublish(plan, *transport, prompter_, &progress, more, atOnce);
-  dialog.reset();
+  const PublishResult result = RunPublish(plan, *transport, prompter, &progress, more, atOnce);
   button_->setEnabled(true);
   if (result.ok) {
     bar_->setValue(bar_->maximum());

@@ -1,19 +1,27 @@
 // The Publish group of the Create shop page with a transport that keeps the
 // "server" in memory: what the button asks, shows and remembers.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "generator/ShopFileList.h"
 #include "publish/Manifest.h"
 #include "publish/ui/PublishBox.h"
 #include "project/ShopProject.h"
+#include "platform/ui/QtServices.h"
 #include "tests/gui/GuiSupport.h"
+#include "tests/publish/publish_servers.h"
 #include "tests/support/CliRun.h"
 
 namespace marlevo::ui {
@@ -198,6 +206,94 @@ TEST_F(PublishBoxTest, AnUnsavedProjectOrACancelledPasswordPublishesNothing) {
   EXPECT_EQ(asked_, 1);
   EXPECT_TRUE(prompter_.texts.empty());
   EXPECT_TRUE(server_.empty());
+}
+
+// A real SFTP server whose key the trader does not know yet: the question
+// stays open as long as the trader reads it (10 s here, longer than the
+// server waits for a login), no progress box covers it meanwhile, and once
+// it is answered the publish goes through.
+TEST(PublishBoxSftp, TheHostKeyQuestionWaitsUncoveredAndThePublishCompletes) {
+  namespace fs = std::filesystem;
+  testing::TempFolder dir;
+  const fs::path root = dir.path();
+  fs::create_directories(root / "home/.ssh");
+  fs::create_directories(root / "out");
+  std::vector<std::string> files;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "page" + std::to_string(i) + ".htm";
+    testing::WriteBytes((root / "out" / name).string(), std::string(20000, 'a' + i % 26));
+    files.push_back((root / "out" / name).string());
+  }
+  ASSERT_TRUE(WriteShopFileList((root / "out").string(), files).ok());
+  const fs::path key = root / "home/.ssh/id_ed25519";
+  ASSERT_TRUE(testing::Shell("ssh-keygen -q -t ed25519 -N '' -f '" + key.string() + "'"));
+  testing::SshServer sshd;
+  sshd.loginGraceSeconds = 4;
+  ASSERT_EQ(sshd.Start(root / "sshd", testing::ReadBytes(key.string() + ".pub")), "");
+  const std::string url = "sftp://" + testing::SshServer::User() + "@127.0.0.1:" + std::to_string(sshd.port()) +
+                          (root / "web").string() + "/";
+  // The client's keys and known hosts are the test's own.
+  const QByteArray home = qgetenv("HOME"), agent = qgetenv("SSH_AUTH_SOCK");
+  qputenv("HOME", QByteArray::fromStdString((root / "home").string()));
+  qunsetenv("SSH_AUTH_SOCK");
+
+  ShopProject project;
+  project.SavedFileName = (root / "shop.shp").string();
+  project.DirectoryEdit1 = (root / "out").string();
+  project.Extensions.Set("publish.url", url);
+  QWidget window;
+  window.resize(600, 300);
+  QtPrompter prompter(&window);
+  PublishBox box([&]() -> ShopProject& { return project; }, prompter, &window);
+  box.passwords = nullptr;
+  box.askPassword = [](const std::string&, bool) { return std::optional<PublishBox::PasswordAnswer>(PublishBox::PasswordAnswer{}); };
+  window.show();
+
+  QString question;
+  QStringList later;  // any message after the answer, closed at once
+  bool answered = false;
+  int looks = 0;
+  bool covered = false;
+  QElapsedTimer open;
+  // Looks at the screen every half second while the question is open, then answers Yes after 10 s.
+  std::function<void()> look = [&] {
+    auto* asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (asked && answered) {
+      later << asked->text();
+      asked->reject();
+    }
+    if (!asked || answered) {
+      QTimer::singleShot(100, look);
+      return;
+    }
+    if (!open.isValid()) {
+      open.start();
+      question = asked->text();
+    }
+    ++looks;
+    for (QProgressDialog* d : window.findChildren<QProgressDialog*>()) covered |= d->isVisible();
+    if (open.elapsed() < 10000) {
+      QTimer::singleShot(500, look);
+      return;
+    }
+    answered = true;
+    asked->button(QMessageBox::Yes)->click();
+    QTimer::singleShot(100, look);
+  };
+  QTimer::singleShot(0, look);
+  box.findChild<QPushButton*>("PublishBtn")->click();
+
+  if (home.isNull()) qunsetenv("HOME"); else qputenv("HOME", home);
+  if (!agent.isNull()) qputenv("SSH_AUTH_SOCK", agent);
+  EXPECT_TRUE(question.contains(QString::fromStdString(sshd.Fingerprint()))) << question.toStdString();
+  EXPECT_GE(open.elapsed(), 10000);
+  EXPECT_GE(looks, 19);
+  EXPECT_FALSE(covered) << "the progress box covered the question";
+  EXPECT_TRUE(later.isEmpty()) << later.join("\n").toStdString();
+  const QString status = box.findChild<QLabel*>("PublishStatusLabel")->text();
+  EXPECT_TRUE(status.startsWith("Published to")) << status.toStdString();
+  EXPECT_TRUE(status.contains("40 files uploaded")) << status.toStdString();
+  EXPECT_EQ(testing::ReadBytes((root / "web/page39.htm").string()), std::string(20000, 'a' + 39 % 26));
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ class SshServer {
   // Set before Start: the SFTP server reads the client's data slowly (about
   // half a megabyte a second), so that stopping it midway is certain.
   bool slowLine = false;
+  // Set before Start: seconds the server waits for a login (0: sshd's default).
+  int loginGraceSeconds = 0;
 
  private:
   std::filesystem::path folder_;

@@ -148,6 +148,9 @@ std::string SshServer::Start(const fs::path& folder, const std::string& authoriz
                                                      : std::string("internal-sftp"))
                                         << "\n"
                                         << "MaxStartups 50\n"
+                                        << (loginGraceSeconds > 0
+                                                ? "LoginGraceTime " + std::to_string(loginGraceSeconds) + "\n"
+                                                : std::string())
                                         << "LogLevel ERROR\n";
   pid_ = Spawn({"/usr/sbin/sshd", "-D", "-e", "-f", (folder / "sshd_config").string()}, -1,
                (folder / "sshd.log").string());
