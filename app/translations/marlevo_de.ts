@@ -138,6 +138,26 @@
         <source>The help file is not installed beside the program.</source>
         <translation>Die Hilfedatei ist nicht neben dem Programm installiert.</translation>
     </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei ist nicht vorhanden.</translation>
+    </message>
+    <message>
+        <source>No program to show it is set up on this desktop (no browser or viewer for it).</source>
+        <translation>Auf diesem Desktop ist kein Programm eingerichtet, das sie zeigen kann (kein Browser oder Betrachter dafür).</translation>
+    </message>
+    <message>
+        <source>The program that should show it could not do so.</source>
+        <translation>Das Programm, das sie zeigen sollte, konnte es nicht.</translation>
+    </message>
+    <message>
+        <source>No program to show it could be started (the desktop&apos;s opener, xdg-open, may be missing).</source>
+        <translation>Es konnte kein Programm gestartet werden, das sie zeigt (das Öffnungsprogramm des Desktops, xdg-open, fehlt vielleicht).</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be opened.</source>
+        <translation>„%1“ konnte nicht geöffnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>TLogoPage</name>
@@ -311,6 +331,20 @@ Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vert
     <message>
         <source>Publishing to %1 stopped; %2 were uploaded.</source>
         <translation>Das Veröffentlichen auf %1 wurde angehalten; %2 wurden hochgeladen.</translation>
+    </message>
+    <message>
+        <source>host key</source>
+        <extracomment>The genitive after &quot;The fingerprint of its&quot;: &quot;seines Host-Schlüssels&quot;</extracomment>
+        <translation>Host-Schlüssels</translation>
+    </message>
+    <message>
+        <source>certificate</source>
+        <extracomment>The genitive after &quot;The fingerprint of its&quot;: &quot;seines Zertifikats&quot;</extracomment>
+        <translation>Zertifikats</translation>
+    </message>
+    <message>
+        <source>sftp://user@host/folder/</source>
+        <translation>sftp://benutzer@server/ordner/</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,11 @@
 #include "platform/ui/QtServices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
+#include <QMetaObject>
+#include <QPointer>
 
 namespace marlevo::ui {
 
@@ -41,14 +42,45 @@ MessageAnswer QtPrompter::Ask(const std::string& text, const std::string& captio
   }
 }
 
+namespace {
+
+// The reasons the desktop's opener gives, for the translation tools.
+[[maybe_unused]] const char* const kOpenerReasons[] = {
+    QT_TRANSLATE_NOOP("Messages", "The file does not exist."),
+    QT_TRANSLATE_NOOP("Messages", "No program to show it is set up on this desktop (no browser or viewer for it)."),
+    QT_TRANSLATE_NOOP("Messages", "The program that should show it could not do so."),
+    QT_TRANSLATE_NOOP("Messages", "No program to show it could be started (the desktop's opener, xdg-open, may be missing)."),
+};
+
+}  // namespace
+
 std::string OpenFailedText(const std::string& target, const std::string& reason) {
-  return "\"" + target + "\" could not be opened.\n" + reason;
+  // In the window's language: the fixed parts translated, the name as it is.
+  const QString text = QCoreApplication::translate("Messages", "\"%1\" could not be opened.")
+                           .arg(QString::fromStdString(target)) +
+                       "\n" + QCoreApplication::translate("Messages", reason.c_str());
+  return text.toStdString();
 }
+
+QtShellOpener::QtShellOpener()
+    : lateFailure_([](const std::string& message) {
+        QtPrompter(QApplication::activeWindow())
+            .Show(message, QApplication::applicationDisplayName().toStdString(), MessageIcon::Error);
+      }) {}
 
 Status QtShellOpener::Open(const std::string& target) {
   const QString t = QString::fromStdString(target);
-  const QUrl url = t.contains("://") || t.startsWith("mailto:") ? QUrl(t) : QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath());
-  if (!QDesktopServices::openUrl(url)) return Status::Error(OpenFailedText(target, kNoOpener));
+  const bool address = t.contains("://") || t.startsWith("mailto:");
+  const std::string what = address ? target : QFileInfo(t).absoluteFilePath().toStdString();
+  // The report travels to the window's thread through the application object.
+  QPointer<QCoreApplication> app = QCoreApplication::instance();
+  auto report = lateFailure_;
+  const Status started = StartWatched("xdg-open", {what}, [app, report, target](int status) {
+    if (status == 0 || !report) return;
+    const std::string message = OpenFailedText(target, OpenerExitReason(status));
+    if (app) QMetaObject::invokeMethod(app.data(), [report, message] { report(message); }, Qt::QueuedConnection);
+  });
+  if (!started.ok()) return Status::Error(OpenFailedText(target, kNoOpener));
   return Status::Ok();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "platform/Prompter.h"
@@ -28,11 +29,20 @@ std::string OpenFailedText(const std::string& target, const std::string& reason)
 inline constexpr const char* kNoOpener =
     "No program to show it could be started (the desktop's opener, xdg-open, may be missing).";
 
-// Opens files and addresses with the desktop's preferred program; the
-// failure's message names the target and the reason.
+// Opens files and addresses with the desktop's preferred program through
+// xdg-open. A failure to start it is returned, its message naming the
+// target and the reason; xdg-open ending with an error later (no browser
+// set up, the common case) is reported through `lateFailure` in the
+// window's thread, by default as an error box over the active window.
 class QtShellOpener : public ShellOpener {
  public:
+  QtShellOpener();
+  explicit QtShellOpener(std::function<void(const std::string& message)> lateFailure)
+      : lateFailure_(std::move(lateFailure)) {}
   Status Open(const std::string& target) override;
+
+ private:
+  std::function<void(const std::string&)> lateFailure_;
 };
 
 }  // namespace marlevo::ui
