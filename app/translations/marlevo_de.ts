@@ -367,6 +367,21 @@ Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vert
     </message>
 </context>
 <context>
+    <name>marlevo::ui::TFloatSpinEdit</name>
+    <message>
+        <source>&quot;%1&quot; is ambiguous: it may be a whole number or one with decimals. Write the amount with two decimals.</source>
+        <translation>„%1“ ist mehrdeutig: Es kann eine ganze Zahl oder eine mit Nachkommastellen sein. Schreiben Sie den Betrag mit zwei Nachkommastellen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an amount. Type digits with a decimal comma or point, such as 4,90 or 4.90.</source>
+        <translation>„%1“ ist kein Betrag. Geben Sie Ziffern mit Dezimalkomma oder -punkt ein, etwa 4,90 oder 4.90.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is outside the range from %2 to %3.</source>
+        <translation>„%1“ liegt außerhalb des Bereichs von %2 bis %3.</translation>
+    </message>
+</context>
+<context>
     <name>marlevo::ui::TLogoPage</name>
     <message>
         <source>Open</source>

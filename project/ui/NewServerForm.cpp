@@ -158,13 +158,19 @@ ProductForm TNewServerForm::Form() const {
   f.Description = MemoFromQ(Memo1->toPlainText());
   f.PreviewPicture = FromQ(FilenameEdit2->text());
   f.DetailPicture = FromQ(FilenameEdit1->text());
-  f.Price = PriceED->value();
-  f.Vat = VATED->value();
+  f.Price = PriceED->TypedValue();
+  f.Vat = VATED->TypedValue();
   f.Properties = properties_.Properties();
   return f;
 }
 
 bool TNewServerForm::Run() { return exec() == QDialog::Accepted; }
+
+void TNewServerForm::done(int result) {
+  // OK with a price or VAT rate that is no amount stays open, with the reason.
+  if (result == QDialog::Accepted && (!PriceED->TypedOk(prompter_) || !VATED->TypedOk(prompter_))) return;
+  QDialog::done(result);
+}
 
 void TNewServerForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

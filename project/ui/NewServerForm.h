@@ -71,6 +71,7 @@ class TNewServerForm : public QDialog {
   QPushButton* CancelBtn;
 
  protected:
+  void done(int result) override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -5,7 +5,10 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,8 @@
 #include <QVBoxLayout>
 #include <cfloat>
 
+#include "platform/ui/QtServices.h"
+#include "project/MoneyText.h"
 #include "project/ui/QtText.h"
 
 namespace marlevo::ui {
@@ -35,19 +40,71 @@ QString TFloatSpinEdit::textFromValue(double value) const {
 }
 
 double TFloatSpinEdit::valueFromText(const QString& text) const {
-  double v = 0;
-  return ParseCost(FromQ(text.trimmed()), Mark(), v).ok() ? v : value();
+  double v = value();
+  ReadMoney(FromQ(text.trimmed()), v);
+  return v;
 }
 
 double TFloatSpinEdit::TypedValue() const { return valueFromText(cleanText()); }
 
 QValidator::State TFloatSpinEdit::validate(QString& input, int&) const {
-  const QString t = input.trimmed();
-  if (t.isEmpty() || t == "-" || t == "+" || t == "." || t == ",") return QValidator::Intermediate;
   double v = 0;
-  if (ParseCost(FromQ(t), Mark(), v).ok()) return QValidator::Acceptable;
-  // A number being typed: a trailing decimal mark or exponent mark.
-  return ParseCost(FromQ(t.left(t.size() - 1)), Mark(), v).ok() ? QValidator::Intermediate : QValidator::Invalid;
+  if (ReadMoney(FromQ(input.trimmed()), v).ok() && v >= minimum() && v <= maximum()) return QValidator::Acceptable;
+  // Anything else may be typed: it is refused with its reason when the
+  // field is left, rather than keys being swallowed without a word.
+  return QValidator::Intermediate;
+}
+
+void TFloatSpinEdit::fixup(QString&) const {}
+
+QString TFloatSpinEdit::Refusal() const {
+  const QString typed = cleanText().trimmed();
+  double v = 0;
+  const Status read = ReadMoney(FromQ(typed), v);
+  if (!read.ok()) {
+    const QString why = QString::fromStdString(read.message());
+    if (why.contains(QLatin1String(" is ambiguous")))
+      return tr("\"%1\" is ambiguous: it may be a whole number or one with decimals. Write the amount with two decimals.")
+          .arg(typed);
+    return tr("\"%1\" is not an amount. Type digits with a decimal comma or point, such as 4,90 or 4.90.").arg(typed);
+  }
+  if (v < minimum() || v > maximum())
+    return tr("\"%1\" is outside the range from %2 to %3.").arg(typed, textFromValue(minimum()), textFromValue(maximum()));
+  return {};
+}
+
+bool TFloatSpinEdit::TypedOk(Prompter& prompter) {
+  const QString why = Refusal();
+  if (why.isEmpty()) return true;
+  QToolTip::hideText();
+  prompter.Show(why.toStdString(), "Error", MessageIcon::Error);
+  setFocus(Qt::OtherFocusReason);
+  selectAll();
+  return false;
+}
+
+void TFloatSpinEdit::focusOutEvent(QFocusEvent* event) {
+  const QString why = Refusal();
+  if (why.isEmpty()) {
+    QToolTip::hideText();
+    QDoubleSpinBox::focusOutEvent(event);
+    return;
+  }
+  // The spin box would put its last value back in silence: the text stays
+  // as typed, and the reason is shown at the field.
+  lineEdit()->event(event);
+  QWidget::focusOutEvent(event);
+  QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+}
+
+void TFloatSpinEdit::keyPressEvent(QKeyEvent* event) {
+  // Enter on a refused text goes to the dialog (whose OK refuses it) without
+  // the spin box putting its last value back first.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !Refusal().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QDoubleSpinBox::keyPressEvent(event);
 }
 
 QTreeWidget* NewOptionListView(const QString& objectName, const QString& first, const QString& second,
@@ -148,6 +205,12 @@ double TVersandForm::Cost() const {
 }
 void TVersandForm::SetOkEnabled(bool enabled) { BitBtn1->setEnabled(enabled); }
 bool TVersandForm::Run() { return exec() == QDialog::Accepted; }
+
+void TVersandForm::done(int result) {
+  QtPrompter prompter(this);
+  if (result == QDialog::Accepted && !RxSpinEdit1->TypedOk(prompter)) return;
+  QDialog::done(result);
+}
 
 void TVersandForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -18,8 +18,12 @@ namespace marlevo::ui {
 
 // A floating-point spin edit without limits that shows its value in the
 // locale's notation with no more decimals than it needs ("5", "4,5"), or,
-// for an amount of money, with two ("5,00", "14,50"). What is typed may use
-// either decimal mark ("4.90" and "4,90" both read as 4.9).
+// for an amount of money, with two ("5,00", "14,50"). What is typed is read
+// by the project's one rule for amounts (project/MoneyText.h), in every
+// locale: "4.90" and "4,90" are 4.9, "1.234,50" and "1,234.50" 1234.5. A
+// text that is no amount, or an ambiguous one, stays as typed when the
+// field loses the focus, with the reason beside it, and is never turned
+// into another amount; the dialog's OK refuses it (TypedOk).
 class TFloatSpinEdit : public QDoubleSpinBox {
   Q_OBJECT
  public:
@@ -27,8 +31,20 @@ class TFloatSpinEdit : public QDoubleSpinBox {
   QString textFromValue(double value) const override;
   double valueFromText(const QString& text) const override;
   QValidator::State validate(QString& input, int& pos) const override;
+  // Leaves a refused text as it is: the spin box's own fixup drops the
+  // locale's group separator, which turns "1.234" into 1234 in German.
+  void fixup(QString& input) const override;
   // The number being typed, or value() while the text is none.
   double TypedValue() const;
+  // Why the typed text is no amount, in the window's language; "" when it is one.
+  QString Refusal() const;
+  // For a dialog's OK: true when the typed text is an amount; otherwise shows
+  // the reason in a message box, puts the focus on the field and returns false.
+  bool TypedOk(Prompter& prompter);
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   char Mark() const;
@@ -63,6 +79,8 @@ class TVersandForm : public QDialog, public OptionDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // OK with a cost that is no amount stays open, with the reason.
+  void done(int result) override;
 };
 
 class TPropEdForm : public QDialog, public PropertyDialog {

@@ -85,6 +85,20 @@ TEST(VersandForm, CostShowsTwoDecimalsAndReadsEitherMark) {
       form.RxSpinEdit1->findChild<QLineEdit*>()->setText(typed);
       EXPECT_EQ(form.Cost(), 3) << typed;
     }
+    // OK on a cost that is no amount keeps the dialog open with the reason.
+    form.show();
+    form.Edit1->setText("DHL");
+    form.RxSpinEdit1->findChild<QLineEdit*>()->setText("4,5,0");
+    std::vector<testing::ShownBox> shown;
+    testing::AnswerNextBox(QMessageBox::Ok, &shown);
+    form.BitBtn1->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("\"4,5,0\"")) << shown[0].text.toStdString();
+    EXPECT_TRUE(form.isVisible());
+    form.RxSpinEdit1->findChild<QLineEdit*>()->setText("4.90");
+    form.BitBtn1->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_DOUBLE_EQ(form.Cost(), 4.9);
   }
   QLocale::setDefault(QLocale::c());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLocale>
@@ -192,18 +193,70 @@ TEST(NewServerForm, PicturePathsStartFromTheProjectFolderWhereverTheProgramRuns)
   }
 }
 
-TEST(NewServerForm, PriceTypedWithEitherMarkUnderACommaLocale) {
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  {
+// What a trader types into the price and VAT fields, then Tab: what is
+// stored and what the field shows, the same rule in every locale; a text
+// that is no amount stays as typed with its reason, and OK refuses it.
+TEST(NewServerForm, TypedAmountsUnderEveryLocale) {
+  const struct {
+    const char* typed;
+    double stored;  // < 0: refused, the old value stays
+    const char* shownPoint;
+    const char* shownComma;
+  } cases[] = {
+      {"4.90", 4.9, "4.90", "4,90"},          {"4,90", 4.9, "4.90", "4,90"},
+      {"1.234,50", 1234.5, "1234.50", "1234,50"}, {"1,234.50", 1234.5, "1234.50", "1234,50"},
+      {"12", 12, "12.00", "12,00"},           {"abc", -1, "abc", "abc"},
+      {"1.234", -1, "1.234", "1.234"},  // a thousands group or three decimals: asked again
+  };
+  for (const char* name : {"C", "en_US", "de_DE"}) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    const bool comma = QLocale().decimalPoint() == ",";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + " \"" + c.typed + "\"");
+      Dialog d;
+      ProductForm before;
+      before.Name = "Tea";
+      before.Price = 2.5;
+      before.Vat = 7;
+      d.form.SetForm(before);
+      d.form.show();
+      d.form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&d.form));
+      d.form.PriceED->setFocus();
+      d.form.PriceED->selectAll();
+      QTest::keyClicks(d.form.PriceED, c.typed);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_NE(QApplication::focusWidget(), d.form.PriceED->findChild<QLineEdit*>());
+      EXPECT_EQ(d.form.PriceED->text().toStdString(), comma ? c.shownComma : c.shownPoint);
+      d.form.OkBtn->click();
+      if (c.stored < 0) {
+        // Refused: nothing else is made of it, and the dialog stays open with the reason.
+        EXPECT_TRUE(d.form.isVisible());
+        ASSERT_EQ(d.prompter.asked.size(), 1u);
+        EXPECT_NE(d.prompter.asked[0].text.find(std::string("\"") + c.typed + "\""), std::string::npos)
+            << d.prompter.asked[0].text;
+        EXPECT_EQ(d.form.PriceED->text().toStdString(), c.typed);
+        // Enter in the field does not put the old amount back either.
+        d.form.PriceED->setFocus();
+        QTest::keyClick(d.form.PriceED, Qt::Key_Return);
+        EXPECT_EQ(d.prompter.asked.size(), 2u);
+        EXPECT_EQ(d.form.PriceED->text().toStdString(), c.typed);
+        EXPECT_TRUE(d.form.isVisible());
+      } else {
+        EXPECT_FALSE(d.form.isVisible());
+        EXPECT_TRUE(d.prompter.asked.empty());
+        EXPECT_DOUBLE_EQ(d.form.Form().Price, c.stored);
+      }
+      EXPECT_DOUBLE_EQ(d.form.Form().Vat, 7);
+    }
+    // The VAT rate reads either mark too and shows the locale's.
     Dialog d;
     d.form.SetForm(ProductForm{});
-    for (const char* typed : {"4.90", "4,90"}) {
-      d.form.PriceED->selectAll();
-      QTest::keyClicks(d.form.PriceED, typed);
-      d.form.PriceED->interpretText();
-      EXPECT_DOUBLE_EQ(d.form.Form().Price, 4.9) << typed;
-      EXPECT_EQ(d.form.PriceED->text(), "4,90") << typed;
-    }
+    d.form.VATED->selectAll();
+    QTest::keyClicks(d.form.VATED, comma ? "7.5" : "7,5");
+    d.form.VATED->interpretText();
+    EXPECT_DOUBLE_EQ(d.form.Form().Vat, 7.5);
+    EXPECT_EQ(d.form.VATED->text(), comma ? "7,5" : "7.5");
   }
   QLocale::setDefault(QLocale::c());
 }
