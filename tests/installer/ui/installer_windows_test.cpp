@@ -139,6 +139,20 @@ TEST_F(MainWindowTest, ControlsTextsAndPlaces) {
   EXPECT_EQ(Find<QWidget>(window, "BottomDivider")->geometry(), QRect(0, 279, W, 2));
 }
 
+// For every user the installer runs as root: the start is off and cannot be
+// switched on, and the window's choices say so.
+TEST(MainWindow, NoStartForAnInstallationForEveryUser) {
+  RecordingPrompter prompter;
+  InstallChoices defaults = Defaults();
+  defaults.startAfterInstall = false;
+  TBriskoWindow window(ProductList(), defaults, prompter);
+  QCheckBox* start = Find<QCheckBox>(window, "StartCheck");
+  EXPECT_FALSE(start->isChecked());
+  EXPECT_FALSE(start->isEnabled());
+  EXPECT_FALSE(window.Choices().startAfterInstall);
+  EXPECT_TRUE(Find<QCheckBox>(window, "DesktopCheck")->isEnabled());
+}
+
 TEST_F(MainWindowTest, FontsAndBannerBackground) {
   QLabel* banner = Find<QLabel>(window, "WelcomeLabel");
   EXPECT_TRUE(banner->font().bold());
