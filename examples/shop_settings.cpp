@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     else if (name == "DescEd") project.DescEd = Utf8ToCp1252(value);
     else if (name == "KeyEd") project.KeyEd = Utf8ToCp1252(value);
     else if (name == "WaehrED") project.WaehrED = Utf8ToCp1252(value);
+    else if (name == "ordermail") project.ordermail = Utf8ToCp1252(value);
     else if (name == "orderhint") project.orderhint = Lines(value);
     else if (name == "cards") project.cards = Lines(value);
     else if (name == "ordership" || name == "orderpay") {

@@ -10,6 +10,7 @@
 #include "generator/OutputContext.h"
 #include "generator/SearchData.h"
 #include "generator/PriceList.h"
+#include "generator/ProductKeys.h"
 
 namespace marlevo {
 
@@ -42,6 +43,9 @@ struct BuildState {
   // once, from the source asked for last (CopyRequestedPictures).
   std::vector<std::string> copyOrder;
   std::unordered_map<std::string, std::string> copySources;
+  ProductKeys productKeys;  // every listed product's identity, made before the walk
+  // The option lists' costs in cents, read once for the pages and order.php.
+  std::vector<long long> shipCents, payCents;
 };
 
 // The file-system path of a stored picture path: '\' read as a separator,

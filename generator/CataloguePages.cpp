@@ -186,7 +186,7 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
         if (f.summary.size() < 160 && child.Product)
           f.summary += (f.summary.empty() ? "" : " ") + child.Product->ShortDescription;
         items.Add("%%ITEMLINK%%", childPage);
-        build.prices.push_back(PriceListEntryOf(childPage, items, &child));
+        build.prices.push_back(PriceListEntryOf(build.productKeys.Of(&child), childPage, items, &child));
         if (build.priceFile && build.priceFile->IsOpen()) {
           Status st = build.priceFile->WriteLine(child, childPage, project.PathEd, build.decimalSeparator);
           if (!st) return st;

@@ -1,6 +1,7 @@
 #include "generator/ItemList.h"
 
 #include "generator/FileCopy.h"
+#include "generator/SearchData.h"
 #include "generator/TextConversions.h"
 #include "generator/WebPictures.h"
 #include "platform/Cp1252.h"
@@ -140,6 +141,8 @@ void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRec
   items.Add("%%ITEMDESC%%", HtmlUmlauts((p.Description.empty() ? p.ShortDescription : p.Description) + table));
   items.Add("%%ITEMSDESC%%", HtmlUmlauts(p.ShortDescription + table));
   items.Add("%%ITEMPRICE%%", TwoDecimals(p.Price, sep));
+  // The product's identity for the basket, as an attribute value.
+  items.Add("%%ITEMKEY%%", HtmlAttribute(Cp1252ToUtf8(build.productKeys.Of(&node))));
   items.Add("%%ITEMIMAGE%%", PictureTag(build, p.DetailPicture, base, build.project.DetailEd));
   items.Add("%%ITEMSIMAGE%%",
             PictureTag(build, p.PreviewPicture, base + "_pre" + std::to_string(number), build.project.VorschauEd));

@@ -1,5 +1,7 @@
 #include "generator/OrderReceiver.h"
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "generator/FileCopy.h"
@@ -8,6 +10,7 @@
 #include "generator/SearchData.h"
 #include "generator/TextConversions.h"
 #include "platform/Cp1252.h"
+#include "project/MoneyText.h"
 #include "project/ShopProject.h"
 
 namespace marlevo {
@@ -37,25 +40,40 @@ bool UsableOrderAddress(const std::string& address) {
 // for payments, what the option asks of the shopper as the order page asks
 // it: the bank fields with direct debit (when they are collected), the card
 // type with a card payment (when cards are collected).
-std::string PhpOptions(const std::vector<OptionEntry>& options, char sep, const ShopProject* payments) {
+std::string PhpOptions(const std::vector<OptionEntry>& options, const std::vector<long long>& cents,
+                       const ShopProject* payments) {
   std::string out = "array(\n";
-  for (const OptionEntry& o : options) {
+  for (size_t i = 0; i < options.size(); ++i) {
+    const OptionEntry& o = options[i];
     const PaymentKind kind = payments ? PaymentKindOf(o.Name) : PaymentKind::kOther;
     const bool bank = kind == PaymentKind::kDebit && payments->bankcheck;
     const bool card = kind == PaymentKind::kCard && payments->kreditcheck;
-    out += "    array('name' => " + PhpText(o.Name) + ", 'cost' => " + PhpText(SeparatorToPoint(o.Cost, sep)) +
+    out += "    array('name' => " + PhpText(o.Name) + ", 'cents' => " + std::to_string(i < cents.size() ? cents[i] : 0) +
            ", 'bank' => " + (bank ? "true" : "false") + ", 'card' => " + (card ? "true" : "false") + "),\n";
   }
   return out + "  )";
 }
 
-// One listed product under its page name, as the catalogue walk listed it:
-// its name, article number, price and VAT as the pages show them, and its
+// A price text of the pages ("12.50") in cents.
+long long PriceCents(const std::string& text) {
+  double value = 0;
+  return ReadMoney(text, value).ok() ? std::llround(value * 100) : 0;
+}
+
+// One listed product under its key, as the catalogue walk listed it: its
+// page, name, article number, price and VAT as the pages show them, and its
 // properties with the values their select boxes offer.
 std::string PhpProduct(const PriceListEntry& e) {
-  std::string out = "    " + PhpText(e.page) + " => array('name' => " + PhpText(e.name) +
-                    ", 'art' => " + PhpText(e.articleNumber) + ", 'price' => " + PhpText(e.price) +
-                    ", 'vat' => " + PhpText(e.vat) + ", 'props' => array(";
+  double vat = 0;
+  if (!ReadMoney(e.vat, vat).ok()) vat = 0;
+  char vatText[32];
+  std::snprintf(vatText, sizeof vatText, "%.2f", vat);
+  for (char* c = vatText; *c; ++c)
+    if (*c == ',') *c = '.';  // whatever LC_NUMERIC says
+  std::string out = "    " + PhpText(e.key) + " => array('page' => " + PhpText(e.page) + ", 'name' => " +
+                    PhpText(e.name) + ", 'art' => " + PhpText(e.articleNumber) +
+                    ", 'cents' => " + std::to_string(PriceCents(e.price)) + ", 'vat' => " + vatText +
+                    ", 'props' => array(";
   if (e.node && e.node->Product) {
     for (const ProductProperty& prop : e.node->Product->Properties) {
       out += "array(" + PhpText(prop.Name) + ", array(";
@@ -122,7 +140,8 @@ void AddOrderPairs(ReplacementList& list, const OrderSetup& setup) {
 }
 
 std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const std::string& frame,
-                          const std::vector<PriceListEntry>& products, const std::string& language, char sep) {
+                          const std::vector<PriceListEntry>& products, const std::string& language,
+                          const std::vector<long long>& shipCents, const std::vector<long long>& payCents) {
   std::string cards = "array(";
   if (p.kreditcheck)
     for (const std::string& line : MemoLines(p.cards)) cards += PhpText(line) + ", ";
@@ -142,8 +161,8 @@ std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const s
   t += std::string("  'terms' => ") + (p.UseAGBSCheck ? "true" : "false") + ",\n";
   t += std::string("  'news' => ") + (p.NewsCheck ? "true" : "false") + ",\n";
   t += "  'cards' => " + cards + ",\n";
-  t += "  'shipping' => " + PhpOptions(p.ordership, sep, nullptr) + ",\n";
-  t += "  'payment' => " + PhpOptions(p.orderpay, sep, &p) + ",\n";
+  t += "  'shipping' => " + PhpOptions(p.ordership, shipCents, nullptr) + ",\n";
+  t += "  'payment' => " + PhpOptions(p.orderpay, payCents, &p) + ",\n";
   t += "  'payLink' => " + PhpText(setup.payLink) + ",\n";
   t += "  'payLinkOption' => " + std::to_string(setup.payOption) + ",\n";
   t += "  'products' => array(\n";
@@ -161,7 +180,7 @@ void WriteOrderReceiver(BuildState& build, const OrderSetup& setup, const std::s
   const bool german = pages.size() >= 3 && pages.compare(pages.size() - 3, 3, "de_") == 0;
   WriteGeneratedFile(build.out, build.OutputFolder + "orderdata.php",
                      OrderDataText(build.project, setup, frame, build.prices, german ? "de" : "en",
-                                   build.decimalSeparator));
+                                   build.shipCents, build.payCents));
 }
 
 }  // namespace marlevo

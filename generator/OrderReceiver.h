@@ -44,14 +44,15 @@ bool UsablePaymentLink(const std::string& link);
 // that may stand inside a double-quoted attribute.
 void AddOrderPairs(ReplacementList& list, const OrderSetup& setup);
 
-// The text of orderdata.php (UTF-8): the setup, the option lists, the
-// listed products under their page names (as the catalogue walk listed
-// them for prices.js), and `frame`, the page that order.php puts its
+// The text of orderdata.php (UTF-8): the setup, the option lists with
+// their costs in cents (as the pages got them), the listed products under
+// their keys with page, name, article number and price in cents (as the
+// catalogue walk listed them for prices.js), and `frame`, the page that order.php puts its
 // answers into at "%%ORDERPAGE%%" (Windows-1252, as WrapInHome makes it),
 // and the language of its answers ("en" or "de").
 std::string OrderDataText(const ShopProject& project, const OrderSetup& setup, const std::string& frame,
                           const std::vector<PriceListEntry>& products, const std::string& language,
-                          char decimalSeparator);
+                          const std::vector<long long>& shipCents, const std::vector<long long>& payCents);
 
 // Writes order.php and orderdata.php into the shop, each with the change
 // check, after the catalogue walk has listed the products; failures are

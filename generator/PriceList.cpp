@@ -34,8 +34,10 @@ std::string JsString(const std::string& text) {
 
 }  // namespace
 
-PriceListEntry PriceListEntryOf(const std::string& page, const ReplacementList& items, const CatalogNode* node) {
+PriceListEntry PriceListEntryOf(const std::string& key, const std::string& page, const ReplacementList& items,
+                                const CatalogNode* node) {
   PriceListEntry e;
+  e.key = key;
   e.page = page;
   e.node = node;
   e.name = ValueOf(items, "%%ITEMNAME%%");
@@ -51,7 +53,7 @@ std::string PriceListScript(const std::vector<PriceListEntry>& entries) {
   const char* sep = "\r\n";
   for (const PriceListEntry& e : entries) {
     out += sep;
-    out += JsString(e.page) + ": {\"name\": " + JsString(e.name) + ", \"art\": " + JsString(e.articleNumber) +
+    out += JsString(e.key) + ": {\"page\": " + JsString(e.page) + ", \"name\": " + JsString(e.name) + ", \"art\": " + JsString(e.articleNumber) +
            ", \"price\": " + JsString(e.price) + ", \"vat\": " + JsString(e.vat) + "}";
     sep = ",\r\n";
   }

@@ -14,9 +14,10 @@ namespace marlevo {
 struct CatalogNode;
 struct ReplacementList;
 
-// One listed product: its page file, and name, article number, price and VAT
+// One listed product: its key (ProductKeys.h), its page file, and name, article number, price and VAT
 // as its item pairs give them to the pages (HTML text, Windows-1252).
 struct PriceListEntry {
+  std::string key;
   std::string page;
   std::string name;
   std::string articleNumber;
@@ -25,11 +26,11 @@ struct PriceListEntry {
   const CatalogNode* node = nullptr;  // the product itself, for its properties
 };
 
-// The entry of the product `node` whose item pairs `items` holds.
-PriceListEntry PriceListEntryOf(const std::string& page, const ReplacementList& items,
+// The entry of the product `node`, known by `key`, whose item pairs `items` holds.
+PriceListEntry PriceListEntryOf(const std::string& key, const std::string& page, const ReplacementList& items,
                                 const CatalogNode* node = nullptr);
 
-// The script text: `window.mvPrices = {PAGE: {name, art, price, vat}, ...};`
+// The script text: `window.mvPrices = {KEY: {page, name, art, price, vat}, ...};`
 // in ASCII alone (other characters as \u escapes), so it reads the same
 // whatever character set a web server announces for it.
 std::string PriceListScript(const std::vector<PriceListEntry>& entries);

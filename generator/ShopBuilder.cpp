@@ -10,6 +10,7 @@
 #include "generator/CataloguePages.h"
 #include "generator/Favicon.h"
 #include "generator/FileCopy.h"
+#include "generator/OptionCosts.h"
 #include "generator/OrderReceiver.h"
 #include "generator/PaymentKinds.h"
 #include "generator/PricePortal.h"
@@ -41,21 +42,14 @@ bool UsableFolder(const std::string& folder) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// The cost list of an option list: each cost with a point as decimal mark
-// and a comma behind it, then a final 0.
-std::string CostList(const std::vector<OptionEntry>& options, char sep) {
+// The choices of an option list, each cost in the notation of the shop's
+// language, as the totals below them show it.
+std::string OptionTags(const std::vector<OptionEntry>& options, const std::vector<long long>& cents,
+                       const std::string& currency, char mark) {
   std::string out;
-  for (const OptionEntry& o : options) out += SeparatorToPoint(o.Cost, sep) + ",";
-  return out + "0";
-}
-
-std::string OptionTags(const std::vector<OptionEntry>& options, const std::string& currency) {
-  std::string out;
-  bool first = true;
-  for (const OptionEntry& o : options) {
-    out += first ? "<option selected>" : "<option>";
-    out += o.Name + " (" + o.Cost + " " + currency + ")</option>";
-    first = false;
+  for (size_t i = 0; i < options.size(); ++i) {
+    out += i == 0 ? "<option selected>" : "<option>";
+    out += options[i].Name + " (" + CentsText(cents[i], mark) + " " + currency + ")</option>";
   }
   return out;
 }
@@ -218,6 +212,9 @@ ShopBuildResult Build::Run() {
     pictures = std::make_unique<WebPictures>(out_, outFolder);
     state_.webPictures = pictures.get();
   }
+  // Every product's identity first: the pages and the price list carry it.
+  state_.productKeys = ProductKeysOf(*p.TreeView1.Root());
+  for (const std::string& clash : state_.productKeys.clashes) out_.ReportFailure(clash);
   Status walk = WriteCatalogPage(state_, *p.TreeView1.Root(), "home");
   if (pictures) {
     pictures->Finish();
@@ -255,7 +252,14 @@ ShopBuildResult Build::Run() {
 
 bool Build::OrderPages() {
   const ShopProject& p = project_;
-  const char sep = ctx_.decimalSeparator;
+  // The costs go into the page as numbers; the choices show them as the
+  // shop's language writes amounts.
+  const char mark = state_.PageTemplates.size() >= 3 &&
+                            state_.PageTemplates.compare(state_.PageTemplates.size() - 3, 3, "de_") == 0
+                        ? ','
+                        : '.';
+  state_.shipCents = OptionCents(p.ordership, "shipping kind", out_);
+  state_.payCents = OptionCents(p.orderpay, "payment option", out_);
   ReplacementList list;
   AddCommonPairs(list, p, true);
   AddPageNamePairs(list, p, "Order");
@@ -263,11 +267,11 @@ bool Build::OrderPages() {
   for (const std::string& line : MemoLines(p.orderhint)) hints += line + "<BR>";
   list.Add("%%HINTS%%", hints);
   list.Add("%%OEMAIL%%", p.ordermail);
-  list.Add("%%ZahlungsKosten%%", CostList(p.orderpay, sep));
-  list.Add("%%PAYMENT%%", OptionTags(p.orderpay, p.WaehrED));
+  list.Add("%%ZahlungsKosten%%", CostsJson(state_.payCents));
+  list.Add("%%PAYMENT%%", OptionTags(p.orderpay, state_.payCents, p.WaehrED, mark));
   list.Add("%%SIZE2%%", std::to_string(p.orderpay.size()));
-  list.Add("%%VersandKosten%%", CostList(p.ordership, sep));
-  list.Add("%%SHIPING%%", OptionTags(p.ordership, p.WaehrED));
+  list.Add("%%VersandKosten%%", CostsJson(state_.shipCents));
+  list.Add("%%SHIPING%%", OptionTags(p.ordership, state_.shipCents, p.WaehrED, mark));
   list.Add("%%SIZE1%%", std::to_string(p.ordership.size()));
   std::string snippet;
   if (p.NewsCheck) {

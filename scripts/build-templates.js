@@ -264,7 +264,7 @@ ${status}
 </html>
 `,
 
-  'preview.htm': `<article class="mv-card mv-item" data-kind="item" data-price="%%ITEMPRICE%%" data-vat="%%ITEMVAT%%" data-link="%%ITEMLINK%%">
+  'preview.htm': `<article class="mv-card mv-item" data-kind="item" data-key="%%ITEMKEY%%" data-price="%%ITEMPRICE%%" data-vat="%%ITEMVAT%%" data-link="%%ITEMLINK%%">
 <a class="mv-itemlink" href="%%ITEMLINK%%"><span class="mv-pic">%%ITEMSIMAGE%%</span><span class="mv-name">%%ITEMNAME%%</span></a>
 <div class="mv-body">
 <div class="mv-desc">%%ITEMSDESC%%</div>
@@ -275,7 +275,7 @@ ${status}
 </article>
 `,
 
-  'detail.htm': `<article class="mv-item mv-detail" data-price="%%ITEMPRICE%%" data-vat="%%ITEMVAT%%">
+  'detail.htm': `<article class="mv-item mv-detail" data-key="%%ITEMKEY%%" data-price="%%ITEMPRICE%%" data-vat="%%ITEMVAT%%">
 <p class="mv-name" hidden>%%ITEMNAME%%</p>
 <div class="mv-detail-grid">
 <div class="mv-pic">%%ITEMIMAGE%%</div>

@@ -31,7 +31,7 @@ function money(v) { return (Math.round(v * 100) / 100).toFixed(2).replace('.', T
 function rate(v) { return String(Math.round(v * 100) / 100).replace('.', T.decimalMark); }
 var curr = (d.body.getAttribute('data-curr') || '').trim();
 function amount(v) { return money(v) + (curr ? ' ' + curr : ''); }
-function lineKey(it) { return [it.page, it.art, it.props].join('\n'); }
+function lineKey(it) { return it.id ? it.id + '\n' + it.props : [it.page, it.art, it.props].join('\n'); }
 function lineName(it) { return it.title + it.props; }
 function basket() {
 var b = load(local, 'basket', []);
@@ -39,10 +39,11 @@ if (!Array.isArray(b)) return [];
 return b.filter(function (it) { return it && typeof it === 'object'; }).map(function (it) {
 if (typeof it.key !== 'string') {
 var name = String(it.name || ''), cut = name.indexOf('; ');
-it = { page: String(it.link || ''), art: String(it.art || ''), title: cut < 0 ? name : name.slice(0, cut),
+it = { id: '', page: String(it.link || ''), art: String(it.art || ''), title: cut < 0 ? name : name.slice(0, cut),
 props: cut < 0 ? '' : name.slice(cut), price: num(it.price), vat: num(it.vat), qty: it.qty };
 it.key = lineKey(it);
 }
+if (typeof it.id !== 'string') { it.id = ''; it.key = lineKey(it); }
 it.qty = Math.max(1, Math.min(9999, Math.floor(num(it.qty)) || 1));
 return it;
 });
@@ -186,7 +187,8 @@ function addToBasket(button) {
 var item = button.closest('.mv-item');
 if (!item) return;
 var art = item.querySelector('.mv-artnr');
-var line = { page: item.getAttribute('data-link') || page, art: art ? art.textContent.trim() : '',
+var line = { id: item.getAttribute('data-key') || '', page: item.getAttribute('data-link') || page,
+art: art ? art.textContent.trim() : '',
 title: itemName(button), props: chosenProps(item),
 price: num(item.getAttribute('data-price')), vat: num(item.getAttribute('data-vat')), qty: 1 };
 line.key = lineKey(line);
@@ -212,12 +214,22 @@ function checkPrices() {
 var list = window.mvPrices, notes = [];
 if (!list || typeof list !== 'object') return notes;
 var b = basket(), kept = [], changed = false;
+var own = Object.prototype.hasOwnProperty;
 b.forEach(function (it) {
-var now = Object.prototype.hasOwnProperty.call(list, it.page) ? list[it.page] : null;
+var id = it.id, now = id && own.call(list, id) ? list[id] : null;
+if (!id) {
+for (var k in list) if (own.call(list, k) && list[k].page === it.page) { id = k; now = list[k]; break; }
+}
 if (!now || plainText(now.name) !== it.title.replace(/\s+/g, ' ').trim() || plainText(now.art) !== it.art) {
 notes.push(fill(T.notOffered, { name: lineName(it) }));
 changed = true;
 return;
+}
+if (it.id !== id || it.page !== now.page) {
+it.id = id;
+it.page = String(now.page);
+it.key = lineKey(it);
+changed = true;
 }
 var price = num(now.price), vat = num(now.vat);
 if (money(price) !== money(it.price))
@@ -225,12 +237,20 @@ notes.push(fill(T.priceChanged, { name: lineName(it), old: amount(it.price), now
 if (price !== it.price || vat !== it.vat) { it.price = price; it.vat = vat; changed = true; }
 kept.push(it);
 });
-if (changed) setBasket(kept);
+if (changed) {
+var merged = [];
+kept.forEach(function (it) {
+var at = lineOf(merged, it.key);
+if (at < 0) merged.push(it); else merged[at].qty = Math.min(9999, merged[at].qty + it.qty);
+});
+setBasket(merged);
+}
 return notes;
 }
 function costsOf(id) {
-var el = d.getElementById(id);
-return el ? String(el.getAttribute('data-costs') || '').split(',').map(num) : [];
+var el = d.getElementById(id), costs = [];
+try { costs = JSON.parse(el ? el.getAttribute('data-costs') : '[]'); } catch (e) { costs = []; }
+return Array.isArray(costs) ? costs.map(function (c) { return typeof c === 'number' && isFinite(c) ? c : 0; }) : [];
 }
 function optionName(sel, i) {
 var o = sel && sel.options[i];
@@ -540,7 +560,8 @@ if (!window.mvReceiver) { byMail(); return; }
 var button = d.getElementById('mv-send');
 button.disabled = true;
 window.mvReceiver.send(basket().map(function (it) {
-return { page: it.page, name: lineName(it), props: it.props, price: it.price, qty: it.qty };
+return { id: it.id, page: it.page, title: it.title.replace(/\s+/g, ' ').trim(), art: it.art, name: lineName(it),
+props: it.props, price: it.price, qty: it.qty };
 }), function () { local.removeItem(KEY + 'basket'); }).then(function (sent) {
 button.disabled = false;
 if (!sent) byMail();

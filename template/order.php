@@ -190,12 +190,18 @@ function plain($html) {
   return trim(preg_replace('/\s+/u', ' ', $text));
 }
 
-// Amounts are kept in cents. A cost text reads as the order page reads it:
-// a comma counts as the decimal point, anything unreadable as 0.
+// Amounts are kept in cents; the shop's own prices and costs arrive in
+// cents from orderdata.php. A price the order page sends has a point and
+// at most two decimals ("12.50"); anything else is no price (null).
 function cents($text) {
-  $v = (float) str_replace(',', '.', trim((string) $text));
-  return is_finite($v) ? (int) round($v * 100) : 0;
+  if (is_int($text)) return $text * 100;
+  if (!is_string($text) || !preg_match('/^(-?)([0-9]{1,9})(?:\.([0-9]{1,2}))?$/', trim($text), $m)) return null;
+  $c = (int) $m[2] * 100 + (int) str_pad(isset($m[3]) ? $m[3] : '', 2, '0');
+  return $m[1] === '-' ? -$c : $c;
 }
+
+// Text the shopper's page sends as a name: one line, blanks as one space.
+function same_text($value) { return preg_replace('/\s+/u', ' ', one_line($value)); }
 
 // An amount with two decimals and a point, as a payment address wants it.
 function amount($cents) {
@@ -430,6 +436,32 @@ function chosen_values($posted, $props) {
   return array($out, null);
 }
 
+// The product a posted line names: by its key; a line of an order page
+// older than keys names only its page. null when the shop has no such
+// product, or when the product under that key now has another name or
+// article number than the line says: that is not what the shopper chose.
+function line_product($item, $data) {
+  $products = $data['products'];
+  $product = null;
+  if (isset($item['id']) && is_string($item['id']) && $item['id'] !== '') {
+    if (isset($products[$item['id']])) $product = $products[$item['id']];
+  } elseif (isset($item['page']) && is_string($item['page'])) {
+    foreach ($products as $p) if ($p['page'] === $item['page']) { $product = $p; break; }
+  }
+  if ($product === null) return null;
+  if (isset($item['title'])) {
+    $title = same_text($item['title']);
+  } else {
+    // The older page sends the line's name: the title, then the chosen
+    // values from the first "; " on.
+    $title = same_text(isset($item['name']) ? $item['name'] : '');
+    if (!empty($item['props']) && ($cut = strpos($title, '; ')) !== false) $title = substr($title, 0, $cut);
+  }
+  if ($title !== plain($product['name'])) return null;
+  if (isset($item['art']) && same_text($item['art']) !== plain($product['art'])) return null;
+  return $product;
+}
+
 // The lines of the order from the posted JSON, checked against the price
 // list. Returns array(lines, problems); each problem is a text for the shopper.
 function order_lines($posted, $data) {
@@ -442,11 +474,11 @@ function order_lines($posted, $data) {
     if (!is_array($item)) { $problems[] = h(sprintf(t('lines.unknown'), '?')); continue; }
     $page = isset($item['page']) && is_string($item['page']) ? $item['page'] : '';
     $shown = one_line(isset($item['name']) ? $item['name'] : $page);
-    if (!isset($data['products'][$page])) {
+    $product = line_product($item, $data);
+    if ($product === null) {
       $problems[] = h(sprintf(t('lines.unknown'), $shown !== '' ? $shown : $page));
       continue;
     }
-    $product = $data['products'][$page];
     $name = plain($product['name']);
     $qty = isset($item['qty']) ? $item['qty'] : 0;
     if (digits($qty)) $qty = (int) $qty;
@@ -454,9 +486,8 @@ function order_lines($posted, $data) {
       $problems[] = h(sprintf(t('lines.quantity'), $name, MAX_QUANTITY));
       continue;
     }
-    $price = cents($product['price']);
-    $asked = isset($item['price']) && (is_string($item['price']) || is_int($item['price']) || is_float($item['price']))
-           ? cents($item['price']) : null;
+    $price = $product['cents'];
+    $asked = isset($item['price']) ? cents($item['price']) : null;
     if ($asked !== $price) {
       $problems[] = h(sprintf(t('lines.price'), $name, money($price, $data), $asked === null ? '-' : money($asked, $data)));
       continue;
@@ -467,7 +498,7 @@ function order_lines($posted, $data) {
       continue;
     }
     $lines[] = array('name' => $name, 'props' => $props, 'art' => plain($product['art']), 'price' => $price,
-                     'vat' => (float) str_replace(',', '.', $product['vat']), 'qty' => $qty, 'sum' => $price * $qty);
+                     'vat' => (float) $product['vat'], 'qty' => $qty, 'sum' => $price * $qty);
   }
   if (count($items) > MAX_LINES) $problems[] = h(sprintf(t('large.body'), trader_address($data)));
   return array($lines, $problems);
@@ -546,7 +577,7 @@ function chosen_option($list, $posted) {
   if (count($list) === 0) return null;
   $i = digits($posted) ? (int) $posted : -1;
   if ($i < 0 || $i >= count($list)) return false;
-  return array('index' => $i, 'name' => plain($list[$i]['name']), 'cents' => cents($list[$i]['cost']));
+  return array('index' => $i, 'name' => plain($list[$i]['name']), 'cents' => (int) $list[$i]['cents']);
 }
 
 function send_mail($to, $subject, $body, $replyTo, $from) {

@@ -86,9 +86,9 @@
 
   window.mvReceiver = {
     // Sends the order to the receiver. `lines` are the basket's lines as
-    // {page, name, props, price, qty}: the product's page, the line's name,
-    // the chosen values ("; Size: 100 g"), the price the basket shows and
-    // the quantity. Resolves to true when the receiver answered: its page
+    // {id, page, title, art, name, props, price, qty}: the product's key,
+    // page, name and article number, the line's name, the chosen values
+    // ("; Size: 100 g"), the price the basket shows and the quantity. Resolves to true when the receiver answered: its page
     // (the confirmation, or why the order was refused) has replaced this
     // one, and `sent` was called if the order went out. Resolves to false
     // when the order must go by e-mail.
@@ -100,7 +100,8 @@
           body.append('ticket', ticket);
           body.append('reply', 'json');
           body.append('items', JSON.stringify(lines.map(function (it) {
-            return { page: it.page, name: it.name, props: it.props, qty: it.qty, price: Number(it.price).toFixed(2) };
+            return { id: it.id, page: it.page, title: it.title, art: it.art, name: it.name, props: it.props, qty: it.qty,
+                     price: Number(it.price).toFixed(2) };
           })));
           return fetch(url, { method: 'POST', body: body, cache: 'no-store', credentials: 'same-origin',
                               headers: { Accept: 'application/json' } });

@@ -41,10 +41,13 @@
   var curr = (d.body.getAttribute('data-curr') || '').trim();
   function amount(v) { return money(v) + (curr ? ' ' + curr : ''); }
 
-  // A basket line is named by the product's page, its article number and
-  // the chosen property values, never by its name alone: two products of
-  // one name in two categories stay two lines with their own prices.
-  function lineKey(it) { return [it.page, it.art, it.props].join('\n'); }
+  // A basket line is named by the product's key (its article number, or its
+  // category path and name, as the build gives it in data-key and in
+  // prices.js) and the chosen property values. The page only says where the
+  // product stands now: a rebuild that moves it keeps the line. A line of an
+  // older page without a key goes by its page and article number until the
+  // price check finds its key.
+  function lineKey(it) { return it.id ? it.id + '\n' + it.props : [it.page, it.art, it.props].join('\n'); }
   function lineName(it) { return it.title + it.props; }
   function basket() {
     var b = load(local, 'basket', []);
@@ -53,10 +56,11 @@
       // A line kept by an older shop page: name, link and price only.
       if (typeof it.key !== 'string') {
         var name = String(it.name || ''), cut = name.indexOf('; ');
-        it = { page: String(it.link || ''), art: String(it.art || ''), title: cut < 0 ? name : name.slice(0, cut),
+        it = { id: '', page: String(it.link || ''), art: String(it.art || ''), title: cut < 0 ? name : name.slice(0, cut),
                props: cut < 0 ? '' : name.slice(cut), price: num(it.price), vat: num(it.vat), qty: it.qty };
         it.key = lineKey(it);
       }
+      if (typeof it.id !== 'string') { it.id = ''; it.key = lineKey(it); }
       it.qty = Math.max(1, Math.min(9999, Math.floor(num(it.qty)) || 1));
       return it;
     });
@@ -218,7 +222,8 @@
     var item = button.closest('.mv-item');
     if (!item) return;
     var art = item.querySelector('.mv-artnr');
-    var line = { page: item.getAttribute('data-link') || page, art: art ? art.textContent.trim() : '',
+    var line = { id: item.getAttribute('data-key') || '', page: item.getAttribute('data-link') || page,
+                 art: art ? art.textContent.trim() : '',
                  title: itemName(button), props: chosenProps(item),
                  price: num(item.getAttribute('data-price')), vat: num(item.getAttribute('data-vat')), qty: 1 };
     line.key = lineKey(line);
@@ -238,9 +243,10 @@
   });
 
   // Every line against the prices the shop publishes now (prices.js, written
-  // with the pages): a changed price is taken over and pointed out, and a
-  // line whose page no longer offers that product leaves the basket, also
-  // pointed out.
+  // with the pages, by product key): a moved product's new page and a
+  // changed price are taken over (the price pointed out), and a line whose
+  // product is gone, or whose key now names another name or article number,
+  // leaves the basket, also pointed out.
   function plainText(html) {
     var t = d.createElement('template');
     t.innerHTML = String(html || '');
@@ -250,12 +256,22 @@
     var list = window.mvPrices, notes = [];
     if (!list || typeof list !== 'object') return notes;
     var b = basket(), kept = [], changed = false;
+    var own = Object.prototype.hasOwnProperty;
     b.forEach(function (it) {
-      var now = Object.prototype.hasOwnProperty.call(list, it.page) ? list[it.page] : null;
+      var id = it.id, now = id && own.call(list, id) ? list[id] : null;
+      if (!id) {
+        for (var k in list) if (own.call(list, k) && list[k].page === it.page) { id = k; now = list[k]; break; }
+      }
       if (!now || plainText(now.name) !== it.title.replace(/\s+/g, ' ').trim() || plainText(now.art) !== it.art) {
         notes.push(fill(T.notOffered, { name: lineName(it) }));
         changed = true;
         return;
+      }
+      if (it.id !== id || it.page !== now.page) {
+        it.id = id;
+        it.page = String(now.page);
+        it.key = lineKey(it);
+        changed = true;
       }
       var price = num(now.price), vat = num(now.vat);
       if (money(price) !== money(it.price))
@@ -263,13 +279,23 @@
       if (price !== it.price || vat !== it.vat) { it.price = price; it.vat = vat; changed = true; }
       kept.push(it);
     });
-    if (changed) setBasket(kept);
+    if (changed) {
+      // Two old lines may now be one product with the same choices.
+      var merged = [];
+      kept.forEach(function (it) {
+        var at = lineOf(merged, it.key);
+        if (at < 0) merged.push(it); else merged[at].qty = Math.min(9999, merged[at].qty + it.qty);
+      });
+      setBasket(merged);
+    }
     return notes;
   }
 
+  // The costs stand in the page as a JSON array of numbers, one per option.
   function costsOf(id) {
-    var el = d.getElementById(id);
-    return el ? String(el.getAttribute('data-costs') || '').split(',').map(num) : [];
+    var el = d.getElementById(id), costs = [];
+    try { costs = JSON.parse(el ? el.getAttribute('data-costs') : '[]'); } catch (e) { costs = []; }
+    return Array.isArray(costs) ? costs.map(function (c) { return typeof c === 'number' && isFinite(c) ? c : 0; }) : [];
   }
   // An option reads "Name (cost currency)"; the totals show the cost on their own.
   function optionName(sel, i) {
@@ -615,7 +641,8 @@
       var button = d.getElementById('mv-send');
       button.disabled = true;
       window.mvReceiver.send(basket().map(function (it) {
-        return { page: it.page, name: lineName(it), props: it.props, price: it.price, qty: it.qty };
+        return { id: it.id, page: it.page, title: it.title.replace(/\s+/g, ' ').trim(), art: it.art, name: lineName(it),
+                 props: it.props, price: it.price, qty: it.qty };
       }), function () { local.removeItem(KEY + 'basket'); }).then(function (sent) {
         button.disabled = false;
         if (!sent) byMail();

@@ -324,9 +324,16 @@ TEST_F(ForeignFilesTest, OnlyPicturesAreCopiedIntoTheShop) {
   Save();
   const RunResult r = Marlevo("--create-shop shop/p.shp --output out");
   EXPECT_EQ(r.status, 1);
+  // Three products of one name in one category: the second and the third
+  // are named as twins of the first.
+  std::string twins;
+  for (int i = 0; i < 2; ++i)
+    twins += "marlevo: Error: The products \"Tea / Leak\" and \"Tea / Leak\" have the same name in the same "
+             "category and no article number of their own: a basket cannot tell them apart once the catalogue "
+             "changes. Give them different names or article numbers.\n";
   // One message names each refused picture once, though the listing and
   // the product's page both ask for it.
-  EXPECT_EQ(r.err, "marlevo: Error: Could not copy file! 3 pictures are not in the shop: " + (box_ / "shop/../secret.txt").string() +
+  EXPECT_EQ(r.err, twins + "marlevo: Error: Could not copy file! 3 pictures are not in the shop: " + (box_ / "shop/../secret.txt").string() +
                        " (no JPEG, PNG, GIF or BMP picture), /etc/passwd (no JPEG, PNG, GIF or BMP picture), "
                        "/proc/self/environ (no JPEG, PNG, GIF or BMP picture).\n");
   for (auto& e : fs::directory_iterator(box_ / "out")) {

@@ -77,7 +77,7 @@ async function visitorWalk(base) {
   await page.getByRole('link', { name: 'Go to the order form' }).click();
   await page.waitForURL(/bestellen\.htm$/);
   assert.match(await text(page.locator('#mv-order-items tbody')), /^Morning green tea; Size: 100 g Art\. no\. T-110 6\.90 USD 3 20\.70 USD$/);
-  assert.equal(await page.getByLabel('Shipping').evaluate((s) => s.options[s.selectedIndex].text), 'With eMail (0 USD)');
+  assert.equal(await page.getByLabel('Shipping').evaluate((s) => s.options[s.selectedIndex].text), 'With eMail (0.00 USD)');
   const fill = async (values) => {
     for (const [label, value] of Object.entries(values)) await main.getByLabel(label, { exact: true }).fill(value);
   };
@@ -99,7 +99,7 @@ async function visitorWalk(base) {
   await page.waitForURL(/bestellen\.htm$/);
   // Paying by credit card: the card type is asked for, nothing else of the card.
   assert.equal(await main.getByRole('group', { name: 'Credit card' }).isVisible(), false);
-  await page.getByLabel('Payment').selectOption('I pay with credit card (0 USD)');
+  await page.getByLabel('Payment').selectOption('I pay with credit card (0.00 USD)');
   assert.equal(await main.getByRole('group', { name: 'Credit card' }).isVisible(), true);
   assert.equal(await main.locator('input[name=cardnumber], input[name=cardcode], input[autocomplete^=cc-]').count(), 0);
   await fill({ 'Street and number *': '1 Sample Road' });

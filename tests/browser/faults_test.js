@@ -220,7 +220,7 @@ test('direct debit requires the bank details; a card payment names only the card
   await fill({ 'Name *': 'Ada Sample', 'Street and number *': '1 Sample Road', 'ZIP code and city *': '12345 Sampletown',
                'E-mail *': 'ada@example.org' });
   await main.getByLabel(/I accept the trading conditions/).check();
-  await page.getByLabel('Payment').selectOption({ label: 'I pay with direct debit (0 €)' });
+  await page.getByLabel('Payment').selectOption({ label: 'I pay with direct debit (0.00 €)' });
   assert.equal(await main.getByRole('group', { name: 'Bank account' }).isVisible(), true);
   assert.equal(await main.getByRole('group', { name: 'Credit card' }).isVisible(), false);
   assert.equal(await main.getByLabel('Account number or IBAN').evaluate((i) => i.required), true);

@@ -29,11 +29,19 @@ before(async () => {
 });
 after(async () => { await php.close(); });
 
+// The products as the shop's price list names them: key, title and
+// article number of the product on a page.
+const prices = JSON.parse(require('fs').readFileSync(path.join(dir, 'prices.js'), 'utf8')
+  .replace(/^window\.mvPrices = /, '').replace(/;\s*$/, ''));
+function product(page) {
+  const id = Object.keys(prices).find((k) => prices[k].page === page);
+  return { id, page, title: prices[id].name, art: prices[id].art };
+}
 // A complete order of two lines with a property each: the chosen values as
 // a list, or as the text the basket shows.
-const items = [{ page: 'home_1_1.htm', name: 'Morning green tea; Size: 100 g', props: ['100 g'], qty: 3, price: '6.90' },
-               { page: 'home_2_1.htm', name: 'Stoneware mug; Colour: sand', props: '; Colour: sand', qty: 1, price: '14.50' }];
-const shirt = { page: 'home_3_1.htm', name: 'T-shirt leaf', qty: 1, price: '19.90' };
+const items = [{ ...product('home_1_1.htm'), name: 'Morning green tea; Size: 100 g', props: ['100 g'], qty: 3, price: '6.90' },
+               { ...product('home_2_1.htm'), name: 'Stoneware mug; Colour: sand', props: '; Colour: sand', qty: 1, price: '14.50' }];
+const shirt = { ...product('home_3_1.htm'), name: 'T-shirt leaf', qty: 1, price: '19.90' };
 function order(changes = {}) {
   const f = { ticket, name: 'Ada Sample', street: '1 Sample Road', zipcity: '12345 Sampletown',
               email: 'ada@example.org', ship: '0', pay: '0', items: JSON.stringify(items), ...changes };
@@ -55,8 +63,13 @@ const tooBig = 'x'.repeat(70 * 1024);
 const refusals = [
   ['a manipulated price', { items: JSON.stringify([{ ...items[0], price: '0.69' }, items[1]]) }, 409, 'lines',
    /Morning green tea: the price is now 6\.90 US \$ \(your basket said 0\.69 US \$\)/],
-  ['a product the shop does not offer', { items: JSON.stringify([{ ...items[0], page: 'home_9.htm', name: 'Gold tea' }]) },
+  ['a product the shop does not offer', { items: JSON.stringify([{ ...items[0], id: 'art:G-1', page: 'home_9.htm', name: 'Gold tea' }]) },
    409, 'lines', /Gold tea: this item is no longer offered/],
+  // The key of one product with the name of another: not what the shopper chose.
+  ['a key whose product has another name', { items: JSON.stringify([{ ...items[0], title: 'Stoneware mug', name: 'Stoneware mug' }]) },
+   409, 'lines', /Stoneware mug: this item is no longer offered/],
+  ['a key whose product has another article number', { items: JSON.stringify([{ ...items[0], art: 'C-200' }]) },
+   409, 'lines', /Morning green tea; Size: 100 g: this item is no longer offered/],
   ['a property value the product does not have', { items: JSON.stringify([{ ...items[0], props: ['1 kg'] }]) },
    409, 'lines', /Morning green tea: the choice &quot;Size: 1 kg&quot; is not offered/],
   ['a property text with a value not offered', { items: JSON.stringify([{ ...shirt, props: '; Size: XL; Colour: red' }]) },

@@ -88,7 +88,7 @@ test('an order through order.php: one mail, the server\'s totals, the same numbe
 });
 
 test('"Pay now" for the card payment only, with total, currency and number URL-encoded', async () => {
-  const page = await order(php.url, 'I pay with credit card (0 US $)');
+  const page = await order(php.url, 'I pay with credit card (0.00 US $)');
   const number = await page.locator('.mv-order-no').textContent();
   assert.equal(await page.getByRole('link', { name: 'Pay now' }).getAttribute('href'),
                'https://pay.example.com/leafcup/26.40US%20%24?order=' + number);
@@ -105,7 +105,7 @@ test('without PHP or without order.php the order goes to the e-mail program, "Pa
   const mailsBefore = php.mails().length;
   // The payment link works on this way too: the shop's own total, currency
   // and order number, for the card payment only.
-  for (const [what, folder, payment] of [['order.php served as a file', dir, 'I pay with credit card (0 US $)'],
+  for (const [what, folder, payment] of [['order.php served as a file', dir, 'I pay with credit card (0.00 US $)'],
                                          ['no order.php', missing, { index: 0 }]]) {
     const server = await serve(folder);
     try {

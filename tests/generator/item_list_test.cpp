@@ -70,7 +70,7 @@ TEST_F(ItemListTest, PairsOfAProductInTheirOrder) {
             (std::vector<std::string>{"%%GRAU%%", "%%BLAU%%", "%%GELB%%", "%%RAND%%", "%%BKGND%%", "%%CURR%%",
                                       "%%AGBSLINK%%", "%%ITEMNAME%%", "%%ITEMNAMELINK%%", "%%ITEMARTNR%%",
                                       "%%ITEMPRICE%%", "%%ITEMVAT%%", "%%ITEMDESC%%", "%%ITEMSDESC%%",
-                                      "%%ITEMPRICE%%", "%%ITEMIMAGE%%", "%%ITEMSIMAGE%%"}));
+                                      "%%ITEMPRICE%%", "%%ITEMKEY%%", "%%ITEMIMAGE%%", "%%ITEMSIMAGE%%"}));
   EXPECT_EQ(Value(items, "%%ITEMNAME%%"), "Gr&ouml;&szlig;e <b>\"x\"</b>");
   EXPECT_EQ(Value(items, "%%ITEMNAMELINK%%"), "");
   EXPECT_EQ(Value(items, "%%ITEMARTNR%%"), "A-&Uuml;");

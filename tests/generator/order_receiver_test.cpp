@@ -124,10 +124,10 @@ struct ReceiverBuild {
   }
 };
 
-// The price list as order.php reads it: every listed product under the page
-// name the catalogue walk gives it, texts that PHP takes back byte for byte,
+// The price list as order.php reads it: every listed product under its
+// key, with the page the catalogue walk gives it, texts that PHP takes back byte for byte,
 // the option lists and the frame of the answers.
-TEST(OrderData, PhpReadsEveryListedProductUnderItsPageName) {
+TEST(OrderData, PhpReadsEveryListedProductUnderItsKey) {
   ReceiverBuild b;
   ShopProject& p = b.p;
   p.Extensions.SetBool("orders.receiver", true);
@@ -158,23 +158,23 @@ TEST(OrderData, PhpReadsEveryListedProductUnderItsPageName) {
   EXPECT_EQ(b.prompter.messages.size(), 0u);
 
   const std::string out = RunPhp(b.dir / "shop/orderdata.php", R"(
-foreach ($d['products'] as $page => $x) {
-  echo $page, '|', $x['name'], '|', $x['art'], '|', $x['price'], '|', $x['vat'];
+foreach ($d['products'] as $key => $x) {
+  echo $key, '|', $x['page'], '|', $x['name'], '|', $x['art'], '|', $x['cents'], '|', $x['vat'];
   foreach ($x['props'] as $prop) echo '|', $prop[0], '=', implode('/', $prop[1]);
   echo "\n";
 }
-foreach (array('shipping', 'payment') as $list) foreach ($d[$list] as $o) echo $list, ':', $o['name'], '=', $o['cost'], "\n";
+foreach (array('shipping', 'payment') as $list) foreach ($d[$list] as $o) echo $list, ':', $o['name'], '=', $o['cents'], "\n";
 echo $d['shop'], '|', $d['currency'], '|', $d['subject'], '|', $d['payLink'], '|', $d['payLinkOption'], "\n";
 )");
   // Names as the pages show them (order.php reads them as HTML); the order
   // of the pages does not matter, their names do.
   EXPECT_EQ(out,
-            "home_1_1.htm|Gr&uuml;ner \"Tee\" it's|T\\1|6.90|19.00|Size=50 g/100 g/ 250 g\n"
-            "home_1_2_1.htm|Mint||4.50|19.00\n"
-            "home_2.htm|Loose||1234.50|19.00\n"
-            "shipping:Post=4.90\n"
+            "art:T\\1|home_1_1.htm|Gr&uuml;ner \"Tee\" it's|T\\1|690|19|Size=50 g/100 g/ 250 g\n"
+            "cat:Tea/Herbal/Mint|home_1_2_1.htm|Mint||450|19\n"
+            "cat:Loose|home_2.htm|Loose||123450|19\n"
+            "shipping:Post=490\n"
             "payment:Bill=0\n"
-            "payment:Card=1.5\n"
+            "payment:Card=150\n"
             "O'Brien's \\ shop|\xE2\x82\xAC|Order from O'Brien's \\ shop|https://p.example/{amount}|1\n");
   // The answers of order.php stand in the shop's own frame.
   const std::string frame = RunPhp(b.dir / "shop/orderdata.php", "echo $d['frame'];");

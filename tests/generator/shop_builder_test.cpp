@@ -94,11 +94,12 @@ TEST_F(ShopBuilderTest, OrderPagesGetEveryPairInOrder) {
   const std::string body =
       "HINTS=[Hint 1<BR>Hint 2<BR>]\r\n"
       "OEMAIL=[o@x]\r\n"
-      "ZK=[0,4.90,0]\r\n"
-      "PAYMENT=[<option selected>Bill (0 EUR)</option><option>COD (4,90 EUR)</option>]\r\n"
+      // Costs as numbers for the script; the choices in the English notation.
+      "ZK=[[0.00,4.90]]\r\n"
+      "PAYMENT=[<option selected>Bill (0.00 EUR)</option><option>COD (4.90 EUR)</option>]\r\n"
       "SIZE2=[2]\r\n"
-      "VK=[5,0]\r\n"
-      "SHIPING=[<option selected>Post (5 EUR)</option>]\r\n"
+      "VK=[[5.00]]\r\n"
+      "SHIPING=[<option selected>Post (5.00 EUR)</option>]\r\n"
       "SIZE1=[1]\r\n"
       // Text that a pair inserts is searched by the pairs behind it.
       "NEWS=[news(SIZE1=1 CURR=EUR CARDS=<option selected>VISA</option><option>Amex</option>)\r\n]\r\n"
@@ -119,7 +120,7 @@ TEST_F(ShopBuilderTest, OrderPagesWithoutOptionsOrExtras) {
   ASSERT_TRUE(Run().completed);
   const std::string page = Shop("bestellen.htm");
   for (const char* expected :
-       {"\r\nHINTS=[]\r\n", "\r\nZK=[0]\r\n", "\r\nPAYMENT=[]\r\n", "\r\nSIZE2=[0]\r\n", "\r\nVK=[0]\r\n",
+       {"\r\nHINTS=[]\r\n", "\r\nZK=[[]]\r\n", "\r\nPAYMENT=[]\r\n", "\r\nSIZE2=[0]\r\n", "\r\nVK=[[]]\r\n",
         "\r\nNEWS=[]\r\n", "\r\nCARDS=[%%CARDS%%]\r\n", "\r\nSIZE3=[%%SIZE3%%]\r\n", "\r\nCARDINFOS=[]\r\n",
         "\r\nBANK=[]\r\n", "\r\nADDFIELDS=[]\r\n", "AGBSLINK=[]\r\n"})
     EXPECT_NE(page.find(expected), std::string::npos) << expected;
@@ -333,8 +334,8 @@ TEST_F(ShopBuilderTest, PagesKnowTheirNameAndThePriceListNamesEveryListedProduct
   EXPECT_EQ(Shop("kontakt.htm").substr(0, 14), "NAME=[Contact]");
   EXPECT_EQ(Shop("prices.js"),
             "window.mvPrices = {\r\n"
-            "\"home_1_1.htm\": {\"name\": \"Cup \\u0022A\\u0022 \\u003ci>\", \"art\": \"C-1\", \"price\": \"4.50\", \"vat\": \"19.00\"},\r\n"
-            "\"home_1_2.htm\": {\"name\": \"Gr&uuml;&szlig;\", \"art\": \"\", \"price\": \"2.00\", \"vat\": \"0.00\"}\r\n"
+            "\"art:C-1\": {\"page\": \"home_1_1.htm\", \"name\": \"Cup \\u0022A\\u0022 \\u003ci>\", \"art\": \"C-1\", \"price\": \"4.50\", \"vat\": \"19.00\"},\r\n"
+            "\"cat:T\\u00e4 \\u003cb>/Gr\\u00fc\\u00df\": {\"page\": \"home_1_2.htm\", \"name\": \"Gr&uuml;&szlig;\", \"art\": \"\", \"price\": \"2.00\", \"vat\": \"0.00\"}\r\n"
             "};\r\n");
   // A "<" of the title cannot end the element the title stands in.
   project_.CaptionEd = "A </title> &amp; B";
