@@ -9,6 +9,7 @@ namespace {
 // key, default for loaded files, default for File/New, meaning.
 constexpr ExtensionKey kKeys[] = {
     {"orders.receiver", "0", "0", "the order page posts orders to order.php on the web space"},
+    {"orders.copy", "1", "1", "order.php sends the shopper a copy of the order when asked (0: never)"},
     {"orders.subject", "", "", "subject of the order mail; empty: \"Order from \" and the shop's title"},
     {"payment.link", "", "", "payment address with {amount}, {currency} and {order}"},
     {"payment.link.option", "", "", "the payment option the payment link belongs to"},

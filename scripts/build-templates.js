@@ -340,6 +340,33 @@ ${field('blz', t.bankCode, 'autocomplete="off"')}
 };
 }
 
+// The order receiver, order.php, with the words of both languages from the
+// same table: every "rx."-key (without its prefix) and every page key it
+// names with t('...') or label('...'), as PHP array literals in UTF-8.
+function receiverPhp() {
+  const code = src('order.php') + '\n';
+  const named = new Set();
+  for (const [, key] of code.matchAll(/\b(?:t|label)\('([A-Za-z][\w.]*)'\)/g)) named.add(key);
+  const php = (text) => "'" + text.replace(/[\\']/g, (c) => '\\' + c) + "'";
+  const table = (t) => {
+    const rows = [];
+    for (const [key, text] of Object.entries(t)) if (key.startsWith('rx.')) rows.push([key.slice(3), text]);
+    for (const key of named) {
+      if (key.includes('.')) {
+        if (!(('rx.' + key) in t)) throw new Error('order.php: ' + key + ' is not in the ' + t.lang + ' table as rx.' + key);
+      } else if (!(key in t)) {
+        throw new Error('order.php: ' + key + ' is not in the ' + t.lang + ' table');
+      } else {
+        rows.push([key, t[key]]);
+      }
+    }
+    return 'array(\n' + rows.map(([k, v]) => '  ' + php(k) + ' => ' + php(v) + ',\n').join('') + ')';
+  };
+  for (const marker of ['MV_PHP_TEXTS_EN', 'MV_PHP_TEXTS_DE'])
+    if (!code.includes(marker)) throw new Error('order.php: ' + marker + ' is missing');
+  return Buffer.from(code.replace('MV_PHP_TEXTS_EN', () => table(texts.en)).replace('MV_PHP_TEXTS_DE', () => table(texts.de)), 'utf8');
+}
+
 // With --check nothing is written; the exit status says whether template/
 // still matches these sources.
 const checkOnly = process.argv.includes('--check');
@@ -361,6 +388,16 @@ for (const [lang, t] of Object.entries(texts)) {
   for (const [page, text] of Object.entries(makePages(strict))) {
     const name = (lang === 'en' ? '' : lang + '_') + page;
     put(name, Buffer.isBuffer(text) ? text : cp1252(text.replace(/\r?\n/g, '\r\n'), name));
+  }
+}
+{
+  const bytes = receiverPhp();
+  const file = path.join(root, 'template', 'order.php');
+  ++written;
+  if (checkOnly) {
+    if (!fs.existsSync(file) || !fs.readFileSync(file).equals(bytes)) stale.push('order.php');
+  } else {
+    fs.writeFileSync(file, bytes);
   }
 }
 if (checkOnly && stale.length) {

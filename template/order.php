@@ -5,17 +5,30 @@
 // It needs PHP 7.4 or later and a working mail(), and only what every PHP
 // 7.4 has built in (pcre, hash, json, random_bytes): no further extension.
 //
-//   GET  order.php?ticket  {"receiver":"marlevo-order","ticket":"..."}: the
-//                          order page asks for a ticket when it opens; an
-//                          order must carry one that is a few seconds old.
+//   GET  order.php?ticket  {"receiver":"marlevo-order","ticket":"...","copy":...}:
+//                          the order page asks for a ticket when it opens; an
+//                          order must carry one that is a few seconds old,
+//                          and each ticket sends one order only. "copy" says
+//                          whether the shopper may ask for a copy.
 //   POST order.php         an order (form-encoded, the fields read below).
 //                          The answer is the shop's confirmation page or a
 //                          page that says why the order was refused; with
 //                          the field reply=json it comes as
 //                          {"receiver":"marlevo-order","ok":...,"page":"..."}.
 //
-// Tickets, their key and the count of orders per address and hour are kept
-// in a folder of the system's temporary folder, never in the web space.
+// A post whose Origin or Referer names another host is refused: a page of
+// another site cannot make its visitors' browsers send orders. The
+// shopper's copy carries only the order as this receiver computed it and
+// goes to one address a few times a day at most, so the receiver relays
+// nothing anyone else wrote.
+//
+// Tickets, their key, the used tickets and the counts of orders and copies
+// are kept in a folder of this PHP user's own, never in the web space: in
+// the system's temporary folder when open_basedir allows it, else beside
+// the web space's document root. Every failure goes to PHP's error log.
+//
+// The texts below are written into this file from the shop's table of
+// words (scripts/shop/texts.js); edit them there.
 
 define('MARLEVO_ORDER', 1);
 
@@ -24,18 +37,17 @@ const MAX_BYTES = 65536;      // largest order accepted, in bytes
 const MIN_SECONDS = 3;        // between opening the order page and sending
 const TICKET_SECONDS = 86400; // how long an opened order page may send
 const MAX_PER_HOUR = 5;       // orders from one address within an hour
+const COPIES_PER_DAY = 5;     // copies to one e-mail address within a day
 const MAX_LINES = 200;        // lines of one order
 const MAX_QUANTITY = 9999;    // of one line
 
-// Every text the shopper sees or the trader reads, in one place: English,
-// and German for a shop in German.
+// Every text the shopper sees or the trader reads: English, and German
+// for a shop in German.
 const TEXT = array(
   'sent.title' => 'Thank you for your order',
   'sent.body' => 'Your order number is %s. Your order has reached us; we confirm it by e-mail.',
   'sent.copy' => 'A copy of the order was sent to %s.',
   'sent.nocopy' => 'The copy of the order to %s could not be sent.',
-  'paynow' => 'Pay now',
-  'paynow.hint' => 'Pay %s online with the order number %s:',
   'back.shop' => 'Back to the shop',
   'back.form' => 'Back to the order form',
   'back.basket' => 'Back to the basket',
@@ -67,47 +79,53 @@ const TEXT = array(
   'method.body' => 'This address receives the orders of the shop. Please order on the order form.',
   'down.title' => 'The order could not be sent',
   'down.body' => 'The shop could not pass your order on just now. Please try again later, or write to us at %s.',
-  'mail.intro' => 'Order %s from %s',
   'mail.copyintro' => 'This is the copy of your order at %s. Please keep it.',
   'mail.date' => 'Date',
-  'mail.items' => 'Items',
-  'mail.at' => 'at',
-  'mail.artno' => 'Art. no.',
-  'goods' => 'Goods',
-  'shipping' => 'Shipping',
-  'payment' => 'Payment',
-  'total' => 'Total',
-  'vat' => 'Included VAT on the goods',
-  'customer' => 'Customer',
-  'item' => 'Item',
-  'price' => 'Price',
-  'quantity' => 'Quantity',
-  'sum' => 'Sum',
-  'f.name' => 'Name',
-  'f.company' => 'Company',
-  'f.street' => 'Street and number',
-  'f.zipcity' => 'ZIP code and city',
-  'f.country' => 'Country',
-  'f.email' => 'E-mail',
-  'f.phone' => 'Phone',
-  'f.cardkind' => 'Credit card',
-  'f.bank' => 'Bank',
-  'f.konto' => 'Account number or IBAN',
-  'f.blz' => 'Bank code or BIC',
-  'f.newsletter' => 'Newsletter',
   'f.terms' => 'Trading conditions accepted',
-  'f.message' => 'Message',
+  'origin.title' => 'Your order was not accepted',
+  'origin.body' => 'The order did not come from the order form of this shop. Please order on the shop\'s own order form.',
+  'sent.copylimit' => 'No copy was sent to %s: that address has had enough copies of orders today.',
+  'mailLine' => '{qty} x {name}{art} at {price} = {sum}',
+  'mailArtNo' => ' (Art. no. {art})',
+  'mailItems' => 'Items:',
+  'goods' => 'Goods',
+  'shippingOf' => 'Shipping: {name}',
+  'paymentOf' => 'Payment: {name}',
+  'total' => 'Total',
+  'vatOfGoods' => 'Included VAT on the goods',
+  'mailPayNow' => 'Pay now: {url}',
+  'mailTitle' => 'Order {number} from the online shop',
+  'mailPaysByCard' => 'The customer pays by credit card ({card}). Please ask for the payment.',
+  'mailCustomer' => 'Customer:',
+  'mailTermsAccepted' => 'The customer accepted the trading conditions.',
+  'fieldName' => 'Name *',
+  'colItem' => 'Item',
+  'colPrice' => 'Price',
+  'colQuantity' => 'Quantity',
+  'colSum' => 'Sum',
+  'artNo' => 'Art. no.',
+  'fieldCompany' => 'Company',
+  'fieldStreet' => 'Street and number *',
+  'fieldZipCity' => 'ZIP code and city *',
+  'fieldCountry' => 'Country',
+  'fieldPhone' => 'Phone',
+  'fieldEmail' => 'E-mail *',
+  'fieldMessage' => 'Message to us',
+  'bank' => 'Bank',
+  'accountNumber' => 'Account number or IBAN',
+  'bankCode' => 'Bank code or BIC',
+  'newsletter' => 'Newsletter',
   'yes' => 'yes',
   'no' => 'no',
+  'mailSubjectFrom' => 'Order from {shop}',
+  'payNowHint' => 'Pay {total} online with the order number {number}:',
+  'payNow' => 'Pay now',
 );
-
 const TEXT_DE = array(
   'sent.title' => 'Vielen Dank für Ihre Bestellung',
   'sent.body' => 'Ihre Bestellnummer ist %s. Ihre Bestellung ist bei uns angekommen; wir bestätigen sie per E-Mail.',
   'sent.copy' => 'Eine Kopie der Bestellung ging an %s.',
   'sent.nocopy' => 'Die Kopie der Bestellung an %s konnte nicht gesendet werden.',
-  'paynow' => 'Jetzt bezahlen',
-  'paynow.hint' => 'Bezahlen Sie %s online mit der Bestellnummer %s:',
   'back.shop' => 'Zurück zum Shop',
   'back.form' => 'Zurück zum Bestellformular',
   'back.basket' => 'Zurück zum Warenkorb',
@@ -139,38 +157,47 @@ const TEXT_DE = array(
   'method.body' => 'Diese Adresse nimmt die Bestellungen des Shops an. Bitte bestellen Sie über das Bestellformular.',
   'down.title' => 'Die Bestellung konnte nicht gesendet werden',
   'down.body' => 'Der Shop konnte Ihre Bestellung gerade nicht weitergeben. Bitte versuchen Sie es später noch einmal oder schreiben Sie uns an %s.',
-  'mail.intro' => 'Bestellung %s bei %s',
   'mail.copyintro' => 'Dies ist die Kopie Ihrer Bestellung bei %s. Bitte bewahren Sie sie auf.',
   'mail.date' => 'Datum',
-  'mail.items' => 'Artikel',
-  'mail.at' => 'zu',
-  'mail.artno' => 'Art.-Nr.',
-  'goods' => 'Waren',
-  'shipping' => 'Versand',
-  'payment' => 'Zahlung',
-  'total' => 'Gesamt',
-  'vat' => 'Enthaltene MwSt. auf die Waren',
-  'customer' => 'Kunde',
-  'item' => 'Artikel',
-  'price' => 'Preis',
-  'quantity' => 'Menge',
-  'sum' => 'Summe',
-  'f.name' => 'Name',
-  'f.company' => 'Firma',
-  'f.street' => 'Straße und Hausnummer',
-  'f.zipcity' => 'PLZ und Ort',
-  'f.country' => 'Land',
-  'f.email' => 'E-Mail',
-  'f.phone' => 'Telefon',
-  'f.cardkind' => 'Kreditkarte',
-  'f.bank' => 'Bank',
-  'f.konto' => 'Kontonummer oder IBAN',
-  'f.blz' => 'Bankleitzahl oder BIC',
-  'f.newsletter' => 'Newsletter',
   'f.terms' => 'Geschäftsbedingungen akzeptiert',
-  'f.message' => 'Nachricht',
+  'origin.title' => 'Ihre Bestellung wurde nicht angenommen',
+  'origin.body' => 'Die Bestellung kam nicht aus dem Bestellformular dieses Shops. Bitte bestellen Sie über das Bestellformular des Shops.',
+  'sent.copylimit' => 'An %s wurde keine Kopie gesendet: Diese Adresse hat heute schon genug Kopien von Bestellungen erhalten.',
+  'mailLine' => '{qty} x {name}{art} zu je {price} = {sum}',
+  'mailArtNo' => ' (Art.-Nr. {art})',
+  'mailItems' => 'Artikel:',
+  'goods' => 'Warenwert',
+  'shippingOf' => 'Versand: {name}',
+  'paymentOf' => 'Zahlung: {name}',
+  'total' => 'Gesamtsumme',
+  'vatOfGoods' => 'Im Warenwert enthaltene MwSt.',
+  'mailPayNow' => 'Jetzt bezahlen: {url}',
+  'mailTitle' => 'Bestellung {number} aus dem Online-Shop',
+  'mailPaysByCard' => 'Der Kunde zahlt mit Kreditkarte ({card}). Bitte fordern Sie die Zahlung an.',
+  'mailCustomer' => 'Kunde:',
+  'mailTermsAccepted' => 'Der Kunde hat die Allgemeinen Geschäftsbedingungen akzeptiert.',
+  'fieldName' => 'Name *',
+  'colItem' => 'Artikel',
+  'colPrice' => 'Preis',
+  'colQuantity' => 'Menge',
+  'colSum' => 'Summe',
+  'artNo' => 'Art.-Nr.',
+  'fieldCompany' => 'Firma',
+  'fieldStreet' => 'Straße und Hausnummer *',
+  'fieldZipCity' => 'PLZ und Ort *',
+  'fieldCountry' => 'Land',
+  'fieldPhone' => 'Telefon',
+  'fieldEmail' => 'E-Mail *',
+  'fieldMessage' => 'Ihre Nachricht an uns',
+  'bank' => 'Bank',
+  'accountNumber' => 'Kontonummer oder IBAN',
+  'bankCode' => 'Bankleitzahl oder BIC',
+  'newsletter' => 'Newsletter',
   'yes' => 'ja',
   'no' => 'nein',
+  'mailSubjectFrom' => 'Bestellung bei {shop}',
+  'payNowHint' => 'Bezahlen Sie {total} online mit der Bestellnummer {number}:',
+  'payNow' => 'Jetzt bezahlen',
 );
 
 // The shop's language, set once from its order data.
@@ -181,6 +208,19 @@ function language($set = null) {
 }
 
 function t($key) { return language() === 'de' ? TEXT_DE[$key] : TEXT[$key]; }
+
+// A text of the table with its {name}-style fields filled in.
+function fill($text, $fields) {
+  $pairs = array();
+  foreach ($fields as $k => $v) $pairs['{' . $k . '}'] = (string) $v;
+  return strtr($text, $pairs);
+}
+
+// A field's label as the order page's mail names it: without the "*".
+function label($key) { return trim(str_replace('*', '', t($key))); }
+
+// A failure the trader must hear of, in PHP's error log.
+function report($what) { error_log('marlevo order.php: ' . $what); }
 
 function h($text) { return htmlspecialchars((string) $text, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8'); }
 
@@ -276,14 +316,60 @@ function digits($text) { return is_string($text) && preg_match('/^[0-9]{1,12}$/'
 
 // ---- the folder outside the web space ----
 
-// The receiver's own folder in the system's temporary folder, one per shop,
-// readable by this user only; null when it cannot be made so.
-function state_folder() {
-  $dir = rtrim(sys_get_temp_dir(), '/\\') . '/marlevo-orders-' . substr(hash('sha256', __DIR__), 0, 16);
-  if (!is_dir($dir) && !@mkdir($dir, 0700) && !is_dir($dir)) return null;
+// The name of the user PHP runs as: folders of another user are not ours.
+function php_user() {
+  if (function_exists('posix_geteuid') && function_exists('posix_getpwuid')) {
+    $pw = posix_getpwuid(posix_geteuid());
+    if (is_array($pw) && isset($pw['name'])) return $pw['name'];
+  }
+  $name = get_current_user();
+  return $name !== '' ? $name : 'php';
+}
+
+// Whether open_basedir lets this script use the folder $dir.
+function basedir_allows($dir) {
+  $allowed = (string) ini_get('open_basedir');
+  if ($allowed === '') return true;
+  foreach (explode(PATH_SEPARATOR, $allowed) as $base) {
+    $base = rtrim($base, '/\\');
+    if ($base !== '' && ($dir === $base || starts_with($dir, $base . '/'))) return true;
+  }
+  return false;
+}
+
+// Makes or checks one candidate folder: this user's, readable by it alone.
+function usable_folder($dir) {
+  if (!basedir_allows($dir)) return false;
+  if (!is_dir($dir) && !@mkdir($dir, 0700) && !is_dir($dir)) {
+    report('cannot make the folder ' . $dir);
+    return false;
+  }
   clearstatcache(true, $dir);
-  if ((fileperms($dir) & 0077) !== 0 || !is_writable($dir)) return null;
-  return $dir;
+  $mine = !function_exists('posix_geteuid') || fileowner($dir) === posix_geteuid();
+  if (!$mine || (fileperms($dir) & 0077) !== 0 || !is_writable($dir)) {
+    report('the folder ' . $dir . ' belongs to another user or is open to others; it is not used');
+    return false;
+  }
+  return true;
+}
+
+// The receiver's own folder, one per shop and PHP user: in the system's
+// temporary folder, else in the web space's private part (beside the
+// document root); null when neither can be used.
+function state_folder() {
+  static $found = false;
+  if ($found !== false) return $found;
+  $name = 'marlevo-orders-' . preg_replace('/[^A-Za-z0-9_.-]/', '_', php_user()) . '-' .
+          substr(hash('sha256', __DIR__), 0, 16);
+  $places = array(rtrim(sys_get_temp_dir(), '/\\'));
+  $root = isset($_SERVER['DOCUMENT_ROOT']) ? rtrim((string) $_SERVER['DOCUMENT_ROOT'], '/\\') : '';
+  if ($root !== '' && dirname($root) !== $root) $places[] = dirname($root);
+  foreach ($places as $place) {
+    if ($place !== '' && usable_folder($place . '/' . $name)) return $found = $place . '/' . $name;
+  }
+  report('no folder for tickets and counts (tried ' . implode(', ', $places) . ' for ' . $name .
+         '); orders go by e-mail until one can be made');
+  return $found = null;
 }
 
 // The key that signs tickets, made on first use.
@@ -293,43 +379,74 @@ function ticket_key($dir) {
   if (is_string($key) && strlen($key) === 64) return $key;
   $key = bin2hex(random_bytes(32));
   $tmp = $file . '.' . bin2hex(random_bytes(4));
-  if (@file_put_contents($tmp, $key) !== 64 || !@chmod($tmp, 0600)) { @unlink($tmp); return null; }
+  if (@file_put_contents($tmp, $key) !== 64 || !@chmod($tmp, 0600)) {
+    @unlink($tmp);
+    report('cannot write the ticket key in ' . $dir);
+    return null;
+  }
   // Two first requests at once: the first rename wins, both read its key.
   if (!@file_exists($file)) @rename($tmp, $file); else @unlink($tmp);
   $key = @file_get_contents($file);
-  return is_string($key) && strlen($key) === 64 ? $key : null;
+  if (is_string($key) && strlen($key) === 64) return $key;
+  report('cannot read the ticket key in ' . $dir);
+  return null;
 }
 
+// A ticket: the time, a random part that makes it one of its kind, and
+// their signature.
 function make_ticket($key) {
-  $time = (string) time();
-  return $time . '.' . hash_hmac('sha256', $time, $key);
+  $made = time() . '.' . bin2hex(random_bytes(8));
+  return $made . '.' . hash_hmac('sha256', $made, $key);
 }
 
 // Seconds since the ticket was made, or -1 when it is not one of ours.
 function ticket_age($ticket, $key) {
-  if (!is_string($ticket) || !preg_match('/^(\d{1,12})\.([0-9a-f]{64})$/', $ticket, $m)) return -1;
-  if (!hash_equals(hash_hmac('sha256', $m[1], $key), $m[2])) return -1;
-  $age = time() - (int) $m[1];
+  if (!is_string($ticket) || !preg_match('/^((\d{1,12})\.[0-9a-f]{16})\.([0-9a-f]{64})$/', $ticket, $m)) return -1;
+  if (!hash_equals(hash_hmac('sha256', $m[1], $key), $m[3])) return -1;
+  $age = time() - (int) $m[2];
   return $age < 0 ? -1 : $age;
 }
 
-// The orders of one address in the last hour, counted under a lock that is
-// held until the answer is sent, so that parallel orders count each other.
+// Marks a ticket used; false when it was used before (or cannot be
+// marked). Creating the mark is one step, so two posts of one ticket
+// cannot both pass. Marks older than any ticket are cleared now and then.
+function use_ticket($dir, $ticket) {
+  if (random_int(0, 49) === 0) {
+    foreach ((array) glob($dir . '/used-*') as $old)
+      if (is_string($old) && @filemtime($old) < time() - TICKET_SECONDS - 60) @unlink($old);
+  }
+  $h = @fopen($dir . '/used-' . substr(hash('sha256', $ticket), 0, 32), 'x');
+  if ($h === false) return false;
+  fclose($h);
+  return true;
+}
+
+// A used ticket made usable again, when its order could not be sent.
+function unuse_ticket($dir, $ticket) { @unlink($dir . '/used-' . substr(hash('sha256', $ticket), 0, 32)); }
+
+// What happened for one name (orders of an address, copies to a mailbox)
+// within the last $seconds, counted under a lock that is held until the
+// answer is sent, so that parallel orders count each other.
 class RateLimit {
   private $handle = null;
   private $times = array();
+  private $max;
 
-  function __construct($dir, $address) {
-    $h = @fopen($dir . '/rate-' . hash('sha256', $address), 'c+');
-    if ($h === false || !flock($h, LOCK_EX)) return;
+  function __construct($dir, $name, $seconds, $max) {
+    $this->max = $max;
+    $h = @fopen($dir . '/' . $name, 'c+');
+    if ($h === false || !flock($h, LOCK_EX)) {
+      report('cannot count in ' . $dir . '/' . $name);
+      return;
+    }
     $this->handle = $h;
     $now = time();
     foreach (preg_split('/\s+/', (string) stream_get_contents($h), -1, PREG_SPLIT_NO_EMPTY) as $t) {
-      if (digits($t) && $now - (int) $t < 3600) $this->times[] = (int) $t;
+      if (digits($t) && $now - (int) $t < $seconds) $this->times[] = (int) $t;
     }
   }
   function usable() { return $this->handle !== null; }
-  function full() { return count($this->times) >= MAX_PER_HOUR; }
+  function full() { return count($this->times) >= $this->max; }
   function count_one() {
     $this->times[] = time();
     ftruncate($this->handle, 0);
@@ -504,8 +621,32 @@ function order_lines($posted, $data) {
   return array($lines, $problems);
 }
 
+// A line's name as the basket shows it: "Tea; Size: 100 g".
 function line_title($line) {
-  return $line['name'] . (count($line['props']) ? ' (' . implode(', ', $line['props']) . ')' : '');
+  $title = $line['name'];
+  foreach ($line['props'] as $p) $title .= '; ' . $p;
+  return $title;
+}
+
+// One line of the order mail, by the rule the order page uses.
+function mail_line($l, $data) {
+  return fill(t('mailLine'), array('qty' => $l['qty'], 'name' => line_title($l),
+                                   'art' => $l['art'] !== '' ? fill(t('mailArtNo'), array('art' => $l['art'])) : '',
+                                   'price' => money($l['price'], $data), 'sum' => money($l['sum'], $data)));
+}
+
+// The lines and totals of the order, as the order page's mail has them.
+function order_summary($o, $data) {
+  $out = array(t('mailItems'));
+  foreach ($o['lines'] as $l) $out[] = mail_line($l, $data);
+  $out[] = '';
+  $out[] = t('goods') . ': ' . money($o['goods'], $data);
+  if ($o['ship'] !== null) $out[] = fill(t('shippingOf'), array('name' => $o['ship']['name'])) . ': ' . money($o['ship']['cents'], $data);
+  if ($o['pay'] !== null) $out[] = fill(t('paymentOf'), array('name' => $o['pay']['name'])) . ': ' . money($o['pay']['cents'], $data);
+  $out[] = t('total') . ': ' . money($o['total'], $data);
+  $out[] = t('vatOfGoods') . ': ' . money($o['vat'], $data);
+  if ($o['paylink'] !== '') { $out[] = ''; $out[] = fill(t('mailPayNow'), array('url' => $o['paylink'])); }
+  return $out;
 }
 
 function order_number() {
@@ -525,38 +666,41 @@ function pay_link($data, $pay, $total, $number) {
 
 // The order as the trader reads it: plain text, lines ending in CR LF.
 function order_text($o, $data) {
-  $out = array(sprintf(t('mail.intro'), $o['number'], plain($data['shop'])),
-               t('mail.date') . ': ' . gmdate('Y-m-d H:i') . ' UTC', '', t('mail.items') . ':');
-  foreach ($o['lines'] as $l) {
-    $out[] = $l['qty'] . ' x ' . line_title($l) . ($l['art'] !== '' ? ', ' . t('mail.artno') . ' ' . $l['art'] : '') .
-             ', ' . t('mail.at') . ' ' . money($l['price'], $data) . ' = ' . money($l['sum'], $data);
-  }
+  $out = array(fill(t('mailTitle'), array('number' => $o['number'])),
+               t('mail.date') . ': ' . gmdate('Y-m-d H:i') . ' UTC', '');
+  $out = array_merge($out, order_summary($o, $data));
+  if ($o['card'] !== '') { $out[] = ''; $out[] = fill(t('mailPaysByCard'), array('card' => $o['card'])); }
   $out[] = '';
-  $out[] = t('goods') . ': ' . money($o['goods'], $data);
-  if ($o['ship'] !== null) $out[] = t('shipping') . ': ' . $o['ship']['name'] . ': ' . money($o['ship']['cents'], $data);
-  if ($o['pay'] !== null) $out[] = t('payment') . ': ' . $o['pay']['name'] . ': ' . money($o['pay']['cents'], $data);
-  $out[] = t('total') . ': ' . money($o['total'], $data);
-  $out[] = t('vat') . ': ' . money($o['vat'], $data);
-  if ($o['paylink'] !== '') { $out[] = ''; $out[] = t('paynow') . ': ' . $o['paylink']; }
-  $out[] = '';
-  $out[] = t('customer') . ':';
+  $out[] = t('mailCustomer');
   foreach ($o['customer'] as $label => $value) {
     if ($value === '') continue;
     if (strpos($value, "\r\n") !== false) { $out[] = $label . ':'; $out[] = $value; }
     else $out[] = $label . ': ' . $value;
   }
+  if ($data['terms']) { $out[] = ''; $out[] = t('mailTermsAccepted'); }
+  return implode("\r\n", $out) . "\r\n";
+}
+
+// The shopper's copy: the order as this receiver computed it and the name
+// the shopper gave, cut to one short line; nothing else the shopper typed.
+function copy_text($o, $data, $name) {
+  $out = array(sprintf(t('mail.copyintro'), plain($data['shop'])), '',
+               fill(t('mailTitle'), array('number' => $o['number'])), '');
+  $out = array_merge($out, order_summary($o, $data));
+  $out[] = '';
+  $out[] = label('fieldName') . ': ' . one_line($name, 60);
   return implode("\r\n", $out) . "\r\n";
 }
 
 function order_table($o, $data) {
-  $r = '<table class="mv-table mv-basket"><thead><tr><th scope="col">' . h(t('item')) . '</th><th scope="col" class="mv-num">' .
-       h(t('price')) . '</th><th scope="col" class="mv-num">' . h(t('quantity')) . '</th><th scope="col" class="mv-num">' .
-       h(t('sum')) . "</th></tr></thead>\n<tbody>\n";
+  $r = '<table class="mv-table mv-basket"><thead><tr><th scope="col">' . h(t('colItem')) . '</th><th scope="col" class="mv-num">' .
+       h(t('colPrice')) . '</th><th scope="col" class="mv-num">' . h(t('colQuantity')) . '</th><th scope="col" class="mv-num">' .
+       h(t('colSum')) . "</th></tr></thead>\n<tbody>\n";
   foreach ($o['lines'] as $l) {
-    $r .= '<tr><td class="mv-itemcell">' . h(line_title($l)) . ($l['art'] !== '' ? '<br>' . h(t('mail.artno') . ' ' . $l['art']) : '') .
-          '</td><td class="mv-num" data-label="' . h(t('price')) . '">' . h(money($l['price'], $data)) .
-          '</td><td class="mv-num" data-label="' . h(t('quantity')) . '">' . $l['qty'] .
-          '</td><td class="mv-num" data-label="' . h(t('sum')) . '">' . h(money($l['sum'], $data)) . "</td></tr>\n";
+    $r .= '<tr><td class="mv-itemcell">' . h(line_title($l)) . ($l['art'] !== '' ? '<br>' . h(t('artNo') . ' ' . $l['art']) : '') .
+          '</td><td class="mv-num" data-label="' . h(t('colPrice')) . '">' . h(money($l['price'], $data)) .
+          '</td><td class="mv-num" data-label="' . h(t('colQuantity')) . '">' . $l['qty'] .
+          '</td><td class="mv-num" data-label="' . h(t('colSum')) . '">' . h(money($l['sum'], $data)) . "</td></tr>\n";
   }
   $r .= "</tbody>\n<tfoot>\n";
   $row = function ($label, $cents, $cls = '') use ($data) {
@@ -564,10 +708,10 @@ function order_table($o, $data) {
            '</th><td class="mv-num">' . h(money($cents, $data)) . "</td></tr>\n";
   };
   $r .= $row(t('goods'), $o['goods']);
-  if ($o['ship'] !== null) $r .= $row(t('shipping') . ': ' . $o['ship']['name'], $o['ship']['cents']);
-  if ($o['pay'] !== null) $r .= $row(t('payment') . ': ' . $o['pay']['name'], $o['pay']['cents']);
+  if ($o['ship'] !== null) $r .= $row(fill(t('shippingOf'), array('name' => $o['ship']['name'])), $o['ship']['cents']);
+  if ($o['pay'] !== null) $r .= $row(fill(t('paymentOf'), array('name' => $o['pay']['name'])), $o['pay']['cents']);
   $r .= $row(t('total'), $o['total'], 'mv-total');
-  $r .= $row(t('vat'), $o['vat']);
+  $r .= $row(t('vatOfGoods'), $o['vat']);
   return $r . "</tfoot></table>\n";
 }
 
@@ -584,11 +728,34 @@ function send_mail($to, $subject, $body, $replyTo, $from) {
   $headers = array('MIME-Version' => '1.0', 'Content-Type' => 'text/plain; charset=UTF-8',
                    'Content-Transfer-Encoding' => 'quoted-printable');
   if ($from !== '') $headers['From'] = header_value($from);
-  if ($replyTo !== '') $headers['Reply-To'] = header_value($replyTo);
-  return @mail(header_value($to), encoded_header($subject), quoted_printable_encode($body), $headers);
+  if ($replyTo !== '') $headers['Reply-To'] = encoded_header($replyTo);
+  $sent = @mail(header_value($to), encoded_header($subject), quoted_printable_encode($body), $headers);
+  if (!$sent) report('mail() did not take the mail to ' . header_value($to));
+  return $sent;
+}
+
+// Whether a post came from a page of this host: an Origin or Referer that
+// names another host (or "null", a page without one) is not ours; a post
+// that carries neither, as programs send them, is judged by its ticket.
+function same_site() {
+  $host = strtolower(isset($_SERVER['HTTP_HOST']) ? (string) $_SERVER['HTTP_HOST'] : '');
+  $https = !empty($_SERVER['HTTPS']) && $_SERVER['HTTPS'] !== 'off';
+  $strip = function ($h, $https) { return preg_replace($https ? '/:443$/' : '/:80$/', '', $h); };
+  foreach (array('HTTP_ORIGIN', 'HTTP_REFERER') as $header) {
+    if (!isset($_SERVER[$header]) || $_SERVER[$header] === '') continue;
+    $url = parse_url((string) $_SERVER[$header]);
+    if (!is_array($url) || !isset($url['host'])) return false;
+    $scheme = isset($url['scheme']) ? strtolower($url['scheme']) : '';
+    $theirs = strtolower($url['host']) . (isset($url['port']) ? ':' . $url['port'] : '');
+    return $strip($theirs, $scheme === 'https') === $strip($host, $https);
+  }
+  return true;
 }
 
 // ---- the request ----
+
+// Whether the trader lets shoppers ask for a copy (on unless switched off).
+function copy_allowed($data) { return !is_array($data) || !isset($data['copy']) || $data['copy'] === true; }
 
 function main() {
   $data = @include __DIR__ . '/orderdata.php';
@@ -600,12 +767,17 @@ function main() {
     $dir = $data ? state_folder() : null;
     $key = $dir ? ticket_key($dir) : null;
     if ($key === null) send_json(503, array('ok' => false, 'reason' => 'down', 'fallback' => true));
-    send_json(200, array('ticket' => make_ticket($key)));
+    send_json(200, array('ticket' => make_ticket($key), 'copy' => copy_allowed($data)));
   }
   if ($method !== 'POST') {
     answer(false, 405, $data, 'method', refusal('method', array('<p>' . h(t('method.body')) . '</p>'), 'home.htm', 'back.shop'));
   }
 
+  // A page of another site may not send orders through its visitors.
+  if (!same_site()) {
+    refuse(stripos(isset($_SERVER['HTTP_ACCEPT']) ? $_SERVER['HTTP_ACCEPT'] : '', 'application/json') !== false,
+           403, $data, 'origin', h(t('origin.body')));
+  }
   // The size first: nothing of an oversized order is read.
   $length = isset($_SERVER['CONTENT_LENGTH']) ? (int) $_SERVER['CONTENT_LENGTH'] : 0;
   $raw = $length > MAX_BYTES ? '' : (string) file_get_contents('php://input', false, null, 0, MAX_BYTES + 1);
@@ -624,7 +796,8 @@ function main() {
   $age = ticket_age(isset($post['ticket']) ? $post['ticket'] : '', $key);
   if ($age < 0 || $age > TICKET_SECONDS) refuse($json, 400, $data, 'ticket', h(t('ticket.body')));
   if ($age < MIN_SECONDS) refuse($json, 429, $data, 'fast', h(t('fast.body')));
-  $rate = new RateLimit($dir, isset($_SERVER['REMOTE_ADDR']) ? $_SERVER['REMOTE_ADDR'] : '');
+  $rate = new RateLimit($dir, 'rate-' . hash('sha256', isset($_SERVER['REMOTE_ADDR']) ? $_SERVER['REMOTE_ADDR'] : ''),
+                        3600, MAX_PER_HOUR);
   if (!$rate->usable()) refuse($json, 503, $data, 'down', h(sprintf(t('down.body'), trader_address($data))), true);
   if ($rate->full()) refuse($json, 429, $data, 'many', h(sprintf(t('many.body'), trader_address($data))));
 
@@ -638,9 +811,11 @@ function main() {
   $ship = chosen_option($data['shipping'], isset($post['ship']) ? $post['ship'] : '');
   $pay = chosen_option($data['payment'], isset($post['pay']) ? $post['pay'] : '');
   $missing = array();
-  foreach (array('name', 'street', 'zipcity', 'email') as $n) if ($f[$n] === '') $missing[] = t('f.' . $n);
+  $labels = array('name' => 'fieldName', 'street' => 'fieldStreet', 'zipcity' => 'fieldZipCity', 'email' => 'fieldEmail',
+                  'bank' => 'bank', 'konto' => 'accountNumber', 'blz' => 'bankCode');
+  foreach (array('name', 'street', 'zipcity', 'email') as $n) if ($f[$n] === '') $missing[] = label($labels[$n]);
   if ($pay !== null && $pay !== false && $data['payment'][$pay['index']]['bank']) {
-    foreach (array('bank', 'konto', 'blz') as $n) if ($f[$n] === '') $missing[] = t('f.' . $n);
+    foreach (array('bank', 'konto', 'blz') as $n) if ($f[$n] === '') $missing[] = label($labels[$n]);
   }
   if ($data['terms'] && !$yes('terms')) $missing[] = t('f.terms');
   if (count($missing)) refuse($json, 400, $data, 'missing', h(sprintf(t('missing.body'), implode(', ', $missing))));
@@ -671,40 +846,53 @@ function main() {
   }
   $total = $goods + ($ship ? $ship['cents'] : 0) + ($pay ? $pay['cents'] : 0);
   $number = order_number();
-  $customer = array(t('f.name') => $f['name'], t('f.company') => $f['company'], t('f.street') => $f['street'],
-                    t('f.zipcity') => $f['zipcity'], t('f.country') => $f['country'], t('f.email') => $f['email'],
-                    t('f.phone') => $f['phone'], t('f.cardkind') => $card);
+  // The customer's fields under the labels of the order form, in its order.
+  $customer = array(label('fieldName') => $f['name'], label('fieldCompany') => $f['company'],
+                    label('fieldStreet') => $f['street'], label('fieldZipCity') => $f['zipcity'],
+                    label('fieldCountry') => $f['country'], label('fieldPhone') => $f['phone'],
+                    label('fieldEmail') => $f['email'], label('fieldMessage') => $f['message']);
   if ($pay !== null && $data['payment'][$pay['index']]['bank']) {
-    $customer[t('f.bank')] = $f['bank'];
-    $customer[t('f.konto')] = $f['konto'];
-    $customer[t('f.blz')] = $f['blz'];
+    $customer[label('bank')] = $f['bank'];
+    $customer[label('accountNumber')] = $f['konto'];
+    $customer[label('bankCode')] = $f['blz'];
   }
-  if ($data['news']) $customer[t('f.newsletter')] = $yes('newsletter') ? t('yes') : t('no');
-  if ($data['terms']) $customer[t('f.terms')] = t('yes');
-  $customer[t('f.message')] = $f['message'];
+  if ($data['news']) $customer[label('newsletter')] = $yes('newsletter') ? t('yes') : t('no');
   $o = array('number' => $number, 'lines' => $lines, 'goods' => $goods, 'ship' => $ship, 'pay' => $pay,
-             'total' => $total, 'vat' => (int) round($vat), 'customer' => $customer,
+             'total' => $total, 'vat' => (int) round($vat), 'customer' => $customer, 'card' => $card,
              'paylink' => pay_link($data, $pay ? $pay['index'] : -1, $total, $number));
 
   $text = order_text($o, $data);
-  $subject = strtr($data['subject'], array('{shop}' => plain($data['shop']), '{order}' => $number));
+  // The build's default subject in the shop's language, as the order page says it.
+  $subject = $data['subject'];
+  if (starts_with($subject, 'Order from ')) $subject = fill(t('mailSubjectFrom'), array('shop' => substr($subject, 11)));
+  $subject = strtr($subject, array('{shop}' => plain($data['shop']), '{order}' => $number));
   if (strpos($data['subject'], '{order}') === false) $subject .= ' ' . $number;
   $to = trader_address($data);
+  // One order per ticket: marked before the mail goes, freed if it fails.
+  if (!use_ticket($dir, $post['ticket'])) refuse($json, 400, $data, 'ticket', h(t('ticket.body')));
   if (!send_mail($to, $subject, $text, $f['email'], $to)) {
+    unuse_ticket($dir, $post['ticket']);
     refuse($json, 503, $data, 'down', h(sprintf(t('down.body'), $to)), true);
   }
   $rate->count_one();
 
   $html = '<div class="mv-order-answer" data-reason="sent">' . "\n<h1>" . h(t('sent.title')) . "</h1>\n<p>" .
           sprintf(h(t('sent.body')), '<strong class="mv-order-no">' . h($number) . '</strong>') . "</p>\n";
-  if ($yes('copy')) {
-    $copy = sprintf(t('mail.copyintro'), plain($data['shop'])) . "\r\n\r\n" . $text;
-    $html .= '<p>' . h(sprintf(t(send_mail($f['email'], $subject, $copy, $to, $to) ? 'sent.copy' : 'sent.nocopy'), $f['email'])) . "</p>\n";
+  if ($yes('copy') && copy_allowed($data)) {
+    $copies = new RateLimit($dir, 'copy-' . hash('sha256', strtolower($f['email'])), 86400, COPIES_PER_DAY);
+    if (!$copies->usable() || $copies->full()) {
+      $said = 'sent.copylimit';
+    } else {
+      $sent = send_mail($f['email'], $subject, copy_text($o, $data, $f['name']), $to, $to);
+      if ($sent) $copies->count_one();
+      $said = $sent ? 'sent.copy' : 'sent.nocopy';
+    }
+    $html .= '<p>' . h(sprintf(t($said), $f['email'])) . "</p>\n";
   }
   $html .= order_table($o, $data);
   if ($o['paylink'] !== '') {
-    $html .= '<p class="mv-paynow">' . h(sprintf(t('paynow.hint'), money($total, $data), $number)) .
-             ' <a class="mv-button" href="' . h($o['paylink']) . '">' . h(t('paynow')) . "</a></p>\n";
+    $html .= '<p class="mv-paynow">' . h(fill(t('payNowHint'), array('total' => money($total, $data), 'number' => $number))) .
+             ' <a class="mv-button" href="' . h($o['paylink']) . '">' . h(t('payNow')) . "</a></p>\n";
   }
   $html .= '<p><a class="mv-button" href="home.htm">' . h(t('back.shop')) . "</a></p>\n</div>\n";
   answer($json, 200, $data, 'sent', $html, array('order' => $number));

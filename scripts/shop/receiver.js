@@ -34,8 +34,18 @@
   function ours(j) { return !!j && typeof j === 'object' && j.receiver === 'marlevo-order'; }
   function json(r) { return r.text().then(function (t) { try { return JSON.parse(t); } catch (e) { return null; } }); }
 
+  // A field that only programs fill in.
+  function addTrap() {
+    var actions = form.querySelector('.mv-actions');
+    var trap = d.createElement('div');
+    trap.className = 'mv-trap';
+    trap.setAttribute('aria-hidden', 'true');
+    trap.innerHTML = '<label for="mv-homepage"></label><input id="mv-homepage" name="homepage" tabindex="-1" autocomplete="off">';
+    trap.querySelector('label').textContent = T.trapLabel;
+    (actions ? actions.parentNode : form).insertBefore(trap, actions);
+  }
   // The fields that only a page with a working receiver has: a copy for the
-  // shopper, off by default, and a field that only programs fill in.
+  // shopper, off by default, and the trap.
   function addFields() {
     var actions = form.querySelector('.mv-actions');
     var copy = d.createElement('div');
@@ -44,21 +54,17 @@
       '<label for="mv-copy"></label></div><p class="mv-note"></p>';
     copy.querySelector('label').textContent = T.copyLabel;
     copy.querySelector('.mv-note').textContent = T.copyNote;
-    var trap = d.createElement('div');
-    trap.className = 'mv-trap';
-    trap.setAttribute('aria-hidden', 'true');
-    trap.innerHTML = '<label for="mv-homepage"></label><input id="mv-homepage" name="homepage" tabindex="-1" autocomplete="off">';
-    trap.querySelector('label').textContent = T.trapLabel;
-    var place = actions ? actions.parentNode : form;
-    place.insertBefore(copy, actions);
-    place.insertBefore(trap, actions);
+    (actions ? actions.parentNode : form).insertBefore(copy, actions);
+    addTrap();
   }
 
   var ready = fetch(url + '?ticket', { cache: 'no-store', credentials: 'same-origin' }).then(json).then(function (j) {
     if (!ours(j) || typeof j.ticket !== 'string') return false;
     ticket = j.ticket;
     since = Date.now();
-    addFields();
+    // The trader may have switched the shopper's copy off.
+    if (j.copy !== false) addFields();
+    else addTrap();
     return true;
   }).catch(function () { return false; });
 

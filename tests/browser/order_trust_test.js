@@ -113,9 +113,9 @@ test('a basket of 26 lines survives a rebuild that puts a product before them', 
     await fillAndSend(early, EN);
     assert.equal(await early.locator('.mv-order-answer').getAttribute('data-reason'), 'sent');
     const mail = php.mails().map((m) => m.body).join('\n');
-    assert.ok(mail.includes('1 x Item 01, Art. no. N-01, at 1.10 EUR = 1.10 EUR'), mail);
-    assert.ok(mail.includes('1 x Item 20, at 3.00 EUR = 3.00 EUR'), mail);
-    assert.ok(!mail.includes('Brand-new tea') && !mail.includes('Item 00, Art. no. N-01'), mail);
+    assert.ok(mail.includes('1 x Item 01 (Art. no. N-01) at 1.10 EUR = 1.10 EUR'), mail);
+    assert.ok(mail.includes('1 x Item 20 at 3.00 EUR = 3.00 EUR'), mail);
+    assert.ok(!mail.includes('Brand-new tea') && !mail.includes('Item 00 (Art. no. N-01)'), mail);
     assert.ok(mail.includes('Total: 63.40 EUR'), mail);
     assert.deepEqual(errors, []);
     await context.close();
@@ -191,7 +191,7 @@ test('basket, order page, confirmation and payment link agree under every locale
       assert.equal(await answer.locator('.mv-paynow a').getAttribute('href'),
                    'https://pay.example/1347.46/' + number, what + ': payment link');
       const mail = php.mails()[0].body;
-      assert.ok(mail.includes((c.lang === 'de' ? 'Gesamt' : 'Total') + ': ' + total), what + ':\n' + mail);
+      assert.ok(mail.includes((c.lang === 'de' ? 'Gesamtsumme' : 'Total') + ': ' + total), what + ':\n' + mail);
       await context.close();
       assert.deepEqual(php.problems(), [], what);
     } finally {

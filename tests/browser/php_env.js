@@ -64,8 +64,10 @@ function parseMail(raw) {
   return { raw, headers, get, subject: decodeWords(get('subject')), body };
 }
 
-// Starts php -S in `dir`; resolves to { url, mails(), log(), close() }.
-async function servePhp(dir) {
+// Starts php -S in `dir`, with `extra` arguments for php; resolves to
+// { url, tmp, mails(), problems(), log(), close() }. `tmp` is PHP's own
+// temporary folder.
+async function servePhp(dir, extra = []) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'marlevo-php-'));
   const mailDir = path.join(work, 'mail'), tmpDir = path.join(work, 'tmp');
   fs.mkdirSync(mailDir);
@@ -76,12 +78,14 @@ async function servePhp(dir) {
   let log = '';
   const child = spawn(phpPath(), ['-d', 'sendmail_path=' + sendmail, '-d', 'sys_temp_dir=' + tmpDir,
     '-d', 'error_reporting=-1', '-d', 'display_errors=stderr', '-d', 'log_errors=0',
-    '-S', '127.0.0.1:' + port, '-t', dir], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+    ...extra, '-S', '127.0.0.1:' + port, '-t', dir], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
   child.stdout.on('data', (d) => { log += d; });
   child.stderr.on('data', (d) => { log += d; });
   await waitForPort(port, child);
   return {
     url: 'http://127.0.0.1:' + port + '/',
+    tmp: tmpDir,
+    log: () => log,
     mails: () => fs.readdirSync(mailDir).sort().map((f) => parseMail(fs.readFileSync(path.join(mailDir, f), 'latin1'))),
     // What PHP said beyond its request lines: warnings, notices, errors.
     problems: () => log.split('\n').filter((l) => /PHP (Warning|Notice|Deprecated|Fatal|Parse)|Stack trace/.test(l)),

@@ -11,7 +11,7 @@ const { shopDir } = require('./shop_env');
 const { servePhp, phpPath } = require('./php_env');
 
 const dir = shopDir();
-let php, ticket;
+let php, ticket, spare;
 
 async function getTicket(url) {
   const r = await fetch(url + 'order.php?ticket');
@@ -20,12 +20,19 @@ async function getTicket(url) {
   assert.equal(j.receiver, 'marlevo-order');
   return j.ticket;
 }
+// `n` tickets of `url`, old enough to send with: each sends one order.
+async function getTickets(url, n) {
+  const all = [];
+  for (let i = 0; i < n; i++) all.push(await getTicket(url));
+  // A ticket counts from the moment the order page opened.
+  await new Promise((r) => setTimeout(r, 3200));
+  return all;
+}
 
 before(async () => {
   php = await servePhp(dir);
-  ticket = await getTicket(php.url);
-  // A ticket counts from the moment the order page opened.
-  await new Promise((r) => setTimeout(r, 3200));
+  // Refused orders leave their ticket usable; each order sent takes one.
+  [ticket, ...spare] = await getTickets(php.url, 8);
 });
 after(async () => { await php.close(); });
 
@@ -122,8 +129,8 @@ test('a fresh ticket is too fast', async () => {
 
 test('an order that passes: one mail, lines and totals from the server, no injected header', async () => {
   const before = php.mails().length;
-  const r = await post(php.url, order({ name: 'Ada Sample\r\nBcc: x@example.org', message: 'Ring twice.\r\nBcc: y@example.org',
-                                        pay: '1', newsletter: 'yes' }), true);
+  const r = await post(php.url, order({ ticket: spare.pop(), name: 'Ada Sample\r\nBcc: x@example.org',
+                                        message: 'Ring twice.\r\nBcc: y@example.org', pay: '1', newsletter: 'yes' }), true);
   assert.equal(r.status, 200, r.text);
   const j = JSON.parse(r.text);
   assert.equal(j.ok, true);
@@ -139,9 +146,10 @@ test('an order that passes: one mail, lines and totals from the server, no injec
   assert.ok(m.subject.startsWith('Order from Leaf & Cup') && m.subject.includes(j.order), m.subject);
   const lines = m.body.split('\r\n');
   for (const expected of [
-    'Order ' + j.order + ' from Leaf & Cup - tea, pots and cups',
-    '3 x Morning green tea (Size: 100 g), Art. no. T-110, at 6.90 US $ = 20.70 US $',
-    '1 x Stoneware mug (Colour: sand), Art. no. C-200, at 14.50 US $ = 14.50 US $',
+    // The lines as the order page's own mail lays them out.
+    'Order ' + j.order + ' from the online shop',
+    '3 x Morning green tea; Size: 100 g (Art. no. T-110) at 6.90 US $ = 20.70 US $',
+    '1 x Stoneware mug; Colour: sand (Art. no. C-200) at 14.50 US $ = 14.50 US $',
     'Goods: 35.20 US $', 'Shipping: With postal mail: 5.00 US $', 'Payment: I pay cash on delivery: 4.00 US $',
     'Total: 44.20 US $',
     // 20.70 * 7/107 + 14.50 * 19/119
@@ -156,26 +164,60 @@ test('an order that passes: one mail, lines and totals from the server, no injec
   assert.doesNotMatch(j.page, /class="mv-paynow"/);
 });
 
-test('the shopper\'s copy goes to the shopper only when asked for', async () => {
+test('the shopper\'s copy carries the server\'s summary only, and goes nowhere unasked', async () => {
   const before = php.mails().length;
-  const j = JSON.parse((await post(php.url, order({ copy: 'yes', pay: '2', bank: 'Example Bank', konto: 'DE02 1203 0000 0000 2020 51',
+  const long = 'Ada ' + 'Sample'.repeat(30);
+  const j = JSON.parse((await post(php.url, order({ ticket: spare.pop(), copy: 'yes', name: long, message: 'Buy cheap pills at spam.example',
+                                                   pay: '2', bank: 'Example Bank', konto: 'DE02 1203 0000 0000 2020 51',
                                                    blz: 'BYLADEM1001' }), true)).text);
   assert.equal(j.ok, true);
   const mails = php.mails().slice(before);
   assert.deepEqual(mails.map((m) => m.get('to')), ['orders@example.com', 'ada@example.org']);
-  assert.equal(mails[1].get('reply-to'), 'orders@example.com');
-  assert.ok(mails[1].body.includes('This is the copy of your order at Leaf & Cup'));
+  const [trader, copy] = mails;
+  assert.equal(copy.get('reply-to'), 'orders@example.com');
+  assert.ok(copy.body.includes('This is the copy of your order at Leaf & Cup'));
+  assert.ok(copy.body.includes('Total: 40.20 US $'), copy.body);
   assert.match(j.page, /A copy of the order was sent to ada@example\.org/);
-  // The bank details of a direct debit reach the trader, and the copy.
-  for (const m of mails) assert.ok(m.body.includes('Account number or IBAN: DE02 1203 0000 0000 2020 51\r\n'), m.body);
+  // The trader gets all the shopper wrote; the copy nothing of it but a short name.
+  assert.ok(trader.body.includes('Buy cheap pills') && trader.body.includes('Account number or IBAN: DE02 1203 0000 0000 2020 51\r\n'));
+  assert.ok(!copy.body.includes('pills') && !copy.body.includes('DE02') && !copy.body.includes('Sample Road'), copy.body);
+  assert.ok(copy.body.includes('Name: ' + long.slice(0, 60) + '\r\n'), copy.body);
+  // Without copy=yes only the trader hears of the order.
+  const none = JSON.parse((await post(php.url, order({ ticket: spare.pop() }), true)).text);
+  assert.equal(none.ok, true);
+  assert.equal(php.mails().length, before + 3);
+});
+
+test('a post from another site or with a used ticket sends nothing', async () => {
+  const fresh = spare.pop();
+  for (const [what, headers] of [['a foreign Origin', { Origin: 'http://evil.example' }],
+                                 ['Origin null', { Origin: 'null' }],
+                                 ['a foreign Referer', { Referer: 'http://evil.example/page.htm' }]]) {
+    const before = php.mails().length;
+    const r = await fetch(php.url + 'order.php', { method: 'POST', body: new URLSearchParams(order({ ticket: fresh, copy: 'yes', email: 'victim@example.net' })),
+                                                   headers: { Accept: 'application/json', ...headers } });
+    assert.equal(r.status, 403, what);
+    assert.equal((await r.json()).reason, 'origin', what);
+    assert.equal(php.mails().length, before, what + ': a mail was sent');
+  }
+  // The shop's own page names its own host.
+  const own = await fetch(php.url + 'order.php', { method: 'POST', body: new URLSearchParams(order({ ticket: fresh })),
+                                                  headers: { Accept: 'application/json', Origin: php.url.replace(/\/$/, '') } });
+  assert.equal(own.status, 200);
+  // A ticket sends once.
+  const before = php.mails().length;
+  const again = JSON.parse((await post(php.url, order({ ticket: fresh, copy: 'yes', email: 'victim@example.net' }), true)).text);
+  assert.deepEqual([again.ok, again.reason], [false, 'ticket']);
+  assert.equal(php.mails().length, before);
 });
 
 test('the payment link of its option, URL-encoded, in the mail and on the page', async () => {
   const before = php.mails().length;
   // pay 3 is "I pay with credit card", the option the link belongs to
-  const j = JSON.parse((await post(php.url, order({ pay: '3', cardkind: 'VISA' }), true)).text);
+  const j = JSON.parse((await post(php.url, order({ ticket: spare.pop(), pay: '3', cardkind: 'VISA' }), true)).text);
   assert.equal(j.ok, true, j.page);
   const link = 'https://pay.example.com/leafcup/40.20US%20%24?order=' + j.order;
+  assert.match(j.page, /Pay 40\.20 US \$ online with the order number/);
   assert.match(j.page, new RegExp('<a class="mv-button" href="' + link.replace(/[.?$]/g, '\\$&') + '">Pay now</a>'));
   assert.ok(php.mails()[before].body.split('\r\n').includes('Pay now: ' + link), php.mails()[before].body);
 });
@@ -191,10 +233,9 @@ test('orderdata.php shows nothing and both files pass php -l', async () => {
 test('at most five orders an hour from one address', async () => {
   const own = await servePhp(dir);
   try {
-    const t = await getTicket(own.url);
-    await new Promise((r) => setTimeout(r, 3200));
-    for (let i = 0; i < 5; i++) assert.equal((await post(own.url, order({ ticket: t }), true)).status, 200);
-    const r = await post(own.url, order({ ticket: t }), false);
+    const t = await getTickets(own.url, 6);
+    for (let i = 0; i < 5; i++) assert.equal((await post(own.url, order({ ticket: t[i] }), true)).status, 200);
+    const r = await post(own.url, order({ ticket: t[5] }), false);
     assert.equal(r.status, 429);
     assert.match(r.text, /Too many orders came from your connection/);
     assert.equal(own.mails().length, 5);
@@ -204,22 +245,29 @@ test('at most five orders an hour from one address', async () => {
   }
 });
 
-test('a shop in German answers and mails in German, amounts with a decimal comma; its trading conditions must be accepted', async () => {
+test('a shop in German answers and mails in German, amounts with a decimal comma; its trading conditions must be accepted; no copy when switched off', async () => {
   const de = await servePhp(process.env.GERMAN_SHOP_DIR);
   try {
     const t = await getTicket(de.url);
     await new Promise((r) => setTimeout(r, 3200));
+    // A refused order keeps its ticket for the corrected one.
     const refused = await post(de.url, order({ ticket: t, street: '' }), false);
     assert.equal(refused.status, 400);
     assert.match(refused.text, /<html lang="de"/);
     assert.match(refused.text, /Es fehlen Angaben.*Es fehlt: Straße und Hausnummer, Geschäftsbedingungen akzeptiert\./s);
-    const j = JSON.parse((await post(de.url, order({ ticket: t, terms: 'yes' }), true)).text);
+    // The trader switched the copy off: the page is told, and copy=yes sends none.
+    assert.equal((await (await fetch(de.url + 'order.php?ticket')).json()).copy, false);
+    const j = JSON.parse((await post(de.url, order({ ticket: t, terms: 'yes', copy: 'yes' }), true)).text);
     assert.equal(j.ok, true, j.page);
+    assert.deepEqual(de.mails().map((m) => m.get('to')), ['orders@example.com']);
     assert.match(j.page, /Vielen Dank für Ihre Bestellung/);
     const lines = de.mails()[0].body.split('\r\n');
-    assert.ok(lines.includes('Gesamt: 40,20 US $') && lines.includes('Versand: With postal mail: 5,00 US $') &&
-              lines.includes('Geschäftsbedingungen akzeptiert: ja'),
+    // The words of the German order page, for the same totals.
+    assert.ok(lines.includes('Gesamtsumme: 40,20 US $') && lines.includes('Versand: With postal mail: 5,00 US $') &&
+              lines.includes('Warenwert: 35,20 US $') &&
+              lines.includes('Der Kunde hat die Allgemeinen Geschäftsbedingungen akzeptiert.'),
               de.mails()[0].body);
+    assert.match(de.mails()[0].subject, /^Bestellung bei Leaf & Cup/);
     assert.deepEqual(de.problems(), []);
   } finally {
     await de.close();

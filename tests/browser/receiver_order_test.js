@@ -73,9 +73,9 @@ test('an order through order.php: one mail, the server\'s totals, the same numbe
   assert.ok(m.subject.includes(number), m.subject);
   assert.equal(m.get('reply-to'), 'ada@example.org');
   const lines = m.body.split('\r\n');
-  for (const expected of ['Order ' + number + ' from Leaf & Cup - tea, pots and cups',
-                          '1 x Morning green tea (Size: 100 g), Art. no. T-110, at 6.90 US $ = 6.90 US $',
-                          '1 x Stoneware mug (Colour: sand), Art. no. C-200, at 14.50 US $ = 14.50 US $',
+  for (const expected of ['Order ' + number + ' from the online shop',
+                          '1 x Morning green tea; Size: 100 g (Art. no. T-110) at 6.90 US $ = 6.90 US $',
+                          '1 x Stoneware mug; Colour: sand (Art. no. C-200) at 14.50 US $ = 14.50 US $',
                           'Goods: 21.40 US $', 'Shipping: With postal mail: 5.00 US $', 'Payment: I pay on bill: 0.00 US $',
                           'Total: 26.40 US $', 'Name: Ada Sample', 'Street and number: 1 Sample Road',
                           'ZIP code and city: 12345 Sampletown', 'E-mail: ada@example.org'])
