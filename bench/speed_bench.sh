@@ -9,6 +9,7 @@
 #    on 127.0.0.1 and through bench/delay_relay.py (RTT_MS round trip,
 #    default 20).
 # Usage: bench/speed_bench.sh [BUILD_DIR]   (default build-bench)
+#   PUBLISH_ONLY=1 measures the publish only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -42,6 +43,7 @@ measure() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 mb() { awk -v a="$1" 'BEGIN { printf "%.1f MB", a / 1e6 }'; }
 
+if [ -z "${PUBLISH_ONLY:-}" ]; then
 echo "== the large shop (10,000 products)"
 bench/make_large_project "$build" "$work/large" >/dev/null
 # measured.py runs programs, not shell functions.
@@ -67,6 +69,7 @@ printf '%-18s %s in %d files; a product page (home_1_1.htm) %d bytes, the catego
 round "unchanged rebuild"
 "$build/bench/create_shop_bench" --bump-price "$work/large/large.shp"
 round "one price changed"
+fi
 
 echo "== publishing $((publish_categories * 100)) products over SFTP against rsync -a over ssh"
 bench/make_large_project "$build" "$work/small" "$publish_categories" >/dev/null

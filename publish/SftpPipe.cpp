@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "publish/Transport.h"
 
 namespace marlevo {
 namespace {
@@ -128,6 +129,8 @@ Status SftpPipe::Open() {
   if (Status st = Wait(0, version); !st) return st;
   if (version.type != kVersion) return Status::Error("the server's SFTP answered out of order.");
   Reader r(version.body);
+  uint32_t number = 0;
+  if (!r.U32(number) || number < 3) return Status::Error("the server's SFTP is too old (version 3 or later is needed).");
   std::string name, data;
   bool limits = false;
   while (r.String(name) && r.String(data)) {
@@ -147,8 +150,8 @@ Status SftpPipe::Open() {
       // What the server announces, with room for the request's own fields.
       if (write > 1024) maxWrite_ = static_cast<size_t>(std::min<uint64_t>(write, 128 * 1024));
       // Some handles stay for the server's other users of this login.
-      if (handles > 0) maxOpenFiles_ = static_cast<int>(std::min<uint64_t>(handles / 2, 64));
-      else maxOpenFiles_ = 64;
+      if (handles > 0) maxOpenFiles_ = static_cast<int>(std::min<uint64_t>(handles / 2, kMostLanes));
+      else maxOpenFiles_ = kMostLanes;
     }
   }
   if (maxOpenFiles_ < 1) maxOpenFiles_ = 1;
@@ -169,7 +172,7 @@ Status SftpPipe::Send(uint8_t type, const std::string& payload, uint32_t& id) {
   if (!WriteAllTo(channel_, packet)) {
     broken_ = true;
     brokenReason_ = ssh_get_error(session_);
-    answered_.notify_all();
+    for (auto& [other, cv] : waiting_) cv->notify_one();
     return Broken();
   }
   const char byte = 1;
@@ -213,6 +216,7 @@ bool SftpPipe::ReadSome(std::unique_lock<std::mutex>& lock) {
       }
       reply.body = input_.substr(bodyAt, at + 4 + length - bodyAt);
       replies_[id] = std::move(reply);
+      if (auto w = waiting_.find(id); w != waiting_.end()) w->second->notify_one();
       at += 4 + length;
     }
     input_.erase(0, at);
@@ -233,23 +237,35 @@ bool SftpPipe::ReadSome(std::unique_lock<std::mutex>& lock) {
 
 Status SftpPipe::Wait(uint32_t id, Reply& reply) {
   std::unique_lock<std::mutex> lock(mutex_);
+  std::condition_variable mine;
+  waiting_[id] = &mine;
+  Status result = Status::Ok();
   for (;;) {
     if (auto it = replies_.find(id); it != replies_.end()) {
       reply = std::move(it->second);
       replies_.erase(it);
-      return Status::Ok();
+      break;
     }
-    if (broken_) return Broken();
+    if (broken_) {
+      result = Broken();
+      break;
+    }
     if (reading_) {
-      answered_.wait(lock);
+      mine.wait(lock);
       continue;
     }
     // This thread reads for all waiting ones until its own answer is in.
     reading_ = true;
     ReadSome(lock);
     reading_ = false;
-    answered_.notify_all();
   }
+  waiting_.erase(id);
+  // Another waiting thread takes over the reading; a broken pipe wakes all.
+  for (auto& [other, cv] : waiting_) {
+    cv->notify_one();
+    if (!broken_) break;
+  }
+  return result;
 }
 
 Status SftpPipe::Call(uint8_t type, const std::string& payload, uint32_t& code) {

@@ -67,7 +67,10 @@ class SftpPipe {
   ssh_session session_;
   ssh_channel channel_ = nullptr;
   std::mutex mutex_;
-  std::condition_variable answered_;
+  // The threads waiting for an answer, by request id: the reading thread
+  // wakes exactly the ones whose answers came, and hands its role to one
+  // of the others when its own answer is in.
+  std::map<uint32_t, std::condition_variable*> waiting_;
   bool reading_ = false;
   bool broken_ = false;
   std::string brokenReason_;
