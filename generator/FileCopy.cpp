@@ -21,6 +21,8 @@ namespace {
 constexpr size_t kProgressBlock = 2048;
 constexpr size_t kIoBuffer = 64 * 1024;
 
+int OpenSeen(const std::string& path, bool found, const struct stat& st, struct stat& before);
+
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
@@ -105,7 +107,8 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   // existing target is summed to see whether the copy changes it.
   // A link or a file with other names is replaced by a new file.
   struct stat old {};
-  const bool plain = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1;
+  const bool found = ::lstat(target.c_str(), &old) == 0;
+  const bool plain = found && S_ISREG(old.st_mode) && old.st_nlink == 1;
   const bool sameAsSource = plain && old.st_size == st.st_size && old.st_mtim.tv_sec == st.st_mtim.tv_sec &&
                             old.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
   if (sameAsSource) {
@@ -122,7 +125,7 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     own = TakeSnapshot(target);
   const TargetSnapshot& was = snapshot ? *snapshot : own;
   struct stat before {};
-  Fd out(OpenForReplacing(target, before));
+  Fd out(OpenSeen(target, found, old, before));
   if (!out.ok()) {
     r.failed = true;
     return r;
@@ -181,10 +184,12 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
 
 }  // namespace
 
-int OpenForReplacing(const std::string& path, struct stat& before) {
+namespace {
+
+// OpenForReplacing with what lstat found at the name (`found` false: nothing).
+int OpenSeen(const std::string& path, bool found, const struct stat& st, struct stat& before) {
   before = {};
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
+  if (found) {
     if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
       // A link is replaced, never followed; a file that has other names
       // gets a new one here, so that what those names show stays as it is.
@@ -205,6 +210,14 @@ int OpenForReplacing(const std::string& path, struct stat& before) {
     return -1;
   }
   return fd;
+}
+
+}  // namespace
+
+int OpenForReplacing(const std::string& path, struct stat& before) {
+  struct stat st {};
+  const bool found = ::lstat(path.c_str(), &st) == 0;
+  return OpenSeen(path, found, st, before);
 }
 
 void DropLink(const std::string& path) {
@@ -253,7 +266,8 @@ WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::str
   // A link or a file with other names is replaced by a new file (see
   // OpenForReplacing), so only a plain file of ours counts as existing.
   struct stat pre {};
-  const bool existed = ::lstat(path.c_str(), &pre) == 0 && S_ISREG(pre.st_mode) && pre.st_nlink == 1;
+  const bool found = ::lstat(path.c_str(), &pre) == 0;
+  const bool existed = found && S_ISREG(pre.st_mode) && pre.st_nlink == 1;
   if (existed && HoldsExactly(path, bytes)) {
     // The same bytes: the file, its inode and its times stay as they are,
     // and nothing of it is new for the changed-files folder.
@@ -264,7 +278,7 @@ WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::str
   TargetSnapshot before;
   if (ctx.TrackChanges) before = TakeSnapshot(path);
   struct stat old {};
-  Fd fd(OpenForReplacing(path, old));
+  Fd fd(OpenSeen(path, found, pre, old));
   if (!fd.ok()) return r;
   r.created = true;
   r.written = WriteAll(fd.get(), bytes.data(), bytes.size()) == bytes.size() &&
