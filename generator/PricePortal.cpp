@@ -29,43 +29,17 @@ std::string PriceLine(const CatalogNode& node, const std::string& pageFile, cons
   return line;
 }
 
-PriceFile::~PriceFile() {
-  if (fd_ >= 0) {
-    Flush();
-    ::close(fd_);
-  }
-}
+PriceFile::~PriceFile() { (void)Close(); }
 
 Status PriceFile::Create(const std::string& path) {
   if (fd_ >= 0) Close();
   path_ = path;
   buffer_.clear();
-  // As every output: a link at the name is replaced, a pipe or device refused.
-  struct stat before {};
-  fd_ = OpenForReplacing(path, before);
-  if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) {
-    const int err = errno;
-    ::close(fd_);
-    fd_ = -1;
-    errno = err;
-  }
+  // As every output: a link at the name is replaced, a pipe or device
+  // refused. The file is opened now but written only at Close, and only
+  // when its lines differ from what it holds.
+  fd_ = OpenForReplacing(path, before_);
   if (fd_ < 0) return Status::Error("Cannot create file " + path + ": " + SystemErrorText(errno));
-  return Status::Ok();
-}
-
-Status PriceFile::Flush() {
-  std::string_view data(buffer_);
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd_, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      buffer_.clear();
-      return Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(err));
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  buffer_.clear();
   return Status::Ok();
 }
 
@@ -74,13 +48,28 @@ Status PriceFile::WriteLine(const CatalogNode& product, const std::string& pageF
   if (fd_ < 0) return Status::Error("Cannot write file " + path_ + ": not open");
   buffer_ += PriceLine(product, pageFile, webAddress, sep);
   buffer_ += "\r\n";
-  if (buffer_.size() >= 64 * 1024) return Flush();
   return Status::Ok();
 }
 
 Status PriceFile::Close() {
   if (fd_ < 0) return Status::Ok();
-  Status s = Flush();
+  Status s = Status::Ok();
+  if (!HoldsExactly(path_, buffer_)) {
+    // The descriptor stands at the start: nothing was written through it.
+    std::string_view data(buffer_);
+    while (!data.empty() && s.ok()) {
+      const ssize_t n = ::write(fd_, data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        s = Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(n < 0 ? errno : EIO));
+        break;
+      }
+      data.remove_prefix(static_cast<size_t>(n));
+    }
+    if (s.ok() && !FinishReplacing(fd_, buffer_.size(), before_))
+      s = Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(errno));
+  }
+  buffer_.clear();
   if (::close(fd_) != 0 && s.ok()) s = Status::Error("Cannot write file " + path_ + ": " + SystemErrorText(errno));
   fd_ = -1;
   return s;

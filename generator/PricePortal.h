@@ -3,6 +3,8 @@
 // double quotes inside a text written as the byte 0xFF.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/Status.h"
@@ -28,13 +30,14 @@ class PriceFile {
   // Writes the line of one product and CR LF.
   Status WriteLine(const CatalogNode& product, const std::string& pageFile, const std::string& webAddress,
                    char decimalSeparator);
+  // Writes the lines, unless the file already holds exactly them.
   Status Close();
 
  private:
-  Status Flush();
   std::string path_;
   int fd_ = -1;
-  std::string buffer_;
+  struct stat before_ {};
+  std::string buffer_;  // every line of the file
 };
 
 }  // namespace marlevo

@@ -405,7 +405,7 @@ void WebPictures::Finish() {
     index += known->hash + "\t" + std::to_string(st.st_size) + "\t" + std::to_string(st.st_mtim.tv_sec) + "\t" +
              std::to_string(st.st_mtim.tv_nsec) + "\t" + std::to_string(st.st_ino) + "\t" + path + "\n";
   }
-  WriteCacheFile(cacheFolder_ + kIndexName, index);
+  if (!HoldsExactly(cacheFolder_ + kIndexName, index)) WriteCacheFile(cacheFolder_ + kIndexName, index);
 }
 
 }  // namespace marlevo

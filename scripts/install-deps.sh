@@ -37,6 +37,8 @@ PACKAGES=(
   openssh-server openssh-client python3-pyftpdlib python3-openssl openssl rsync
   # FTPS publish tests against a stock FTP server (its package makes the user "ftp")
   vsftpd
+  # the build benchmark's comparison with a static site generator (bench/hugo_bench.sh)
+  hugo
   # the order book: sealed orders, the book file, invoices as PDF
   libsodium-dev libsqlite3-dev sqlite3 libcairo2-dev libpango1.0-dev
   # help file

@@ -291,7 +291,8 @@ TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
             "home_1_1.htm\nhome_1_2.htm\nhome_1.htm\nhome.htm\nhome_1.jpg\nhome_1_1.jpg\nhome_1_2.jpg\nprices.js\n");
 
   // A second build of the same project finds nothing new, and touches no
-  // file: not the pictures that two products' listings share, not the logo.
+  // file: not the pictures that two products' listings share, not the logo,
+  // not the price-portal file.
   std::map<std::string, struct stat> before;
   for (const std::string& name : FileNames(dir_ / "out/shop"))
     ASSERT_EQ(::stat((dir_ / ("out/shop/" + name)).c_str(), &before[name]), 0);
@@ -301,7 +302,6 @@ TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
   EXPECT_EQ(FileNames(dir_ / "out/new"), (std::vector<std::string>{".marlevo-changed"}));
   EXPECT_EQ(second.counts.changed, 0);
   for (const std::string& name : FileNames(dir_ / "out/shop")) {
-    if (name == "info.csv") continue;  // made anew by every build, as always
     struct stat now {};
     ASSERT_EQ(::stat((dir_ / ("out/shop/" + name)).c_str(), &now), 0) << name;
     EXPECT_EQ(now.st_ino, before[name].st_ino) << name;
