@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <vector>
 
 #include "platform/Files.h"
@@ -251,7 +252,9 @@ Status SftpPipe::Wait(uint32_t id, Reply& reply) {
       break;
     }
     if (reading_) {
-      mine.wait(lock);
+      // Woken when the answer is in or the reading is handed over; the
+      // bound makes sure a wait never outlasts a reader that is gone.
+      mine.wait_for(lock, std::chrono::milliseconds(100));
       continue;
     }
     // This thread reads for all waiting ones until its own answer is in.
