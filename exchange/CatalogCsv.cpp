@@ -173,7 +173,7 @@ class CatalogCsvReader::Impl {
   // Without a project the reader only looks for a record.
   Impl(ShopProject* project, char decimalSeparator) : project_(project), separator_(decimalSeparator) {
     if (!project_) return;
-    project_->TreeView1.Clear("Products");
+    project_->TreeView1.Clear(project_->CatalogRootName);
     parent_ = project_->TreeView1.Root();
   }
 

@@ -9,8 +9,10 @@
 namespace marlevo {
 
 enum class MessageIcon { None, Information, Warning, Error, Question, Stop };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
+// SaveDiscardCancel: the question before unsaved changes go ("Save",
+// "Don't save", "Cancel"), answered Save, Discard or Cancel.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Save, Discard };
 
 class Prompter {
  public:

@@ -44,11 +44,21 @@ void LoadDefaultLogoPicture(ShopProject& project, const ProgramPaths& paths) {
     newdib(project.LogoPicture, 80, 33, 24, nullptr, 0);
 }
 
-std::vector<OptionEntry> DefaultShippingKinds() {
+std::vector<OptionEntry> DefaultShippingKinds(const std::string& language) {
+  if (language == "de") return {{"Mit der Post", "5"}, {"Per E-Mail", "0"}};
   return {{"With postal mail", "5"}, {"With eMail", "0"}};
 }
 
-std::vector<OptionEntry> DefaultPaymentOptions() {
+std::vector<OptionEntry> DefaultPaymentOptions(const std::string& language) {
+  // Windows-1252, as every project text.
+  if (language == "de")
+    return {{"Ich zahle auf Rechnung", "0"},
+            {"Ich zahle per Nachnahme", "4"},
+            {"Ich zahle per Lastschrift", "0"},
+            {"Ich zahle mit Kreditkarte", "0"},
+            {"Ich habe das Geld \xFC" "berwiesen (Name im Verwendungszweck):", "0"},
+            {"Ich schicke das Geld in bar", "0"},
+            {"Ich schicke einen Scheck", "0"}};
   return {{"I pay on bill", "0"},
           {"I pay cash on delivery", "4"},
           {"I pay with direct debit", "0"},
@@ -67,11 +77,26 @@ void SetDefaultFolders(ShopProject& p, const ProgramPaths& paths) {
   p.DirectoryEdit2 = Utf8ToCp1252(paths.newFilesFolder);
 }
 
+bool German(const ProgramPaths& paths) { return paths.shopLanguage == "de"; }
+
+// A template text in the shop's language: "de_NAME" for a German shop when
+// the template folder has it, else NAME.
+std::string DefaultText(const ProgramPaths& paths, const std::string& name) {
+  const std::string german = paths.templateFolder + "de_" + name;
+  if (German(paths) && FileExists(german)) return LoadTemplateText(german);
+  return LoadTemplateText(paths.templateFolder + name);
+}
+
 // The welcome, contact and trading-conditions texts, each emptied first.
 void LoadDefaultTexts(ShopProject& p, const ProgramPaths& paths) {
-  p.Memo1 = LoadTemplateText(paths.templateFolder + "willkommen.htm");
-  p.Memo2 = LoadTemplateText(paths.templateFolder + "kontakt.htm");
-  p.Memo3 = LoadTemplateText(paths.templateFolder + "agbs.htm");
+  p.Memo1 = DefaultText(paths, "willkommen.htm");
+  p.Memo2 = DefaultText(paths, "kontakt.htm");
+  p.Memo3 = DefaultText(paths, "agbs.htm");
+}
+
+// The catalogue's root as the shop's language names it.
+void SetRootName(ShopProject& p, const ProgramPaths& paths) {
+  p.CatalogRootName = German(paths) ? "Produkte" : "Products";
 }
 
 // The extension settings of a new shop; its pages speak the user's
@@ -87,6 +112,7 @@ void ApplyNewShopExtensions(ShopProject& p, const ProgramPaths& paths) {
 
 void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
   SetDefaultFolders(project, paths);
+  SetRootName(project, paths);
   LoadDefaultTexts(project, paths);
   LoadDefaultLogoPicture(project, paths);
   if (renderLogo) renderLogo(project);
@@ -99,9 +125,13 @@ void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer&
   p.Loading = true;
   SetDefaultFolders(p, paths);
   p.CaptionEd = "Online-Shop";
-  p.SloganEd = "<b>Online shop</b> - Here you'll find anything you need";
-  p.DescEd = "An online shop with many interesting products.";
-  p.KeyEd = "shop, software, buy, order, online shop, basket";
+  const bool german = German(paths);
+  p.SloganEd = german ? "<b>Onlineshop</b> - Hier finden Sie alles, was Sie brauchen"
+                      : "<b>Online shop</b> - Here you'll find anything you need";
+  p.DescEd = german ? "Ein Onlineshop mit vielen interessanten Produkten."
+                    : "An online shop with many interesting products.";
+  p.KeyEd = german ? "Shop, Software, kaufen, bestellen, Onlineshop, Warenkorb"
+                   : "shop, software, buy, order, online shop, basket";
   p.WindowColor.SetValue(15658734);
   p.LeftFrameColor.SetValue(16754350);
   p.MenuColor.SetValue(52479);
@@ -127,14 +157,18 @@ void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer&
   p.transverlCheck = true;
   LoadDefaultLogoPicture(p, paths);
   p.ordermail = kSampleOrderMail;
-  p.orderhint =
-      "Usually you will get the ordered items within 3 working days.\r\n"
-      "Our bank account informations:\r\n"
-      "Account no.:4324325423\r\n"
-      "Bank code number: 41234314\r\n"
-      "Bank: Sparkasse XYTGSDGF";
-  p.ordership = DefaultShippingKinds();
-  p.orderpay = DefaultPaymentOptions();
+  p.orderhint = german ? "Sie erhalten die bestellten Artikel in der Regel innerhalb von 3 Werktagen.\r\n"
+                         "Unsere Bankverbindung:\r\n"
+                         "Kontonr.: 4324325423\r\n"
+                         "Bankleitzahl: 41234314\r\n"
+                         "Bank: Sparkasse XYTGSDGF"
+                       : "Usually you will get the ordered items within 3 working days.\r\n"
+                         "Our bank account informations:\r\n"
+                         "Account no.:4324325423\r\n"
+                         "Bank code number: 41234314\r\n"
+                         "Bank: Sparkasse XYTGSDGF";
+  p.ordership = DefaultShippingKinds(paths.shopLanguage);
+  p.orderpay = DefaultPaymentOptions(paths.shopLanguage);
   p.NewsCheck = false;
   p.NewFilesCheck = false;
   p.cards = "VISA\r\nAmerican Express\r\nMaster card";
@@ -143,7 +177,7 @@ void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer&
   p.AutoShowCheck = true;
   p.PreisportaleCheck = false;
   p.Font = LogoFont();  // a copy of FontDialog2's font
-  p.LogoText = "My online shop";
+  p.LogoText = german ? "Mein Onlineshop" : "My online shop";
   p.bordercheck = true;
   p.shadowcheck = false;
   p.LogoBorderColor.SetValue(0);
@@ -157,7 +191,8 @@ void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer&
   ApplyNewShopExtensions(p, paths);
   p.CurrentProduct = nullptr;
   p.CurrentProperty = nullptr;
-  p.TreeView1.Clear("Products");
+  SetRootName(p, paths);
+  p.TreeView1.Clear(p.CatalogRootName);
   p.SavedFileName.clear();
   p.Loading = false;
   if (renderLogo) renderLogo(p);

@@ -18,6 +18,7 @@ struct ProgramPaths {
   std::string newFilesFolder;  // default changed-files folder
   // The language of a new shop's pages ("de" or "en"), as the user's locale
   // names it; the window and --new hand it to File/New through these paths.
+  // A new shop's sample texts and the catalogue's root name follow it.
   std::string shopLanguage = "en";
 };
 
@@ -45,8 +46,9 @@ void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const Lo
 // language from the paths, then one rendering of the logo.
 void ApplyFileNew(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo);
 
-// The default shipping kinds and payment options of a new shop.
-std::vector<OptionEntry> DefaultShippingKinds();
-std::vector<OptionEntry> DefaultPaymentOptions();
+// The default shipping kinds and payment options of a new shop, in its
+// language ("de" German, English otherwise).
+std::vector<OptionEntry> DefaultShippingKinds(const std::string& language = "en");
+std::vector<OptionEntry> DefaultPaymentOptions(const std::string& language = "en");
 
 }  // namespace marlevo

@@ -93,8 +93,17 @@ bool ProjectCommands::OpenFileNamed(const std::string& path) {
 }
 
 bool ProjectCommands::FormCloseQuery() {
-  return MayLoseChanges(project_, prompter_, "If you quit the program now all data not saved will be lost!",
-                        "Quit program");
+  if (!project_.Modified()) return true;
+  switch (prompter_.Ask("If you quit the program now all data not saved will be lost!", "Quit program",
+                        MessageIcon::Information, MessageButtons::SaveDiscardCancel)) {
+    case MessageAnswer::Save:
+      // Quits only once the shop is saved: a cancelled or failed save keeps the window.
+      return SaveBtnClick() && !project_.Modified();
+    case MessageAnswer::Discard:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool ProjectCommands::Load(const std::string& path) {

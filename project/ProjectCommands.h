@@ -61,7 +61,9 @@ class ProjectCommands {
   bool SaveAsBtnClick();
   // Loads `path` without asking (the first command-line argument). True when loaded.
   bool OpenFileNamed(const std::string& path);
-  // Asks before the window closes when there are unsaved changes; true lets it close.
+  // Asks before the window closes when there are unsaved changes: Save (as
+  // the Save button does; a cancelled or failed save keeps the window),
+  // Don't save, or Cancel. True lets it close.
   bool FormCloseQuery();
 
   const ProgramPaths& paths() const { return paths_; }

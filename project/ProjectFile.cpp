@@ -264,7 +264,7 @@ bool ReadProductBody(In& in, ProductRecord& r) {
 
 bool ReadTree(In& in, ShopProject& project) {
   Catalog& catalog = project.TreeView1;
-  catalog.Clear("Products");
+  catalog.Clear(project.CatalogRootName);
   CatalogNode* current = catalog.Root();
   while (!in.AtEnd()) {
     uint8_t marker;

@@ -192,6 +192,10 @@ class ShopProject {
   int32_t VorschauEd = 120, DetailEd = 250;
   // Catalogue
   Catalog TreeView1{"Produkte"};
+  // The name the catalogue's root gets whenever the catalogue is made anew
+  // (File/New, Open, an import): the window's language's word for products.
+  // The root's name is not stored in the project file.
+  std::string CatalogRootName = "Products";
   // Settings beyond the file's items (its extension group)
   ExtensionSettings Extensions;
 

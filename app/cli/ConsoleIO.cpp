@@ -32,6 +32,8 @@ MessageAnswer ConsolePrompter::Ask(const std::string& text, const std::string& c
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:
       return MessageAnswer::Yes;
+    case MessageButtons::SaveDiscardCancel:
+      return MessageAnswer::Save;
   }
   return MessageAnswer::Ok;
 }

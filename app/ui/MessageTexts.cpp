@@ -21,6 +21,8 @@ namespace {
     QT_TRANSLATE_NOOP("Messages", "Move"),
     QT_TRANSLATE_NOOP("Messages", "Publish"),
     QT_TRANSLATE_NOOP("Messages", "Print picture..."),
+    // buttons
+    QT_TRANSLATE_NOOP("Messages", "Do&n't save"),
     // texts
     QT_TRANSLATE_NOOP("Messages", "You have to select an output folder!"),
     QT_TRANSLATE_NOOP("Messages", "You have to select an output folder for the new and changes files!"),

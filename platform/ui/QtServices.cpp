@@ -1,5 +1,6 @@
 #include "platform/ui/QtServices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -33,11 +34,22 @@ MessageAnswer QtPrompter::Ask(const std::string& text, const std::string& captio
     case MessageButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case MessageButtons::SaveDiscardCancel:
+      box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+      box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("Messages", "Do&n't save"));
+      box.setDefaultButton(QMessageBox::Save);
+      break;
   }
+  // Closing the box (Escape, its close button) is its Cancel.
+  box.setEscapeButton(box.button(QMessageBox::Cancel) ? QMessageBox::Cancel
+                      : box.button(QMessageBox::No) ? QMessageBox::No
+                                                     : QMessageBox::Ok);
   switch (box.exec()) {
     case QMessageBox::Ok: return MessageAnswer::Ok;
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Save: return MessageAnswer::Save;
+    case QMessageBox::Discard: return MessageAnswer::Discard;
     default: return MessageAnswer::Cancel;
   }
 }

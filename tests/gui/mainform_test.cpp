@@ -347,15 +347,19 @@ TEST_F(MainFormTest, CancelOnEveryQuestionChangesNothing) {
   EXPECT_FALSE(w->close());
   ASSERT_EQ(shown.size(), 3u);
   const QMessageBox::StandardButtons okCancel = QMessageBox::Ok | QMessageBox::Cancel;
-  const std::pair<const char*, const char*> expected[] = {
-      {"File/New", "All unsaved data will be lost!"},
-      {"File/Open", "All unsaved data will be lost!"},
-      {"Quit program", "If you quit the program now all data not saved will be lost!"}};
+  const QMessageBox::StandardButtons saveOrNot = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+  const struct {
+    const char* title;
+    const char* text;
+    QMessageBox::StandardButtons buttons;
+  } expected[] = {{"File/New", "All unsaved data will be lost!", okCancel},
+                  {"File/Open", "All unsaved data will be lost!", okCancel},
+                  {"Quit program", "If you quit the program now all data not saved will be lost!", saveOrNot}};
   for (size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_EQ(shown[i].title, expected[i].first);
-    EXPECT_EQ(shown[i].text, expected[i].second);
+    EXPECT_EQ(shown[i].title, expected[i].title);
+    EXPECT_EQ(shown[i].text, expected[i].text);
     EXPECT_EQ(shown[i].icon, QMessageBox::Information);
-    EXPECT_EQ(shown[i].buttons, okCancel);
+    EXPECT_EQ(shown[i].buttons, expected[i].buttons);
   }
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->Project().CaptionEd, "Mine");
@@ -363,8 +367,8 @@ TEST_F(MainFormTest, CancelOnEveryQuestionChangesNothing) {
   EXPECT_EQ(renders_, 1);  // only the start-up rendering
   EXPECT_EQ(opens_, 0);
 
-  // OK on the quit question closes the window.
-  AnswerNextBox(QMessageBox::Ok, &shown);
+  // "Don't save" on the quit question closes the window.
+  AnswerNextBox(QMessageBox::Discard, &shown);
   QTest::mouseClick(Find<TImageBtn>(w.get(), "endebtn"), Qt::LeftButton);
   EXPECT_FALSE(w->isVisible());
 }

@@ -179,6 +179,43 @@ TEST_F(NewShopTest, ShopLanguageOfANewShopFollowsThePaths) {
   }
 }
 
+TEST_F(NewShopTest, SampleTextsAndTheRootNameFollowTheShopsLanguage) {
+  Write("de_willkommen.htm", "<h1>Willkommen</h1>");
+  Write("de_agbs.htm", "AGB");  // no German contact text: the English one stands in
+  const struct {
+    const char* language;
+    const char* root;
+    const char* welcome;
+    const char* contact;
+    const char* logo;
+    const char* firstShipping;
+  } cases[] = {
+      {"de", "Produkte", "<h1>Willkommen</h1>", "Mail: %%EMAIL%%\r\nUnix line\r\nMac line", "Mein Onlineshop", "Mit der Post"},
+      {"en", "Products", "<h1>Welcome</h1>\r\nline two", "Mail: %%EMAIL%%\r\nUnix line\r\nMac line", "My online shop",
+       "With postal mail"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    paths_.shopLanguage = c.language;
+    ShopProject p;
+    ApplyStartupState(p, paths_, nullptr);
+    EXPECT_EQ(p.CatalogRootName, c.root);
+    EXPECT_EQ(p.Memo1, c.welcome);  // the start-up texts too
+    ApplyFileNew(p, paths_, nullptr);
+    EXPECT_EQ(p.TreeView1.Root()->Text, c.root);
+    EXPECT_EQ(p.Memo1, c.welcome);
+    EXPECT_EQ(p.Memo2, c.contact);
+    EXPECT_EQ(p.LogoText, c.logo);
+    ASSERT_FALSE(p.ordership.empty());
+    EXPECT_EQ(p.ordership[0].Name, c.firstShipping);
+    EXPECT_EQ(p.ordership[0].Cost, "5");
+    EXPECT_EQ(p.orderpay.size(), 7u);
+    EXPECT_EQ(p.orderpay[1].Cost, "4");
+  }
+  // The German texts are Windows-1252, as every project text.
+  EXPECT_EQ(DefaultPaymentOptions("de")[4].Name, "Ich habe das Geld \xFC" "berwiesen (Name im Verwendungszweck):");
+}
+
 TEST_F(NewShopTest, MissingTemplateTextIsEmptyAndTheRestIsStillSet) {
   fs::remove(paths_.templateFolder + "kontakt.htm");
   ShopProject p;

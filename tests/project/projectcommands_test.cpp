@@ -192,6 +192,41 @@ TEST_F(CommandsTest, LoadsWithoutAQuestionFromTheCommandLine) {
   EXPECT_TRUE(prompter_.asked.empty());
 }
 
+TEST_F(CommandsTest, TheQuitQuestionOffersSaveDontSaveAndCancel) {
+  const struct {
+    const char* what;
+    MessageAnswer answer;
+    std::string savedAs;  // the shop's file before ("" untitled)
+    std::string chosen;   // what the save dialog returns
+    bool quits;
+    bool written;
+  } cases[] = {
+      {"save a titled shop", MessageAnswer::Save, "/shops/a.shp", "", true, true},
+      {"save an untitled shop", MessageAnswer::Save, "", "/shops/new.shp", true, true},
+      {"save dialog cancelled", MessageAnswer::Save, "", "", false, false},
+      {"save fails", MessageAnswer::Save, "/readonly/a.shp", "", false, false},
+      {"don't save", MessageAnswer::Discard, "/shops/a.shp", "", true, false},
+      {"cancel", MessageAnswer::Cancel, "/shops/a.shp", "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files_.clear();
+    prompter_.asked.clear();
+    project_.SavedFileName = c.savedAs;
+    project_.CaptionEd = "Edited";
+    project_.MarkModified();
+    nextSave_ = c.chosen;
+    prompter_.answers = {c.answer};
+    EXPECT_EQ(commands_->FormCloseQuery(), c.quits);
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked[0].buttons, MessageButtons::SaveDiscardCancel);
+    EXPECT_EQ(prompter_.asked[0].caption, "Quit program");
+    const std::string target = c.savedAs.empty() ? c.chosen : c.savedAs;
+    EXPECT_EQ(files_.count(target) == 1 && files_[target] == "Edited", c.written);
+    EXPECT_EQ(project_.Modified(), !c.written);
+  }
+}
+
 TEST_F(CommandsTest, QuestionsAndTheTitleMarkFollowUnsavedChanges) {
   // Untouched: nothing can be lost, so nothing is asked.
   files_["/shops/other.shp"] = "Other";

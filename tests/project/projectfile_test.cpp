@@ -272,6 +272,10 @@ TEST(ProjectFileFormat, EmptyCatalogueIsTheSingleByte99) {
   EXPECT_EQ(q.TreeView1.Root()->Text, "Products");
   EXPECT_EQ(q.TreeView1.CountNodes(), 0u);
   EXPECT_EQ(q.TreeView1.Selected(), q.TreeView1.Root());
+  // The root is named in the window's language, whatever the file.
+  q.CatalogRootName = "Produkte";
+  ASSERT_TRUE(ReadProjectFromMemory(q, file, nullptr).ok());
+  EXPECT_EQ(q.TreeView1.Root()->Text, "Produkte");
 }
 
 TEST(ProjectFileFormat, EverySettingSurvivesARoundTrip) {
