@@ -296,5 +296,24 @@ TEST(PublishBoxSftp, TheHostKeyQuestionWaitsUncoveredAndThePublishCompletes) {
   EXPECT_EQ(testing::ReadBytes((root / "web/page39.htm").string()), std::string(20000, 'a' + 39 % 26));
 }
 
+// A record beside the project that names a file outside the shop's folder:
+// the window says the record is damaged, sends the whole shop and removes nothing.
+TEST_F(PublishBoxTest, ADamagedRecordIsShownAndRemovesNothing) {
+  knownKey_ = true;
+  PublishTarget target;
+  ASSERT_TRUE(ParsePublishTarget("sftp://me@host/www/", target).ok());
+  testing::WriteBytes(ManifestPath(dir_.File("shop.shp"), target.Url()),
+                      "# marlevo publish manifest 1\ntarget " + target.Url() + "\nfile 1 " + std::string(64, 'a') +
+                          " 0 0 ../.ssh/authorized_keys\n");
+  server_["../.ssh/authorized_keys"] = "ssh-ed25519 AAAA me";
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  ASSERT_EQ(prompter_.texts.size(), 1u);
+  EXPECT_NE(prompter_.texts[0].find("is damaged (line 3)"), std::string::npos) << prompter_.texts[0];
+  EXPECT_EQ(server_["../.ssh/authorized_keys"], "ssh-ed25519 AAAA me");
+  EXPECT_EQ(server_["home_1.htm"], "page home_1.htm");
+  EXPECT_TRUE(Status()->text().startsWith("Published to sftp://me@host/www/: 3 files uploaded, 0 removed"))
+      << Status()->text().toStdString();
+}
+
 }  // namespace
 }  // namespace marlevo::ui
