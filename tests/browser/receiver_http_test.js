@@ -6,6 +6,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('child_process');
+const fs = require('fs');
 const path = require('path');
 const { shopDir } = require('./shop_env');
 const { servePhp, phpPath } = require('./php_env');
@@ -65,6 +66,11 @@ async function post(url, fields, json) {
 }
 
 const tooBig = 'x'.repeat(70 * 1024);
+// How many shipping kinds and payments the order page offers.
+const orderPage = fs.readFileSync(path.join(dir, 'bestellen.htm'), 'utf8');
+const offered = (id) => (orderPage.match(new RegExp('<select id="' + id + '"[^>]*>(.*?)</select>', 's'))[1]
+  .match(/<option/g) || []).length;
+const shipKinds = offered('mv-ship'), payKinds = offered('mv-pay');
 // Each refusal: what it changes in the order, the status, the reason the
 // page's script is told, and what the page says.
 const refusals = [
@@ -95,6 +101,9 @@ const refusals = [
   ['an e-mail address with a second header', { email: 'ada@example.org\r\nBcc: x@example.org' }, 400, 'email',
    /does not look complete/],
   ['a shipping kind that is not offered', { ship: '7' }, 400, 'choice', /not offered by this shop/],
+  // Positions count from 0: the count itself is one past the last.
+  ['a shipping kind one past the last', { ship: String(shipKinds) }, 400, 'choice', /not offered by this shop/],
+  ['a payment one past the last', { pay: String(payKinds) }, 400, 'choice', /not offered by this shop/],
   // pay 2 is "I pay with direct debit", pay 3 "I pay with credit card"
   ['direct debit without the bank details', { pay: '2', bank: 'Example Bank' }, 400, 'missing',
    /Missing: Account number or IBAN, Bank code or BIC\./],
