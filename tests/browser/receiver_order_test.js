@@ -54,9 +54,9 @@ async function order(base, payment, axe) {
     page.found.form = await violations(page);
   }
   await main.getByRole('button', { name: 'Order with obligation to pay' }).click();
-  // The receiver's confirmation, or the page that asks to send the e-mail.
-  await page.waitForSelector('h1:has-text("Thank you for your order"), h1:has-text("Please send your order e-mail")',
-                             { timeout: 15000 });
+  // The receiver's confirmation or refusal, or the page that asks to send the e-mail.
+  await page.waitForSelector('h1:has-text("Thank you for your order"), h1:has-text("Please send your order e-mail"), ' +
+                             '.mv-order-answer h1', { timeout: 15000 });
   if (axe) page.found.answer = await violations(page);
   return page;
 }
@@ -130,6 +130,34 @@ test('without PHP or without order.php the order goes to the e-mail program, "Pa
   }
   fs.rmSync(missing, { recursive: true, force: true });
   assert.equal(php.mails().length, mailsBefore);
+});
+
+test('when order.php cannot mail the order, it goes to the e-mail program instead', async () => {
+  // A mail program that takes the mail and fails, as mail() does on a web
+  // space whose mail server is down.
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'marlevo-nomail-'));
+  const sendmail = path.join(work, 'sendmail.sh');
+  fs.writeFileSync(sendmail, '#!/bin/sh\ncat >/dev/null\nexit 1\n', { mode: 0o755 });
+  const failing = await servePhp(dir, ['-d', 'sendmail_path=' + sendmail]);
+  try {
+    const page = await order(failing.url, { index: 1 });
+    const headings = await page.locator('h1').allInnerTexts();
+    assert.ok(headings.includes('Please send your order e-mail'), 'the page shows: ' + headings.join(' | '));
+    const mail = new URL(await page.locator('a.mv-mail').getAttribute('href'));
+    assert.equal(mail.protocol, 'mailto:');
+    const body = mail.searchParams.get('body');
+    for (const expected of ['1 x Morning green tea; Size: 100 g (Art. no. T-110) at 6.90 US $ = 6.90 US $',
+                            'Payment: I pay cash on delivery: 4.00 US $', 'Total: 30.40 US $'])
+      assert.ok(body.includes(expected), 'the e-mail lacks "' + expected + '":\n' + body);
+    // The order has not gone out yet: the basket stays until the shopper sends it.
+    assert.equal(await page.locator('.mv-count').first().textContent(), '2');
+    assert.deepEqual(page.errors, []);
+    assert.deepEqual(failing.problems(), []);
+    await page.context().close();
+  } finally {
+    await failing.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 });
 
 test('PHP reported no warning or notice', () => { assert.deepEqual(php.problems(), []); });
