@@ -168,33 +168,51 @@ test('removing a line in one tab leaves the other tabs with the right lines', as
   await context.close();
 });
 
-// Builds a copy of the fault shop's project with one price changed, into
-// the same output folder as the shop built before it.
-function buildShop(project, out, price) {
+// Builds the fault shop's project into `out` with fields of the Kids shirt
+// changed: { art, price, vat }, as the catalogue file has them.
+function buildShop(project, out, kidsShirt) {
   const env = { ...process.env, LC_ALL: 'C' };
   const csv = path.join(path.dirname(project), 'catalogue.csv');
   execFileSync(process.env.MARLEVO, ['--export-csv', project, csv], { env });
-  const rows = fs.readFileSync(csv, 'latin1').replace(/("Kids shirt";(?:"[^"]*";){5})"[^"]*"/, '$1"' + price + '"');
-  assert.ok(rows.includes('"' + price + '";"19.00";"Child'), 'the price was not changed in ' + csv);
+  const column = { art: 2, price: 5, vat: 6 };  // after the name: description, short text, article number, ...
+  const rows = fs.readFileSync(csv, 'latin1').replace(/("Kids shirt";)((?:"[^"]*";){7})/, (m, name, fields) => {
+    const f = fields.slice(1, -2).split('";"');
+    for (const [k, v] of Object.entries(kidsShirt)) f[column[k]] = v;
+    return name + '"' + f.join('";"') + '";';
+  });
+  for (const v of Object.values(kidsShirt)) assert.ok(rows.includes('"' + v + '"'), v + ' is not in ' + csv);
   fs.writeFileSync(csv, rows, 'latin1');
   execFileSync(process.env.MARLEVO, ['--import-csv', csv, project], { env });
   execFileSync(process.env.MARLEVO, ['--create-shop', project, '--output', out, '--templates', process.env.TEMPLATES], { env });
 }
 
-test('a price changed since the product went into the basket is updated and pointed out', async () => {
+// The Kids shirt and a Basic T-shirt go into the basket of the shop built
+// with `before`; then the shop is built again with `after` over it, and
+// `check` looks at the page that the shopper opens next.
+async function rebuiltShop(before, after, check) {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'shop-prices-'));
   try {
     const project = path.join(tmp, 'project', 'shop.shp');
     fs.cpSync(path.join(dir, 'demo-project'), path.dirname(project), { recursive: true });
     fs.renameSync(path.join(path.dirname(project), 'demo.shp'), project);
     const out = path.join(tmp, 'shop');
-    buildShop(project, out, '12.00');
+    buildShop(project, out, before);
     const { context, page, errors } = await open();
     await add(page, fileUrl(out) + 'home_3_1.htm');
     await add(page, fileUrl(out) + 'home_1_1.htm');
-    buildShop(project, out, '15.00');
+    buildShop(project, out, after);
+    await check(page, fileUrl(out));
+    assert.deepEqual(errors, []);
+    await context.close();
+  } finally {
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+}
+
+test('a price changed since the product went into the basket is updated and pointed out', async () => {
+  await rebuiltShop({ price: '12.00' }, { price: '15.00' }, async (page, base) => {
     for (const p of ['warenkorb.htm', 'bestellen.htm']) {
-      await page.goto(fileUrl(out) + p);
+      await page.goto(base + p);
       if (p === 'warenkorb.htm')
         assert.match(await text(page.getByRole('alert').first()), /The price of "Kids shirt; Child's size: 98; Length 12": short" has changed from 12\.00 € to 15\.00 €\./);
       const box = page.locator(p === 'warenkorb.htm' ? '#mv-basket' : '#mv-order-items');
@@ -202,11 +220,33 @@ test('a price changed since the product went into the basket is updated and poin
       // 15.00 + 19.90 + 5.00
       assert.equal(await text(box.locator('.mv-total td')), '39.90 €');
     }
-    assert.deepEqual(errors, []);
-    await context.close();
-  } finally {
-    fs.rmSync(tmp, { recursive: true, force: true });
-  }
+  });
+});
+
+test('a VAT rate changed while the price stayed is taken over on the basket and the order page', async () => {
+  await rebuiltShop({ vat: '19.00' }, { vat: '7.00' }, async (page, base) => {
+    for (const p of ['warenkorb.htm', 'bestellen.htm']) {
+      await page.goto(base + p);
+      const box = page.locator(p === 'warenkorb.htm' ? '#mv-basket' : '#mv-order-items');
+      assert.match(await text(box.locator('tbody tr').first()), /^Kids shirt.* 12\.00 € (1 )?12\.00 €$/, p);
+      // 12.00 at 7 % and 19.90 at 19 %: 0.785 + 3.177 (at the old 19 % it would be 5.09)
+      assert.match(await text(box.locator('tfoot')), /Included VAT on the goods 3\.96 €/, p);
+      assert.equal(await page.locator('#mv-notes').count(), 0, p + ': the price did not change');
+    }
+  });
+});
+
+test('a line whose page now sells another product leaves the basket and is pointed out', async () => {
+  await rebuiltShop({ art: 'K-100' }, { art: 'K-200' }, async (page, base) => {
+    await page.goto(base + 'warenkorb.htm');
+    assert.match(await text(page.getByRole('alert').first()),
+                 /"Kids shirt; Child's size: 98; Length 12": short" is no longer offered and was taken out of the basket\./);
+    const rows = await basketRows(page);
+    assert.equal(rows.length, 1, rows.join('\n'));
+    assert.match(rows[0], /^Basic T-shirt; Size: S 19\.90 €/);
+    await page.goto(base + 'bestellen.htm');
+    assert.equal(await page.locator('#mv-order-items tbody tr').count(), 1);
+  });
 });
 
 test('direct debit requires the bank details; a card payment names only the card type', async () => {
