@@ -168,28 +168,32 @@ test('removing a line in one tab leaves the other tabs with the right lines', as
   await context.close();
 });
 
-// Builds the fault shop's project into `out` with fields of the Kids shirt
-// changed: { art, price, vat }, as the catalogue file has them.
-function buildShop(project, out, kidsShirt) {
+// Builds the fault shop's project into `out` with fields of products
+// changed, by product name: { 'Kids shirt': { art, price, vat } }, as the
+// catalogue file has them; a name stands for every product of that name.
+function buildShop(project, out, changes) {
   const env = { ...process.env, LC_ALL: 'C' };
   const csv = path.join(path.dirname(project), 'catalogue.csv');
   execFileSync(process.env.MARLEVO, ['--export-csv', project, csv], { env });
   const column = { art: 2, price: 5, vat: 6 };  // after the name: description, short text, article number, ...
-  const rows = fs.readFileSync(csv, 'latin1').replace(/("Kids shirt";)((?:"[^"]*";){7})/, (m, name, fields) => {
-    const f = fields.slice(1, -2).split('";"');
-    for (const [k, v] of Object.entries(kidsShirt)) f[column[k]] = v;
-    return name + '"' + f.join('";"') + '";';
-  });
-  for (const v of Object.values(kidsShirt)) assert.ok(rows.includes('"' + v + '"'), v + ' is not in ' + csv);
+  let rows = fs.readFileSync(csv, 'latin1');
+  for (const [name, fields] of Object.entries(changes)) {
+    rows = rows.replace(new RegExp('("Product";"' + name + '";)((?:"[^"]*";){7})', 'g'), (m, start, values) => {
+      const f = values.slice(1, -2).split('";"');
+      for (const [k, v] of Object.entries(fields)) f[column[k]] = v;
+      return start + '"' + f.join('";"') + '";';
+    });
+    for (const v of Object.values(fields)) assert.ok(rows.includes('"' + v + '"'), v + ' is not in ' + csv);
+  }
   fs.writeFileSync(csv, rows, 'latin1');
   execFileSync(process.env.MARLEVO, ['--import-csv', csv, project], { env });
   execFileSync(process.env.MARLEVO, ['--create-shop', project, '--output', out, '--templates', process.env.TEMPLATES], { env });
 }
 
-// The Kids shirt and a Basic T-shirt go into the basket of the shop built
-// with `before`; then the shop is built again with `after` over it, and
-// `check` looks at the page that the shopper opens next.
-async function rebuiltShop(before, after, check) {
+// The products of `pages` go into the basket of the shop built with
+// `before`; then the shop is built again with `after` over it, and `check`
+// looks at the pages that the shopper opens next.
+async function rebuiltShop(before, after, check, pages = ['home_3_1.htm', 'home_1_1.htm']) {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'shop-prices-'));
   try {
     const project = path.join(tmp, 'project', 'shop.shp');
@@ -198,8 +202,7 @@ async function rebuiltShop(before, after, check) {
     const out = path.join(tmp, 'shop');
     buildShop(project, out, before);
     const { context, page, errors } = await open();
-    await add(page, fileUrl(out) + 'home_3_1.htm');
-    await add(page, fileUrl(out) + 'home_1_1.htm');
+    for (const p of pages) await add(page, fileUrl(out) + p);
     buildShop(project, out, after);
     await check(page, fileUrl(out));
     assert.deepEqual(errors, []);
@@ -210,7 +213,7 @@ async function rebuiltShop(before, after, check) {
 }
 
 test('a price changed since the product went into the basket is updated and pointed out', async () => {
-  await rebuiltShop({ price: '12.00' }, { price: '15.00' }, async (page, base) => {
+  await rebuiltShop({ 'Kids shirt': { price: '12.00' } }, { 'Kids shirt': { price: '15.00' } }, async (page, base) => {
     for (const p of ['warenkorb.htm', 'bestellen.htm']) {
       await page.goto(base + p);
       if (p === 'warenkorb.htm')
@@ -224,7 +227,7 @@ test('a price changed since the product went into the basket is updated and poin
 });
 
 test('a VAT rate changed while the price stayed is taken over on the basket and the order page', async () => {
-  await rebuiltShop({ vat: '19.00' }, { vat: '7.00' }, async (page, base) => {
+  await rebuiltShop({ 'Kids shirt': { vat: '19.00' } }, { 'Kids shirt': { vat: '7.00' } }, async (page, base) => {
     for (const p of ['warenkorb.htm', 'bestellen.htm']) {
       await page.goto(base + p);
       const box = page.locator(p === 'warenkorb.htm' ? '#mv-basket' : '#mv-order-items');
@@ -237,16 +240,22 @@ test('a VAT rate changed while the price stayed is taken over on the basket and 
 });
 
 test('a line whose page now sells another product leaves the basket and is pointed out', async () => {
-  await rebuiltShop({ art: 'K-100' }, { art: 'K-200' }, async (page, base) => {
+  // The Kids shirt gets another number of its own; the two Basic T-shirts
+  // share one number before and another one after, so their lines keep
+  // their place and name but no longer their article number.
+  const before = { 'Kids shirt': { art: 'K-100' }, 'Basic T-shirt': { art: 'B-1' } };
+  const after = { 'Kids shirt': { art: 'K-200' }, 'Basic T-shirt': { art: 'B-2' } };
+  await rebuiltShop(before, after, async (page, base) => {
     await page.goto(base + 'warenkorb.htm');
-    assert.match(await text(page.getByRole('alert').first()),
-                 /"Kids shirt; Child's size: 98; Length 12": short" is no longer offered and was taken out of the basket\./);
+    const notes = await text(page.getByRole('alert').first());
+    for (const name of ["Kids shirt; Child's size: 98; Length 12\": short", 'Basic T-shirt; Size: S'])
+      assert.ok(notes.includes('"' + name + '" is no longer offered and was taken out of the basket.'), notes);
     const rows = await basketRows(page);
     assert.equal(rows.length, 1, rows.join('\n'));
-    assert.match(rows[0], /^Basic T-shirt; Size: S 19\.90 €/);
+    assert.match(rows[0], /^Schöner Sencha Art\. no\. T-5 5\.00 €/);
     await page.goto(base + 'bestellen.htm');
     assert.equal(await page.locator('#mv-order-items tbody tr').count(), 1);
-  });
+  }, ['home_3_1.htm', 'home_1_1.htm', 'home_4_1.htm']);
 });
 
 test('direct debit requires the bank details; a card payment names only the card type', async () => {
