@@ -148,6 +148,16 @@ Status FindSecretKey(const std::array<unsigned char, 32>& publicKey, OrderKeyPai
   return Status::Ok();
 }
 
+Status CheckOrderKeyForBuild(const std::string& publicKeyText) {
+  std::array<unsigned char, 32> publicKey{};
+  if (publicKeyText.empty())
+    return Status::Error("The order book is on, but the project has no order key: the web space cannot keep orders "
+                         "for fetching. Turn the order book off and on again to make one.");
+  if (Status st = ParsePublicKey(publicKeyText, publicKey); !st) return st;
+  OrderKeyPair keys;
+  return FindSecretKey(publicKey, keys);
+}
+
 Status OpenSealed(const std::string& sealed, const OrderKeyPair& keys, std::string& plain) {
   if (!SodiumReady()) return Status::Error("The cryptography library could not be started.");
   if (sealed.size() < crypto_box_SEALBYTES) return Status::Error("too short to be a sealed order");

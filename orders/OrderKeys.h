@@ -50,6 +50,11 @@ Status LoadOrderKeyFile(const std::string& path, OrderKeyPair& keys);
 // the project's orders are sealed to a key this machine does not hold.
 Status FindSecretKey(const std::array<unsigned char, 32>& publicKey, OrderKeyPair& keys);
 
+// What a build with the order book on says about the project's key
+// (`publicKeyText` as the project holds it): an error when there is none, it
+// is damaged, or its secret key is not on this machine.
+Status CheckOrderKeyForBuild(const std::string& publicKeyText);
+
 // Opens an order sealed to `keys`; fails for damaged data or another key.
 Status OpenSealed(const std::string& sealed, const OrderKeyPair& keys, std::string& plain);
 // Seals `plain` to `publicKey` as the receiver does (for tests and benchmarks).

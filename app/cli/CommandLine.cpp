@@ -27,6 +27,8 @@ constexpr const char* kUsageEnglish =
          "                                              (sftp://, ftps:// or ftp://user@host[:port]/folder/); the\n"
          "                                              password comes from MARLEVO_PUBLISH_PASSWORD or, for SFTP,\n"
          "                                              the SSH agent and keys\n"
+         "  marlevo --order-key PROJECT.shp             turn the order book on: make the order key when the project\n"
+         "                                              has none; print its fingerprint and its secret key's file\n"
          "  marlevo --fetch-orders PROJECT.shp [--to URL] [--accept-host-key SHA256:...]\n"
          "                                              take the sealed orders from the web space into the order\n"
          "                                              book PROJECT.shp.orders (same address and password as\n"
@@ -62,6 +64,8 @@ constexpr const char* kUsageGerman =
     "                                              (sftp://, ftps:// oder ftp://benutzer@server[:port]/ordner/);\n"
     "                                              das Passwort kommt aus MARLEVO_PUBLISH_PASSWORD oder, bei SFTP,\n"
     "                                              vom SSH-Agenten und den Schlüsseln\n"
+    "  marlevo --order-key PROJEKT.shp             das Bestellbuch einschalten: den Bestellschlüssel machen, wenn das\n"
+    "                                              Projekt keinen hat; Fingerabdruck und Datei des geheimen Schlüssels zeigen\n"
     "  marlevo --fetch-orders PROJEKT.shp [--to URL] [--accept-host-key SHA256:...]\n"
     "                                              die versiegelten Bestellungen vom Webspace ins Bestellbuch\n"
     "                                              PROJEKT.shp.orders holen (Adresse und Passwort wie bei\n"
@@ -133,6 +137,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
       if (!setMode(Mode::ImportCsv, a)) return false;
     } else if (a == "--publish") {
       if (!setMode(Mode::Publish, a)) return false;
+    } else if (a == "--order-key") {
+      if (!setMode(Mode::OrderKey, a)) return false;
     } else if (a == "--fetch-orders") {
       if (!setMode(Mode::FetchOrders, a)) return false;
     } else if (a == "--invoice") {
@@ -198,6 +204,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
     case Mode::New:
     case Mode::CreateShop:
     case Mode::Publish:
+    case Mode::OrderKey:
     case Mode::FetchOrders:
       if (positional.size() != 1) {
         error = "expected one project file";
@@ -262,6 +269,8 @@ int RunCommand(const Options& options) {
       return RunImportCsvCommand(options);
     case Mode::Publish:
       return RunPublishCommand(options);
+    case Mode::OrderKey:
+      return RunOrderKeyCommand(options);
     case Mode::FetchOrders:
       return RunFetchOrdersCommand(options);
     case Mode::Invoice:

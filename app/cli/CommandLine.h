@@ -7,7 +7,7 @@
 
 namespace marlevo::cli {
 
-enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Publish, FetchOrders, Invoice, DeliveryNote,
+enum class Mode { Window, New, CreateShop, ExportCsv, ImportCsv, Publish, OrderKey, FetchOrders, Invoice, DeliveryNote,
                   ExportOrders, Help, Version };
 
 struct Options {
@@ -48,6 +48,7 @@ int RunCreateShopCommand(const Options& options);
 int RunExportCsvCommand(const Options& options);
 int RunImportCsvCommand(const Options& options);
 int RunPublishCommand(const Options& options);
+int RunOrderKeyCommand(const Options& options);
 int RunFetchOrdersCommand(const Options& options);
 int RunInvoiceCommand(const Options& options);
 

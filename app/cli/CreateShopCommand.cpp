@@ -8,6 +8,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/ConsoleIO.h"
+#include "orders/OrderKeys.h"
 #include "generator/ShopBuilder.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
@@ -47,6 +48,11 @@ int RunCreateShopCommand(const Options& options) {
   // replaces what it holds.
   ShopProject project;
   if (!LoadCommandProject(project, paths, projectPath, console)) return kExitUsage;
+
+  // Orders sealed to a key whose secret is not here could not be opened here.
+  if (project.Extensions.GetBool("orders.book"))
+    if (Status st = CheckOrderKeyForBuild(project.Extensions.Get("orders.key")); !st)
+      console.Show(st.message(), "Order book", MessageIcon::Warning);
 
   ConsoleProgress bar;
   ThrottledProgress throttled(bar);

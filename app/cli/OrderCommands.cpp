@@ -1,4 +1,4 @@
-// marlevo --fetch-orders, --invoice, --delivery-note, --export-orders: the
+// marlevo --order-key, --fetch-orders, --invoice, --delivery-note, --export-orders: the
 // order book without a window.
 // The fetch takes the project's publish address (or --to), the password
 // from MARLEVO_PUBLISH_PASSWORD or, for SFTP, the SSH agent and keys, and
@@ -16,6 +16,7 @@
 #include "orders/Invoice.h"
 #include "platform/Cp1252.h"
 #include "project/NewShop.h"
+#include "project/ProjectFile.h"
 #include "project/ShopProject.h"
 #include "publish/CertificatePins.h"
 #include "publish/Manifest.h"
@@ -46,6 +47,47 @@ bool ProjectKeys(const ShopProject& project, ConsolePrompter& console, OrderKeyP
 std::string Orders(int n) { return std::to_string(n) + (n == 1 ? " order" : " orders"); }
 
 }  // namespace
+
+int RunOrderKeyCommand(const Options& options) {
+  ConsolePrompter console;
+  const std::string projectPath = AbsolutePath(options.project);
+  ShopProject project;
+  if (!LoadCommandProject(project, CurrentProgramPaths(options.templates), projectPath, console)) return kExitUsage;
+  OrderKeyPair keys;
+  const std::string stored = project.Extensions.Get("orders.key");
+  if (stored.empty()) {
+    if (Status st = MakeOrderKeyPair(keys); !st) {
+      console.Show(st.message(), kBookCaption, MessageIcon::Error);
+      return kExitError;
+    }
+    // The secret key is kept before the project names its public key.
+    if (Status st = SaveOrderKeyFile(keys, OrderKeyPath(keys.publicKey)); !st) {
+      console.Show(st.message(), kBookCaption, MessageIcon::Error);
+      return kExitError;
+    }
+    project.Extensions.Set("orders.key", PublicKeyText(keys.publicKey));
+  } else if (Status st = ParsePublicKey(stored, keys.publicKey); !st) {
+    console.Show(st.message(), kBookCaption, MessageIcon::Error);
+    return kExitError;
+  }
+  const bool changed = stored.empty() || !project.Extensions.GetBool("orders.book");
+  project.Extensions.SetBool("orders.book", true);
+  if (changed) {
+    const ProjectFileResult saved = savefile(project, projectPath, nullptr);
+    if (!saved.ok()) {
+      console.Show(saved.message, "Error", MessageIcon::Error);
+      return kExitError;
+    }
+  }
+  std::printf("Order key %s\n", KeyFingerprint(keys.publicKey).c_str());
+  OrderKeyPair secret;
+  if (Status st = FindSecretKey(keys.publicKey, secret); !st) {
+    console.Show(st.message(), kBookCaption, MessageIcon::Warning);
+    return kExitError;
+  }
+  std::printf("Secret key in %s\n", OrderKeyPath(keys.publicKey).c_str());
+  return kExitOk;
+}
 
 int RunFetchOrdersCommand(const Options& options) {
   ConsolePrompter console;

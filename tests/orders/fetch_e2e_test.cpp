@@ -3,6 +3,7 @@
 // FTP server plain and with TLS), fetched into the book beside the project.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,6 +229,32 @@ TEST_F(FetchFixture, AFetchKilledAnywhereLosesNoOrderAndStoresNoneTwice) {
       << r.out;
   EXPECT_EQ(BookCount(), kOrders);
   EXPECT_TRUE(ServerFiles().empty());
+}
+
+TEST_F(FetchFixture, OrderKeyTurnsTheBookOnOnceAndTheBuildChecksTheKey) {
+  const RunResult first = Marlevo("--order-key '" + project() + "'");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const RunResult again = Marlevo("--order-key '" + project() + "'");
+  EXPECT_EQ(again.out, first.out);
+  ShopProject p;
+  ASSERT_TRUE(openfile(p, project(), nullptr).ok());
+  EXPECT_TRUE(p.Extensions.GetBool("orders.book"));
+  std::array<unsigned char, 32> publicKey{};
+  ASSERT_TRUE(ParsePublicKey(p.Extensions.Get("orders.key"), publicKey).ok());
+  EXPECT_NE(first.out.find(KeyFingerprint(publicKey)), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(OrderKeyPath(publicKey)), std::string::npos) << first.out;
+  struct stat info {};
+  ASSERT_EQ(::stat(OrderKeyPath(publicKey).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadBytes(project()).find(ReadBytes(OrderKeyPath(publicKey)).substr(0, 20)), std::string::npos);
+
+  // On a computer without the secret key the build says so, and still builds.
+  fs::remove(OrderKeyPath(publicKey));
+  const RunResult build = Marlevo("--create-shop '" + project() + "' --output out --templates '" +
+                                  MARLEVO_SOURCE_DIR + "/template'");
+  EXPECT_EQ(build.status, 1);
+  EXPECT_NE(build.err.find("Order book: The secret key of this shop's order key"), std::string::npos) << build.err;
+  EXPECT_TRUE(fs::exists(tmp_.path() / "out/index.htm"));
 }
 
 TEST_F(FetchFixture, SaysWhyTheWebSpaceStoresNoOrders) {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Fetches 1,000 sealed orders over SFTP from an sshd started here on
+# 127.0.0.1 into a new order book, and once more with nothing to fetch;
+# prints both times.
+# Usage: bench/fetch_orders_bench.sh [BUILD_DIR] [ORDERS]   (default build-bench, 1000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+orders=${2:-1000}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null
+ninja -C "$build" -j4 marlevo >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/marlevo-fetch-bench-XXXXXX")
+sshd_pid=""
+cleanup() {
+  if [ -n "$sshd_pid" ]; then
+    pkill -KILL -P "$sshd_pid" 2>/dev/null || true
+    kill -KILL "$sshd_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME="$work/data"
+
+mkdir -p "$work/sshd" "$work/home/.ssh"
+chmod 700 "$work/home/.ssh"
+ssh-keygen -q -t ed25519 -N '' -f "$work/sshd/host_ed25519"
+ssh-keygen -q -t ed25519 -N '' -f "$work/home/.ssh/id_ed25519"
+cp "$work/home/.ssh/id_ed25519.pub" "$work/sshd/authorized_keys"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cat >"$work/sshd/config" <<CONF
+Port $port
+ListenAddress 127.0.0.1
+HostKey $work/sshd/host_ed25519
+PidFile none
+UsePAM no
+StrictModes no
+PermitRootLogin yes
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+AuthorizedKeysFile $work/sshd/authorized_keys
+Subsystem sftp internal-sftp
+LogLevel ERROR
+CONF
+if [ "$(id -u)" -eq 0 ] && [ ! -d /run/sshd ]; then mkdir -m 0755 /run/sshd; fi
+/usr/sbin/sshd -D -e -f "$work/sshd/config" 2>"$work/sshd/log" &
+sshd_pid=$!
+for _ in $(seq 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  sleep 0.05
+done
+fingerprint=$(ssh-keygen -l -E sha256 -f "$work/sshd/host_ed25519.pub" | awk '{print $2}')
+user=$(id -un)
+
+"$build/marlevo" --new "$work/shop.shp" >/dev/null
+"$build/marlevo" --order-key "$work/shop.shp" >/dev/null
+php bench/make_sealed_orders.php "$(ls "$work"/data/marlevo/order-keys/*.key)" "$work/web/orders" "$orders"
+
+now() { date +%s.%N; }
+fetch() {
+  env -u SSH_AUTH_SOCK HOME="$work/home" "$build/marlevo" --fetch-orders "$work/shop.shp" \
+    --to "sftp://$user@127.0.0.1:$port$work/web/" --accept-host-key "$fingerprint"
+}
+t0=$(now); out=$(fetch); t1=$(now)
+printf '%-22s %7.2f s   %s\n' "fetch $orders orders" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" "$out"
+t0=$(now); out=$(fetch); t1=$(now)
+printf '%-22s %7.2f s   %s\n' "nothing to fetch" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" "$out"
+left=$(find "$work/web/orders" -type f | wc -l)
+[ "$left" -eq 0 ] || { echo "$left files left on the server" >&2; exit 1; }
