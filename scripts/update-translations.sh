@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=${1:-$(command -v /usr/lib/qt6/bin/lupdate || command -v lupdate)}
 # The texts of each program: its windows and the messages of the core it shows.
-marlevo_sources=(app project logo pictures platform generator exchange publish)
+marlevo_sources=(app project logo pictures platform generator exchange publish orders)
 tandrel_sources=(installer)
 run() {
   local ts=$1

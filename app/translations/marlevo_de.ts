@@ -237,6 +237,243 @@ Wählen Sie mit „Drucker einrichten...“ einen Drucker oder den Druck in eine
     </message>
 </context>
 <context>
+    <name>marlevo::ui::OrderListModel</name>
+    <message>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <source>paid</source>
+        <translation>bezahlt</translation>
+    </message>
+    <message>
+        <source>shipped</source>
+        <translation>versandt</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>erledigt</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>storniert</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Nummer</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Kunde</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Zahlung</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Stand</translation>
+    </message>
+</context>
+<context>
+    <name>marlevo::ui::OrdersPage</name>
+    <message>
+        <source>Keep orders in the order book (the web space seals each order for fetching)</source>
+        <translation>Bestellungen im Bestellbuch führen (der Webspace versiegelt jede Bestellung zum Abholen)</translation>
+    </message>
+    <message>
+        <source>Export secret key...</source>
+        <translation>Geheimen Schlüssel exportieren...</translation>
+    </message>
+    <message>
+        <source>Import secret key...</source>
+        <translation>Geheimen Schlüssel importieren...</translation>
+    </message>
+    <message>
+        <source>Fetch orders</source>
+        <translation>Bestellungen abholen</translation>
+    </message>
+    <message>
+        <source>All orders</source>
+        <translation>Alle Bestellungen</translation>
+    </message>
+    <message>
+        <source>Search number, customer, e-mail, place, article</source>
+        <translation>Nummer, Kunde, E-Mail, Ort, Artikel suchen</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>CSV exportieren...</translation>
+    </message>
+    <message>
+        <source>Note to the change (optional)</source>
+        <translation>Notiz zur Änderung (freiwillig)</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>Bezahlt</translation>
+    </message>
+    <message>
+        <source>Shipped</source>
+        <translation>Versandt</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Erledigt</translation>
+    </message>
+    <message>
+        <source>Cancel order</source>
+        <translation>Stornieren</translation>
+    </message>
+    <message>
+        <source>Invoice</source>
+        <translation>Rechnung</translation>
+    </message>
+    <message>
+        <source>Delivery note</source>
+        <translation>Lieferschein</translation>
+    </message>
+    <message>
+        <source>Password for %1
+(leave it empty to log in with your SSH key or agent)</source>
+        <translation>Passwort für %1
+(leer lassen, um sich mit Ihrem SSH-Schlüssel oder -Agenten anzumelden)</translation>
+    </message>
+    <message>
+        <source>Password for %1</source>
+        <translation>Passwort für %1</translation>
+    </message>
+    <message>
+        <source>Export orders</source>
+        <translation>Bestellungen exportieren</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bis:</translation>
+    </message>
+    <message>
+        <source>No order key yet: turning the order book on makes one.</source>
+        <translation>Noch kein Bestellschlüssel: Das Einschalten des Bestellbuchs legt einen an.</translation>
+    </message>
+    <message>
+        <source>Order key %1</source>
+        <translation>Bestellschlüssel %1</translation>
+    </message>
+    <message>
+        <source>Order key %1: its secret key is not on this computer. Import it from the computer that made it.</source>
+        <translation>Bestellschlüssel %1: Sein geheimer Schlüssel ist nicht auf diesem Computer. Importieren Sie ihn von dem Computer, der ihn angelegt hat.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n order(s) shown</source>
+        <translation>
+            <numerusform>%n Bestellung angezeigt</numerusform>
+            <numerusform>%n Bestellungen angezeigt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No orders fetched yet.</source>
+        <translation>Noch keine Bestellungen abgeholt.</translation>
+    </message>
+    <message>
+        <source>Order %1</source>
+        <translation>Bestellung %1</translation>
+    </message>
+    <message>
+        <source>Shipping: %1</source>
+        <translation>Versand: %1</translation>
+    </message>
+    <message>
+        <source>Payment: %1</source>
+        <translation>Zahlung: %1</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Message:</source>
+        <translation>Nachricht:</translation>
+    </message>
+    <message>
+        <source>Payment details:</source>
+        <translation>Zahlungsangaben:</translation>
+    </message>
+    <message>
+        <source>Invoice %1 of %2</source>
+        <translation>Rechnung %1 vom %2</translation>
+    </message>
+    <message>
+        <source>Cancel order %1? A cancelled order cannot be shipped or invoiced any more.</source>
+        <translation>Bestellung %1 stornieren? Eine stornierte Bestellung kann nicht mehr versandt oder berechnet werden.</translation>
+    </message>
+    <message>
+        <source>Written: %1</source>
+        <translation>Geschrieben: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n order(s) exported to %1</source>
+        <translation>
+            <numerusform>%n Bestellung nach %1 exportiert</numerusform>
+            <numerusform>%n Bestellungen nach %1 exportiert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export secret key</source>
+        <translation>Geheimen Schlüssel exportieren</translation>
+    </message>
+    <message>
+        <source>The secret key is in %1. Whoever holds this file can read the orders: keep it safe, and remove it once the other computer has imported it.</source>
+        <translation>Der geheime Schlüssel liegt in %1. Wer diese Datei hat, kann die Bestellungen lesen: Bewahren Sie sie sicher auf und löschen Sie sie, sobald der andere Computer sie importiert hat.</translation>
+    </message>
+    <message>
+        <source>Import secret key</source>
+        <translation>Geheimen Schlüssel importieren</translation>
+    </message>
+    <message>
+        <source>The key in %1 (%2) is not this shop&apos;s order key (%3).</source>
+        <translation>Der Schlüssel in %1 (%2) ist nicht der Bestellschlüssel dieses Shops (%3).</translation>
+    </message>
+    <message>
+        <source>Save the project first: its order book is kept beside the project file.</source>
+        <translation>Speichern Sie zuerst das Projekt: Sein Bestellbuch liegt neben der Projektdatei.</translation>
+    </message>
+    <message>
+        <source>The project names no web space: set the publish address on the Create shop page.</source>
+        <translation>Das Projekt nennt keinen Webspace: Tragen Sie die Adresse zum Veröffentlichen auf der Seite Shop erstellen ein.</translation>
+    </message>
+    <message>
+        <source>The %1 of %2 is not known yet. Its fingerprint is
+%3
+Is this the server&apos;s key? Fetch only if its provider confirms it.</source>
+        <translation>%1 von %2 ist noch nicht bekannt. Sein Fingerabdruck ist
+%3
+Ist das der Schlüssel des Servers? Holen Sie nur ab, wenn sein Anbieter ihn bestätigt.</translation>
+    </message>
+    <message>
+        <source>Fetching orders from %1...</source>
+        <translation>Bestellungen werden von %1 abgeholt...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new order(s) fetched.</source>
+        <translation>
+            <numerusform>%n neue Bestellung abgeholt.</numerusform>
+            <numerusform>%n neue Bestellungen abgeholt.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>marlevo::ui::PublishBox</name>
     <message>
         <source>1 file</source>
