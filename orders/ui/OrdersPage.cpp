@@ -29,7 +29,7 @@
 #include "platform/Paths.h"
 #include "platform/UserDirs.h"
 #include "project/ShopProject.h"
-#include "publish/Manifest.h"
+#include "publish/CertificatePins.h"
 #include "publish/PublishTarget.h"
 #include "publish/ui/PasswordStore.h"
 
@@ -490,8 +490,12 @@ void OrdersPage::FetchOrdersBtnClick() {
     if (!password) return;
   }
   if (!password->empty()) connect.password = *password;
-  PublishManifest manifest;
-  if (LoadManifest(ManifestPath(path, where), where, manifest)) connect.pinnedKey = manifest.pinnedKey;
+  // The FTPS certificate key this user accepted for the server.
+  if (target.protocol == PublishProtocol::Ftps)
+    if (Status pin = LoadCertificatePin(target, connect.pinnedKey); !pin) {
+      prompter_.Show(pin.message(), kCaption, MessageIcon::Error);
+      return;
+    }
   connect.acceptUnknownKey = [this](const std::string& what, const std::string& server, const std::string& fp) {
     const QString question = tr("The %1 of %2 is not known yet. Its fingerprint is\n%3\nIs this the server's key? "
                                 "Fetch only if its provider confirms it.")
@@ -513,6 +517,9 @@ void OrdersPage::FetchOrdersBtnClick() {
   status_->setText(tr("Fetching orders from %1...").arg(QString::fromStdString(where)));
   std::unique_ptr<Transport> transport = makeTransport(target, connect);
   const FetchResult r = FetchOrders(*transport, where, keys, *book_, prompter_);
+  // A certificate the user accepted now is trusted next time, as by a publish.
+  if (const std::string accepted = transport->AcceptedKey(); !accepted.empty())
+    if (Status pin = SaveCertificatePin(target, accepted); !pin) prompter_.Show(pin.message(), kCaption, MessageIcon::Error);
   fetch_->setEnabled(true);
   ReloadList();
   UpdateKeyGroup();
