@@ -166,6 +166,8 @@ std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const s
   t += "  'payment' => " + PhpOptions(p.orderpay, payCents, &p) + ",\n";
   t += "  'payLink' => " + PhpText(setup.payLink) + ",\n";
   t += "  'payLinkOption' => " + std::to_string(setup.payOption) + ",\n";
+  // The trader's public order key: order.php seals a copy of each order to it.
+  t += "  'bookKey' => " + PhpText(p.Extensions.GetBool("orders.book") ? p.Extensions.Get("orders.key") : "") + ",\n";
   t += "  'products' => array(\n";
   for (const PriceListEntry& e : products) t += PhpProduct(e);
   t += "  ),\n";

@@ -4,6 +4,8 @@
 // written with the pages), and mails the order to the trader with mail().
 // It needs PHP 7.4 or later and a working mail(), and only what every PHP
 // 7.4 has built in (pcre, hash, json, random_bytes): no further extension.
+// The order book also uses sodium (in PHP since 7.2) and passes over where
+// PHP lacks it (below).
 //
 //   GET  order.php?ticket  {"receiver":"marlevo-order","ticket":"...","copy":...}:
 //                          the order page asks for a ticket when it opens; an
@@ -104,6 +106,7 @@ const TEXT = array(
   'colQuantity' => 'Quantity',
   'colSum' => 'Sum',
   'artNo' => 'Art. no.',
+  'creditCard' => 'Credit card',
   'fieldCompany' => 'Company',
   'fieldStreet' => 'Street and number *',
   'fieldZipCity' => 'ZIP code and city *',
@@ -182,6 +185,7 @@ const TEXT_DE = array(
   'colQuantity' => 'Menge',
   'colSum' => 'Summe',
   'artNo' => 'Art.-Nr.',
+  'creditCard' => 'Kreditkarte',
   'fieldCompany' => 'Firma',
   'fieldStreet' => 'Straße und Hausnummer *',
   'fieldZipCity' => 'PLZ und Ort *',
@@ -757,6 +761,86 @@ function same_site() {
 // Whether the trader lets shoppers ask for a copy (on unless switched off).
 function copy_allowed($data) { return !is_array($data) || !isset($data['copy']) || $data['copy'] === true; }
 
+// ---- the order book ----
+// With the order book on (orderdata.php names the trader's public key),
+// each accepted order is also kept as one file in the folder "orders"
+// beside this script, sealed to that key with sodium's sealed box, so that
+// only the trader's Marlevo can read it; Marlevo fetches the files over
+// SFTP or FTP and removes them. The folder carries deny rules for the
+// common web servers and an empty index. Where PHP has no sodium nothing is
+// kept, a note in the folder says why, and the order goes by mail only.
+
+const BOOK_FOLDER = 'orders';
+const BOOK_NOTE = 'not-storing.txt';
+
+// The folder, made with its deny rules on first use; null when it cannot be.
+function book_folder() {
+  $dir = __DIR__ . '/' . BOOK_FOLDER;
+  if (!is_dir($dir) && !@mkdir($dir, 0755) && !is_dir($dir)) return null;
+  $rules = array(
+    '.htaccess' => "# Orders are fetched by Marlevo over SFTP or FTP, never over the web.\n" .
+                   "<IfModule mod_authz_core.c>\n  Require all denied\n</IfModule>\n" .
+                   "<IfModule !mod_authz_core.c>\n  Order deny,allow\n  Deny from all\n</IfModule>\n",
+    'web.config' => "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<configuration><system.webServer><authorization>" .
+                    "<deny users=\"*\" /></authorization></system.webServer></configuration>\n",
+    'index.html' => '',
+  );
+  foreach ($rules as $name => $text)
+    if (!is_file("$dir/$name") && @file_put_contents("$dir/$name", $text) !== strlen($text)) return null;
+  return $dir;
+}
+
+// The customer's payment details as the mail lists them, lines in CR LF.
+function book_details($o) {
+  $out = array();
+  if ($o['card'] !== '') $out[] = label('creditCard') . ': ' . $o['card'];
+  foreach (array('bank', 'accountNumber', 'bankCode') as $key) {
+    $l = label($key);
+    if (isset($o['customer'][$l]) && $o['customer'][$l] !== '') $out[] = $l . ': ' . $o['customer'][$l];
+  }
+  return implode("\r\n", $out);
+}
+
+// Keeps order $o sealed in the folder; false when it could not.
+function book_keep($o, $data, $f) {
+  if (!isset($data['bookKey']) || $data['bookKey'] === '') return true;
+  $dir = book_folder();
+  if ($dir === null) { report('the folder ' . BOOK_FOLDER . ' for the order book cannot be made'); return false; }
+  $note = "$dir/" . BOOK_NOTE;
+  $key = base64_decode($data['bookKey'], true);
+  if (!function_exists('sodium_crypto_box_seal') || !is_string($key) || strlen($key) !== 32) {
+    $why = function_exists('sodium_crypto_box_seal') ? 'the order key in orderdata.php is damaged.'
+                                                      : 'PHP on this web space has no sodium extension (PHP 7.2 and later carry it; ask the provider to turn it on).';
+    @file_put_contents($note, $why . "\n");
+    return false;
+  }
+  if (is_file($note)) @unlink($note);
+  $lines = array();
+  foreach ($o['lines'] as $l)
+    $lines[] = array('name' => line_title($l), 'art' => $l['art'], 'price' => $l['price'], 'qty' => $l['qty'],
+                     'vat' => round($l['vat'], 2), 'sum' => $l['sum']);
+  $choice = function ($c) { return $c === null ? null : array('name' => $c['name'], 'cents' => $c['cents']); };
+  $doc = array('format' => 'marlevo-order', 'version' => 1, 'number' => $o['number'], 'date' => gmdate('Y-m-d H:i:s'),
+               'language' => language(), 'currency' => (string) $data['currency'], 'lines' => $lines,
+               'goods' => $o['goods'], 'shipping' => $choice($o['ship']), 'payment' => $choice($o['pay']),
+               'total' => $o['total'],
+               'customer' => array('name' => $f['name'], 'company' => $f['company'], 'street' => $f['street'],
+                                   'zipcity' => $f['zipcity'], 'country' => $f['country'], 'email' => $f['email'],
+                                   'phone' => $f['phone'], 'message' => $f['message'],
+                                   'details' => book_details($o)));
+  $json = json_encode($doc, JSON_UNESCAPED_UNICODE | JSON_UNESCAPED_SLASHES | JSON_PRESERVE_ZERO_FRACTION | JSON_INVALID_UTF8_SUBSTITUTE);
+  if (!is_string($json)) return false;
+  $sealed = sodium_crypto_box_seal($json, $key);
+  // Written whole under a name the fetch passes over, then renamed into place.
+  $part = "$dir/." . $o['number'] . '.' . bin2hex(random_bytes(4));
+  if (@file_put_contents($part, $sealed) !== strlen($sealed) || !@rename($part, "$dir/" . $o['number'] . '.order')) {
+    @unlink($part);
+    report('order ' . $o['number'] . ' could not be kept for the order book');
+    return false;
+  }
+  return true;
+}
+
 function main() {
   $data = @include __DIR__ . '/orderdata.php';
   if (!is_array($data) || !isset($data['version'])) $data = null;
@@ -875,6 +959,8 @@ function main() {
     refuse($json, 503, $data, 'down', h(sprintf(t('down.body'), $to)), true);
   }
   $rate->count_one();
+  // The sealed copy for the order book, once the order is the trader's.
+  book_keep($o, $data, $f);
 
   $html = '<div class="mv-order-answer" data-reason="sent">' . "\n<h1>" . h(t('sent.title')) . "</h1>\n<p>" .
           sprintf(h(t('sent.body')), '<strong class="mv-order-no">' . h($number) . '</strong>') . "</p>\n";
