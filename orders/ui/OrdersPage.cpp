@@ -97,6 +97,12 @@ OrdersPage::OrdersPage(std::function<ShopProject&()> project, Prompter& prompter
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view_->horizontalHeader()->setStretchLastSection(true);
+  view_->setWordWrap(false);
+  // Number and date on one line each, at any font size.
+  const QFontMetrics metrics(view_->font());
+  view_->horizontalHeader()->resizeSection(OrderListModel::Number, metrics.horizontalAdvance("20261231-WWWWWW") + 16);
+  view_->horizontalHeader()->resizeSection(OrderListModel::Date, metrics.horizontalAdvance("2026-12-31 00:00") + 16);
+  view_->horizontalHeader()->resizeSection(OrderListModel::Customer, metrics.horizontalAdvance("M") * 18);
 
   detail_ = new QTextBrowser(this);
   detail_->setObjectName("OrderDetailText");
