@@ -18,7 +18,7 @@
 #include "project/ProjectFile.h"
 #include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
-#include "project/ui/ProductsPage.h"
+#include "app/ui/ProductsPage.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "generator/TextConversions.h"
+#include "project/TextConversions.h"
 #include "platform/Files.h"
 
 namespace marlevo {

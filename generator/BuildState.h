@@ -11,6 +11,7 @@
 #include "generator/SearchData.h"
 #include "generator/PriceList.h"
 #include "generator/ProductKeys.h"
+#include "project/StoredPaths.h"
 
 namespace marlevo {
 
@@ -47,13 +48,6 @@ struct BuildState {
   // The option lists' costs in cents, read once for the pages and order.php.
   std::vector<long long> shipCents, payCents;
 };
-
-// The file-system path of a stored picture path: '\' read as a separator,
-// Windows-1252 turned into UTF-8, a relative path taken from `pictureFolder`.
-std::string PicturePath(const std::string& stored, const std::string& pictureFolder);
-
-// The extension of a stored path with its point, or "" when its last part has none.
-std::string StoredExtension(const std::string& stored);
 
 // The name (Windows-1252, without folder) under which a stored picture lands
 // in the shop for the file stem `stem`: the stem and the stored extension,

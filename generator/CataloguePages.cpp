@@ -12,7 +12,7 @@
 #include "generator/SearchData.h"
 #include "generator/TemplateEngine.h"
 #include "platform/Cp1252.h"
-#include "generator/TextConversions.h"
+#include "project/TextConversions.h"
 #include "project/ShopProject.h"
 
 namespace marlevo {

@@ -2,25 +2,13 @@
 
 #include "generator/FileCopy.h"
 #include "generator/SearchData.h"
-#include "generator/TextConversions.h"
+#include "project/TextConversions.h"
 #include "generator/WebPictures.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "project/ShopProject.h"
 
 namespace marlevo {
-
-std::string PicturePath(const std::string& stored, const std::string& pictureFolder) {
-  const std::string path = NativePath(Cp1252ToUtf8(stored));
-  if (path.empty() || path.front() == '/' || pictureFolder.empty()) return path;
-  return JoinPath(pictureFolder, path);
-}
-
-std::string StoredExtension(const std::string& stored) {
-  const size_t dot = stored.find_last_of(".\\/:");
-  if (dot == std::string::npos || stored[dot] != '.') return "";
-  return stored.substr(dot);
-}
 
 std::string PictureFileName(const BuildState& build, const std::string& stored, const std::string& stem) {
   if (build.webPictures && WebPictures::IsBmp(PicturePath(stored, build.PictureFolder))) return stem + ".png";

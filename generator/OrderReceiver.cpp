@@ -8,7 +8,7 @@
 #include "generator/ItemList.h"
 #include "generator/PaymentKinds.h"
 #include "generator/SearchData.h"
-#include "generator/TextConversions.h"
+#include "project/TextConversions.h"
 #include "platform/Cp1252.h"
 #include "project/MoneyText.h"
 #include "project/ShopProject.h"

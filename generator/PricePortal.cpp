@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "generator/FileCopy.h"
-#include "generator/TextConversions.h"
+#include "project/TextConversions.h"
 #include "platform/Files.h"
 #include "project/ShopProject.h"
 

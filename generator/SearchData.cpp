@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <set>
 
-#include "generator/TextConversions.h"
+#include "project/TextConversions.h"
 #include "platform/Cp1252.h"
 #include "project/ShopProject.h"
 

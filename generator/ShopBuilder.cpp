@@ -17,7 +17,7 @@
 #include "generator/SearchData.h"
 #include "generator/ShopFileList.h"
 #include "generator/TemplateEngine.h"
-#include "generator/TextConversions.h"
+#include "project/TextConversions.h"
 #include "generator/WebPictures.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
@@ -26,12 +26,6 @@
 
 namespace marlevo {
 namespace {
-
-std::string WorkingFolder() {
-  char buf[PATH_MAX];
-  if (!::getcwd(buf, sizeof buf)) return "";
-  return WithTrailingSlash(buf);
-}
 
 // Creates the folder with its parents; false when it cannot be made or is
 // not a folder this process can write into.
@@ -383,17 +377,6 @@ void Build::SearchFiles() {
 }
 
 }  // namespace
-
-std::string PrepareFolder(const std::string& typed, bool typedIsCp1252) {
-  std::string text = typed;
-  if (!text.empty() && text.front() == '"') text.erase(0, 1);
-  if (!text.empty() && text.back() == '"') text.pop_back();
-  if (text.empty()) return "";
-  if (typedIsCp1252) text = Cp1252ToUtf8(text);
-  text = NativePath(text);
-  if (text.front() != '/') text = WorkingFolder() + text;
-  return WithTrailingSlash(text);
-}
 
 void ShowBtnClick(const std::string& folderText, bool folderIsCp1252, ShellOpener& opener) {
   const std::string folder = PrepareFolder(folderText, folderIsCp1252);

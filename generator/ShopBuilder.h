@@ -11,6 +11,7 @@
 
 #include "generator/OutputContext.h"
 #include "platform/ShellOpen.h"
+#include "project/StoredPaths.h"
 
 namespace marlevo {
 
@@ -44,11 +45,6 @@ struct ShopBuildResult {
 // The build. Changes nothing in the project but PathEd, which gains a
 // trailing "/" when it is not empty.
 ShopBuildResult CreateShopBtnClick(ShopProject& project, const ShopBuildContext& context);
-
-// A folder as the user typed it, ready for the file system: one leading
-// and one trailing double quote removed, '\' as separator, UTF-8, made
-// absolute against the working folder, with a trailing '/'. "" when empty.
-std::string PrepareFolder(const std::string& typed, bool typedIsCp1252);
 
 // "Show shop": opens index.htm of the folder; nothing when the folder is
 // empty. Does not check that the file exists.

@@ -12,7 +12,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/ConsoleIO.h"
-#include "generator/ShopBuilder.h"
+#include "project/StoredPaths.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "project/NewShop.h"

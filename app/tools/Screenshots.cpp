@@ -9,13 +9,13 @@
 
 #include "app/ui/AboutBox.h"
 #include "app/ui/MainForm.h"
-#include "app/widgets/HtmlColorComboBox.h"
+#include "project/ui/HtmlColorComboBox.h"
 #include "pictures/ui/PrintForm.h"
 #include "platform/ui/Translations.h"
 #include "project/CatalogCommands.h"
 #include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
-#include "project/ui/ProductsPage.h"
+#include "app/ui/ProductsPage.h"
 
 using namespace marlevo;
 using namespace marlevo::ui;

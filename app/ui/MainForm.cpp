@@ -33,8 +33,8 @@
 
 #include "app/Version.h"
 #include "app/ui/AboutBox.h"
-#include "app/widgets/HtmlColorComboBox.h"
-#include "app/widgets/ImageBtn.h"
+#include "project/ui/HtmlColorComboBox.h"
+#include "platform/ui/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
 #include "generator/ui/PaymentOptionBox.h"
 #include "publish/ui/PublishBox.h"
@@ -47,7 +47,7 @@
 #include "project/OptionLists.h"
 #include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
-#include "project/ui/ProductsPage.h"
+#include "app/ui/ProductsPage.h"
 #include "project/ui/QtText.h"
 
 // The pictures live in a static library; their resource must be registered by name.

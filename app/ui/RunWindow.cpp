@@ -4,7 +4,7 @@
 
 #include "app/Version.h"
 #include "app/ui/MainForm.h"
-#include "app/widgets/HtmlColorComboBox.h"
+#include "project/ui/HtmlColorComboBox.h"
 #include "platform/ui/Translations.h"
 
 namespace marlevo::ui {

@@ -21,7 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/widgets/HtmlColorComboBox.h"
+#include "project/ui/HtmlColorComboBox.h"
 #include "imagelib/ImageRecord.h"
 #include "logo/TextMask.h"
 #include "pictures/DrawPicture.h"

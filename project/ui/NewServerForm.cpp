@@ -11,12 +11,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "generator/BuildState.h"
 #include "imagelib/ImageRecord.h"
 #include "pictures/ui/ViewPicForm.h"
 #include "platform/Paths.h"
 #include "platform/ui/FileFilters.h"
 #include "project/ui/OptionForms.h"
+#include "project/StoredPaths.h"
 #include "project/ui/QtText.h"
 
 namespace marlevo::ui {

@@ -17,7 +17,7 @@
 #include <limits>
 #include <memory>
 
-#include "generator/ShopBuilder.h"
+#include "project/StoredPaths.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "project/ShopProject.h"

@@ -23,14 +23,14 @@
 #include "GuiSupport.h"
 #include "app/ui/AboutBox.h"
 #include "app/ui/RunWindow.h"
-#include "app/widgets/HtmlColorComboBox.h"
-#include "app/widgets/ImageBtn.h"
+#include "project/ui/HtmlColorComboBox.h"
+#include "platform/ui/ImageBtn.h"
 #include "generator/ui/PaymentOptionBox.h"
 #include "app/ui/ProgressStatusBar.h"
 #include "logo/ui/LogoPage.h"
 #include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
-#include "project/ui/ProductsPage.h"
+#include "app/ui/ProductsPage.h"
 #include "platform/Paths.h"
 
 namespace marlevo::ui {

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "GuiSupport.h"
-#include "app/widgets/HtmlColorComboBox.h"
-#include "app/widgets/ImageBtn.h"
+#include "project/ui/HtmlColorComboBox.h"
+#include "platform/ui/ImageBtn.h"
 #include "app/ui/ProgressStatusBar.h"
 
 namespace marlevo::ui {

@@ -19,7 +19,7 @@
 
 #include "GuiSupport.h"
 #include "PagesSupport.h"
-#include "app/widgets/HtmlColorComboBox.h"
+#include "project/ui/HtmlColorComboBox.h"
 #include "imagelib/ImageRecord.h"
 #include "logo/LogoRenderer.h"
 #include "logo/TextMask.h"

@@ -17,7 +17,7 @@
 #include "project/NewShop.h"
 #include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
-#include "project/ui/ProductsPage.h"
+#include "app/ui/ProductsPage.h"
 
 using namespace marlevo;
 using namespace marlevo::ui;

@@ -1,4 +1,4 @@
-#include "project/ui/ProductsPage.h"
+#include "app/ui/ProductsPage.h"
 
 #include <QCoreApplication>
 

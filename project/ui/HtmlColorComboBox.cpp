@@ -1,4 +1,4 @@
-#include "app/widgets/HtmlColorComboBox.h"
+#include "project/ui/HtmlColorComboBox.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "generator/TextConversions.h"
+#include "project/TextConversions.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/widgets/ImageBtn.h"
+#include "platform/ui/ImageBtn.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
