@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     node->Product->Price = 10 + i % 90;
   }
   for (const auto& [file, web] : {std::pair{"web.shp", true}, std::pair{"copy.shp", false}}) {
-    p.Extensions.SetBool("pictures.web", web);
+    p.Extensions.SetBool(extkey::PicturesWeb, web);
     const ProjectFileResult saved = savefile(p, folder + file, nullptr);
     if (!saved.ok()) {
       std::fprintf(stderr, "cannot write %s%s: %s\n", folder.c_str(), file, saved.message.c_str());

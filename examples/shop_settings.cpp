@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       project.LogoText = Utf8ToCp1252(value);
       LogoReCreate(project);
     }
-    else if (FindExtensionKey(name)) project.Extensions.Set(name, Utf8ToCp1252(value));
+    else if (FindExtensionKey(name)) project.Extensions.SetByName(name, Utf8ToCp1252(value));
     else if (name == "inactive") {
       bool found = false;
       ForEachPreOrder(project.TreeView1.Root(), [&](CatalogNode* node) {

@@ -102,23 +102,23 @@ bool UsablePaymentLink(const std::string& link) {
 OrderSetup CheckOrderSetup(const ShopProject& p, OutputContext& out) {
   OrderSetup s;
   const ExtensionSettings& ext = p.Extensions;
-  s.subject = ext.Get("orders.subject");
+  s.subject = ext.Get(extkey::OrdersSubject);
   if (s.subject.empty()) s.subject = "Order from " + p.CaptionEd;
-  if (ext.GetBool("orders.receiver")) {
+  if (ext.GetBool(extkey::OrdersReceiver)) {
     if (UsableOrderAddress(p.ordermail))
       s.receiver = true;
     else
       out.ReportFailure("Orders cannot be received on the web space without one e-mail address for orders "
                         "(\"Your eMail-Address:\" on the Order form page); order.php was not written.");
   }
-  const std::string link = ext.Get("payment.link");
+  const std::string link = ext.Get(extkey::PaymentLink);
   if (link.empty()) return s;
   if (!UsablePaymentLink(link)) {
     out.ReportFailure("The payment link \"" + link +
                       "\" is not a web address beginning with https:// or http://; the shop has no Pay now link.");
     return s;
   }
-  const std::string option = ext.Get("payment.link.option");
+  const std::string option = ext.Get(extkey::PaymentLinkOption);
   for (size_t i = 0; i < p.orderpay.size(); ++i) {
     if (p.orderpay[i].Name == option) {
       s.payLink = link;

@@ -180,7 +180,7 @@ ShopBuildResult Build::Run() {
   if (FaviconFromLogo(p.LogoImage, icon)) WriteGeneratedFile(out_, outFolder + "favicon.ico", icon);
 
   // 8. The page templates of the shop's language, and the frame.
-  state_.PageTemplates = state_.TemplateFolder + PageTemplatePrefix(p.Extensions.Get("shop.language"));
+  state_.PageTemplates = state_.TemplateFolder + PageTemplatePrefix(p.Extensions.Get(extkey::ShopLanguage));
   if (!ReadWhole("home.htm", home_)) return Finish();
   // The style sheet and the script that every page links, once for all pages.
   CopyTracked(out_, state_.TemplateFolder + "shop.css", outFolder + "shop.css");
@@ -202,7 +202,7 @@ ShopBuildResult Build::Run() {
   // 15. The catalogue, "home.htm" last. Web-ready pictures are made while
   // the pages are written and land in the shop when the walk is done.
   std::unique_ptr<WebPictures> pictures;
-  if (p.Extensions.GetBool("pictures.web")) {
+  if (p.Extensions.GetBool(extkey::PicturesWeb)) {
     pictures = std::make_unique<WebPictures>(out_, outFolder);
     state_.webPictures = pictures.get();
   }
@@ -366,7 +366,7 @@ void Build::SearchFiles() {
   }
   WriteGeneratedFile(out_, o + "sitemap.xml", SitemapXml(pages, base));
   WriteGeneratedFile(out_, o + "robots.txt", RobotsTxt(base));
-  if (project_.Extensions.GetBool("feed.merchant")) {
+  if (project_.Extensions.GetBool(extkey::FeedMerchant)) {
     const std::string currency = CurrencyCode(project_.WaehrED);
     if (currency.empty())
       out_.ReportFailure("The product feed feed.xml was not written: the currency \"" + Cp1252ToUtf8(project_.WaehrED) +

@@ -104,8 +104,8 @@ void SetRootName(ShopProject& p, const ProgramPaths& paths) {
 void ApplyNewShopExtensions(ShopProject& p, const ProgramPaths& paths) {
   p.Extensions.ApplyNewShopDefaults();
   const std::string& lang = paths.shopLanguage;
-  if ((lang == "de" || lang == "en") && lang != p.Extensions.Get("shop.language"))
-    p.Extensions.Set("shop.language", lang);
+  if ((lang == "de" || lang == "en") && lang != p.Extensions.Get(extkey::ShopLanguage))
+    p.Extensions.Set(extkey::ShopLanguage, lang);
 }
 
 }  // namespace

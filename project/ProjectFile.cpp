@@ -13,8 +13,6 @@
 
 namespace marlevo {
 
-// The extension key of "Don't change size" (size1), which the items cannot hold.
-constexpr const char* kKeepSizeKey = "logo.keepsize";
 namespace {
 
 // Node markers of the tree section.
@@ -402,7 +400,7 @@ bool ReadExtensions(In& in, ExtensionSettings& extensions) {
   for (int32_t i = 0; i < count; ++i) {
     std::string key, value;
     if (!in.Text(key) || !in.Text(value)) return false;
-    extensions.Set(key, std::move(value));
+    extensions.SetByName(key, std::move(value));
   }
   return true;
 }
@@ -548,11 +546,11 @@ std::string SerializeProject(const ShopProject& p, ProgressSink* progress) {
   out.Text(p.WaehrED);
   // "Don't change size" goes into the extension group; a project that never
   // chose it writes no pair for it, so its file stays as it was.
-  if (!p.size1 && !p.Extensions.Has(kKeepSizeKey)) {
+  if (!p.size1 && !p.Extensions.Has(extkey::LogoKeepSize)) {
     WriteExtensions(out, p.Extensions);
   } else {
     ExtensionSettings extensions = p.Extensions;
-    extensions.SetBool(kKeepSizeKey, p.size1);
+    extensions.SetBool(extkey::LogoKeepSize, p.size1);
     WriteExtensions(out, extensions);
   }
   return out.Take();
@@ -568,8 +566,8 @@ ProjectFileResult ReadProjectFromMemory(ShopProject& project, std::string_view b
   ok = ok && ReadLaterItems(in, project);
   // With size2 off, the group says which of the other two fittings was chosen;
   // without the pair both keep their state.
-  if (ok && !project.size2 && project.Extensions.Has(kKeepSizeKey)) {
-    project.size1 = project.Extensions.GetBool(kKeepSizeKey);
+  if (ok && !project.size2 && project.Extensions.Has(extkey::LogoKeepSize)) {
+    project.size1 = project.Extensions.GetBool(extkey::LogoKeepSize);
     project.size3 = !project.size1;
   }
   if (ok) return {};

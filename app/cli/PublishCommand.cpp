@@ -62,7 +62,7 @@ int RunPublishCommand(const Options& options) {
   ShopProject project;
   if (!LoadCommandProject(project, paths, projectPath, console)) return kExitUsage;
 
-  const std::string url = !options.to.empty() ? options.to : Cp1252ToUtf8(project.Extensions.Get("publish.url"));
+  const std::string url = !options.to.empty() ? options.to : Cp1252ToUtf8(project.Extensions.Get(extkey::PublishUrl));
   if (url.empty()) {
     console.Show("The project names no address to publish to. Give one with --to sftp://user@host/folder/ "
                  "(or ftps://, ftp://), or set it on the Create shop page.",

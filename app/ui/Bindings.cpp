@@ -44,7 +44,7 @@ void TMainForm::BindCheck(QAbstractButton* box, bool ShopProject::*member) {
   showers_.push_back([this, box, member] { box->setChecked((*project_).*member); });
 }
 
-void TMainForm::BindExtensionCheck(QAbstractButton* box, const char* key) {
+void TMainForm::BindExtensionCheck(QAbstractButton* box, ExtKey key) {
   connect(box, &QAbstractButton::toggled, this, [this, key](bool on) {
     if (showing_) return;
     project_->Extensions.SetBool(key, on);
@@ -53,7 +53,7 @@ void TMainForm::BindExtensionCheck(QAbstractButton* box, const char* key) {
   showers_.push_back([this, box, key] { box->setChecked(project_->Extensions.GetBool(key)); });
 }
 
-QLineEdit* TMainForm::BindExtensionText(QLineEdit* edit, const char* key) {
+QLineEdit* TMainForm::BindExtensionText(QLineEdit* edit, ExtKey key) {
   connect(edit, &QLineEdit::textChanged, this, [this, key](const QString& t) {
     if (showing_) return;
     project_->Extensions.Set(key, FromQ(t));
@@ -63,7 +63,7 @@ QLineEdit* TMainForm::BindExtensionText(QLineEdit* edit, const char* key) {
   return edit;
 }
 
-QComboBox* TMainForm::BindExtensionCombo(QComboBox* box, const char* key) {
+QComboBox* TMainForm::BindExtensionCombo(QComboBox* box, ExtKey key) {
   connect(box, &QComboBox::currentIndexChanged, this, [this, box, key](int i) {
     if (showing_ || i < 0) return;
     project_->Extensions.Set(key, FromQ(box->itemData(i).toString()));

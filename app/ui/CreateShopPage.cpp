@@ -107,7 +107,7 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
     ov->addWidget(box);
   }
   auto* feed = Named(new QCheckBox(tr("Product feed for Google Shopping"), options), "FeedMerchantCheck");
-  BindExtensionCheck(feed, "feed.merchant");
+  BindExtensionCheck(feed, extkey::FeedMerchant);
   ov->addWidget(feed);
   ov->addStretch(1);
   groups->addWidget(options, 1);
@@ -146,14 +146,14 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   auto* web = Named(new QCheckBox(tr("Make pictures web-ready"), sizes), "PicturesWebCheck");
   web->setToolTip(tr("Scales each picture to what the page shows, turns it upright and removes camera data "
                   "such as the GPS position"));
-  BindExtensionCheck(web, "pictures.web");
+  BindExtensionCheck(web, extkey::PicturesWeb);
   sg->addWidget(web, 3, 0, 1, 3);
   groups->addWidget(sizes);
   v->addLayout(groups);
 
   // Uploading the created shop to the web space.
   auto* publish = new PublishBox([this]() -> ShopProject& { return *project_; }, prompter_, area);
-  BindExtensionText(publish->urlEdit(), "publish.url");
+  BindExtensionText(publish->urlEdit(), extkey::PublishUrl);
   v->addWidget(publish);
   v->addStretch(1);
 }

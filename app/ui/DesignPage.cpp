@@ -56,7 +56,7 @@ void TMainForm::BuildDesignPage(QWidget* area) {
   language->addItem("English", "en");
   language->addItem("Deutsch", "de");
   language->setFixedWidth(121);
-  BindExtensionCombo(language, "shop.language");
+  BindExtensionCombo(language, extkey::ShopLanguage);
   currency->addSpacing(6);
   currency->addWidget(Label(tr("Shop language:"), area, language));
   currency->addWidget(language);

@@ -164,12 +164,12 @@ class TMainForm : public QMainWindow {
   void BindCheck(QAbstractButton* box, bool ShopProject::*member);
   void BindSpin(QSpinBox* spin, int32_t ShopProject::*member);
   void BindColour(THtmlColorComboBox* box, ColourSetting ShopProject::*member);
-  // The same for a setting of the extension group, by its key.
-  void BindExtensionCheck(QAbstractButton* box, const char* key);
-  QLineEdit* BindExtensionText(QLineEdit* edit, const char* key);
+  // The same for a setting of the extension group, by its key (extkey::...).
+  void BindExtensionCheck(QAbstractButton* box, ExtKey key);
+  QLineEdit* BindExtensionText(QLineEdit* edit, ExtKey key);
   // The items' data are the values; a stored value the box does not offer
   // shows as its first item and stays stored until another one is chosen.
-  QComboBox* BindExtensionCombo(QComboBox* box, const char* key);
+  QComboBox* BindExtensionCombo(QComboBox* box, ExtKey key);
 
   ProgramPaths paths_;
   MainFormServices services_;

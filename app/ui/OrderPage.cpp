@@ -105,11 +105,11 @@ void TMainForm::BuildOrderReceiverBox(QWidget* area, QVBoxLayout* v) {
   receiver->setToolTip(tr("The shop gets order.php, which mails each order to you after checking it against the "
                        "shop's prices. The web space needs PHP 7.4 or later with mail(). Without PHP the order "
                        "page sends the order with the shopper's e-mail program."));
-  BindExtensionCheck(receiver, "orders.receiver");
-  auto* subject = BindExtensionText(Named(new QLineEdit(box), "OrdersSubjectEd"), "orders.subject");
+  BindExtensionCheck(receiver, extkey::OrdersReceiver);
+  auto* subject = BindExtensionText(Named(new QLineEdit(box), "OrdersSubjectEd"), extkey::OrdersSubject);
   subject->setPlaceholderText(tr("Order from the page title"));
   subject->setToolTip(tr("The subject of the order mail; the order number follows it, or stands at {order}."));
-  auto* link = BindExtensionText(Named(new QLineEdit(box), "PaymentLinkEd"), "payment.link");
+  auto* link = BindExtensionText(Named(new QLineEdit(box), "PaymentLinkEd"), extkey::PaymentLink);
   link->setPlaceholderText("https://pay.example.com/NAME/{amount}{currency}");
   link->setToolTip(tr("A web address where the shopper pays. {amount}, {currency} and {order} are replaced by the "
                    "total, the currency and the order number."));
@@ -118,7 +118,7 @@ void TMainForm::BuildOrderReceiverBox(QWidget* area, QVBoxLayout* v) {
   option->setToolTip(tr("The payment option whose shoppers see the \"Pay now\" link."));
   option->setMinimumContentsLength(20);
   option->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  BindExtensionText(option->lineEdit(), "payment.link.option");
+  BindExtensionText(option->lineEdit(), extkey::PaymentLinkOption);
   showers_.push_back([option] { option->Refill(); });
   g->addWidget(receiver, 0, 0, 1, 2);
   g->addWidget(Label(tr("Mail subject:"), box, subject), 0, 2);

@@ -196,7 +196,7 @@ void PublishBox::PublishBtnClick() {
                    kCaption, MessageIcon::Information);
     return;
   }
-  const std::string url = Cp1252ToUtf8(project.Extensions.Get("publish.url"));
+  const std::string url = Cp1252ToUtf8(project.Extensions.Get(extkey::PublishUrl));
   if (url.empty()) return fail(tr("Type the address of the web space, such as sftp://user@host/folder/.").toStdString());
   PublishTarget target;
   if (Status st = ParsePublishTarget(url, target); !st) return fail(st.message());

@@ -241,8 +241,8 @@ TEST_F(MainFormTest, OrderReceiverAndPaymentLinkSettings) {
   w->ShowProject();
   EXPECT_EQ(option->currentText(), "");
   EXPECT_FALSE(Find<QCheckBox>(w.get(), "OrdersReceiverCheck")->isChecked());
-  for (const char* key : {"orders.receiver", "orders.subject", "payment.link", "payment.link.option"})
-    EXPECT_FALSE(e.Has(key)) << key;
+  for (ExtKey key : {extkey::OrdersReceiver, extkey::OrdersSubject, extkey::PaymentLink, extkey::PaymentLinkOption})
+    EXPECT_FALSE(e.Has(key)) << key.name();
   w->hide();
 }
 

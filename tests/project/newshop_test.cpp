@@ -87,7 +87,7 @@ TEST_F(NewShopTest, FileNewSetsEveryDefaultAndKeepsAddressAndConditionsChoice) {
   p.Font.Name = "Serif";
   p.Font.Style = LogoFont::kBold;
   p.SavedFileName = "/home/u/old.shp";
-  p.Extensions.Set("zz.from.elsewhere", "x");
+  p.Extensions.SetByName("zz.from.elsewhere", "x");
   p.Extensions.SetBool("pictures.web", false);
   CatalogNode* cat = p.TreeView1.Root()->AddChild("Tea", kCategory);
   CatalogNode* prod = cat->AddChild("Green", kActiveProduct);
@@ -126,9 +126,9 @@ TEST_F(NewShopTest, FileNewSetsEveryDefaultAndKeepsAddressAndConditionsChoice) {
   EXPECT_EQ(p.WaehrED, "USD");
   EXPECT_TRUE(p.SavedFileName.empty());
   // Extension settings: every key at its new-shop default, nothing else kept.
-  for (const ExtensionKey& k : ExtensionKeys()) EXPECT_EQ(p.Extensions.Get(k.key), k.newDefault) << k.key;
+  for (const ExtensionKey& k : ExtensionKeys()) EXPECT_EQ(p.Extensions.Get(k), k.newDefault) << k.key;
   EXPECT_TRUE(p.Extensions.GetBool("pictures.web"));
-  EXPECT_FALSE(p.Extensions.Has("zz.from.elsewhere"));
+  EXPECT_FALSE(p.Extensions.HasByName("zz.from.elsewhere"));
 
   // The catalogue is a lone root "Products", selected.
   EXPECT_EQ(p.TreeView1.Root()->Text, "Products");

@@ -656,7 +656,7 @@ TEST(ProjectFileFormat, ExtensionGroupKeepsItsPairsAndIsOptional) {
   const std::string old = SerializeProject(p, nullptr);
   ASSERT_EQ(old.substr(old.size() - p.WaehrED.size()), p.WaehrED);  // nothing written after the currency
 
-  p.Extensions.Set("zz.unknown", "kept");
+  p.Extensions.SetByName("zz.unknown", "kept");
   p.Extensions.SetBool("pictures.web", true);
   p.Extensions.Set("publish.url", "sftp://u@h/\xe9/");
   const std::string file = SerializeProject(p, nullptr);
@@ -671,7 +671,7 @@ TEST(ProjectFileFormat, ExtensionGroupKeepsItsPairsAndIsOptional) {
   EXPECT_EQ(file, old + count + tail);
 
   ShopProject q;
-  q.Extensions.Set("stale.key", "from before the load");
+  q.Extensions.SetByName("stale.key", "from before the load");
   ASSERT_TRUE(ReadProjectFromMemory(q, file, nullptr).ok());
   EXPECT_EQ(q.Extensions.Pairs(), p.Extensions.Pairs());
   EXPECT_EQ(SerializeProject(q, nullptr), file);
@@ -679,7 +679,7 @@ TEST(ProjectFileFormat, ExtensionGroupKeepsItsPairsAndIsOptional) {
   // A file without the group: every key at its default for loaded files.
   ASSERT_TRUE(ReadProjectFromMemory(q, old, nullptr).ok());
   EXPECT_TRUE(q.Extensions.Pairs().empty());
-  for (const ExtensionKey& k : ExtensionKeys()) EXPECT_EQ(q.Extensions.Get(k.key), k.loadedDefault) << k.key;
+  for (const ExtensionKey& k : ExtensionKeys()) EXPECT_EQ(q.Extensions.Get(k), k.loadedDefault) << k.key;
   EXPECT_FALSE(q.Extensions.GetBool("pictures.web"));
   EXPECT_EQ(q.Extensions.Get("shop.language"), "en");
 
