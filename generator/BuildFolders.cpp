@@ -11,6 +11,7 @@
 
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "project/ShopFileNames.h"
 
 namespace marlevo {
 namespace {
@@ -24,11 +25,11 @@ constexpr std::string_view kSystemTrees[] = {
 constexpr std::string_view kSharedFolders[] = {"/",     "/home/", "/var/",     "/opt/",  "/srv/",
                                                "/mnt/", "/media/", "/tmp/", "/var/tmp/", "/root/"};
 
+// The files of a build besides the catalogue pages, the pictures and the shop graphics.
 constexpr std::string_view kFixedNames[] = {
-    "index.htm", "bestellen.htm", "warenkorb.htm", "caption.htm", "agbs.htm",   "willkommen.htm", "kontakt.htm",
-    "folder.gif", "updir.gif",    "item.gif",      "basket.gif",  "delitem.gif", "logo.jpg",      "info.csv",
-    "sitemap.xml", "robots.txt",  "feed.xml",      "order.php",   "orderdata.php", "favicon.ico", "prices.js",
-    "shop.js",     "shop.css"};
+    kIndexPage,   kOrderPage,  kBasketPage, kCaptionPage,       kConditionsPage, kWelcomePage, kContactPage,
+    kLogoFile,    kFaviconFile, kPricePortalFile, kPriceListFile, kSitemapFile,  kRobotsFile,  kFeedFile,
+    kOrderReceiverFile, kOrderDataFile, kShopScript, kShopStyle};
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -100,7 +101,9 @@ bool ChangedFolderEndangers(const std::string& real, const std::vector<std::stri
 bool IsBuildFileName(std::string_view name) {
   for (std::string_view f : kFixedNames)
     if (name == f) return true;
-  if (!StartsWith(name, "home")) return false;
+  for (std::string_view f : kShopGraphics)
+    if (name == f) return true;
+  if (!StartsWith(name, kCataloguePageStem)) return false;
   size_t i = 4;
   auto digits = [&] {
     const size_t from = i;

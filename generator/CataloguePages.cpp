@@ -14,6 +14,7 @@
 #include "platform/Cp1252.h"
 #include "project/TextConversions.h"
 #include "project/ShopProject.h"
+#include "project/ShopFileNames.h"
 
 namespace marlevo {
 
@@ -30,7 +31,7 @@ std::string PageName(const CatalogNode& node) {
     positions.push_back(pos);
     n = n->Parent;
   }
-  std::string name = "home";
+  std::string name = kCataloguePageStem;
   for (auto it = positions.rbegin(); it != positions.rend(); ++it) name += "_" + std::to_string(*it);
   return name;
 }
@@ -92,7 +93,7 @@ std::string PageMeta(BuildState& build, const std::vector<Frame>& stack, const s
   const std::string page = name + ".htm";
   const std::string& base = build.ShopAddress;
   build.VisitorPages.push_back(page);
-  PageFacts facts{page, f.node->Text, "", "logo.jpg", false};
+  PageFacts facts{page, f.node->Text, "", kLogoFile, false};
   std::string data;
   if (f.node->IsProduct() && f.node->Product) {
     const ProductFacts product{f.node, page, OwnPicture(build, *f.node, name)};
@@ -220,7 +221,7 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
     page.Add("%%CONTENT%%", std::move(f.content));
     page.Add("%%MENU%%", std::move(f.menu));
     page.Add("%%PAGEMETA%%", PageMeta(build, stack, name));
-    FillTemplate(build.out, build.PageTemplates + "home.htm", build.OutputFolder + name + ".htm", page);
+    FillTemplate(build.out, build.PageTemplates + kHomePage, build.OutputFolder + name + ".htm", page);
     stack.pop_back();
     if (!stack.empty()) name.resize(stack.back().nameLength);
   }

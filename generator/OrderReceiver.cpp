@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "project/MoneyText.h"
 #include "project/ShopProject.h"
+#include "project/ShopFileNames.h"
 
 namespace marlevo {
 namespace {
@@ -132,7 +133,7 @@ OrderSetup CheckOrderSetup(const ShopProject& p, OutputContext& out) {
 }
 
 void AddOrderPairs(ReplacementList& list, const OrderSetup& setup) {
-  list.Add("%%RECEIVER%%", setup.receiver ? "order.php" : "");
+  list.Add("%%RECEIVER%%", setup.receiver ? kOrderReceiverFile : "");
   // Attribute text in ASCII: the page stays as the template's code page has it.
   list.Add("%%PAYLINK%%", HtmlAttribute(Cp1252ToUtf8(setup.payLink)));
   list.Add("%%PAYOPTION%%", setup.payOption >= 0 ? std::to_string(setup.payOption) : "");
@@ -177,11 +178,11 @@ std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const s
 }
 
 void WriteOrderReceiver(BuildState& build, const OrderSetup& setup, const std::string& frame) {
-  CopyTracked(build.out, build.TemplateFolder + "order.php", build.OutputFolder + "order.php");
+  CopyTracked(build.out, build.TemplateFolder + kOrderReceiverFile, build.OutputFolder + kOrderReceiverFile);
   // The receiver answers in the language of the pages it stands beside.
   const std::string& pages = build.PageTemplates;
   const bool german = pages.size() >= 3 && pages.compare(pages.size() - 3, 3, "de_") == 0;
-  WriteGeneratedFile(build.out, build.OutputFolder + "orderdata.php",
+  WriteGeneratedFile(build.out, build.OutputFolder + kOrderDataFile,
                      OrderDataText(build.project, setup, frame, build.prices, german ? "de" : "en",
                                    build.shipCents, build.payCents));
 }

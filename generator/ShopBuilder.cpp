@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "project/ShopProject.h"
+#include "project/ShopFileNames.h"
 
 namespace marlevo {
 namespace {
@@ -155,44 +156,44 @@ ShopBuildResult Build::Run() {
   }
 
   // 5. The price-portal file; without it when it cannot be made.
-  if (p.PreisportaleCheck && priceFile_.Create(outFolder + "info.csv")) {
+  if (p.PreisportaleCheck && priceFile_.Create(outFolder + kPricePortalFile)) {
     state_.priceFile = &priceFile_;
     ++out_.counts.files;
-    out_.written.push_back(outFolder + "info.csv");
+    out_.written.push_back(outFolder + kPricePortalFile);
   }
 
   // 6. The shop graphics.
-  for (const char* g : {"folder.gif", "updir.gif", "item.gif", "basket.gif", "delitem.gif"})
+  for (const char* g : kShopGraphics)
     CopyTracked(out_, state_.TemplateFolder + g, outFolder + g);
 
   // 7. The logo: no change check, no report. Written by a safe save, which
   // would write through a link: a link at the name is removed first.
   // A logo file that already holds these bytes is left as it is.
-  DropLink(outFolder + "logo.jpg");
+  DropLink(outFolder + kLogoFile);
   std::string logo;
   if (EncodeDib(p.LogoImage, kSaveJpeg, logo) &&
-      (HoldsExactly(outFolder + "logo.jpg", logo) || SaveDib(p.LogoImage, outFolder + "logo.jpg", kSaveJpeg))) {
+      (HoldsExactly(outFolder + kLogoFile, logo) || SaveDib(p.LogoImage, outFolder + kLogoFile, kSaveJpeg))) {
     ++out_.counts.files;
-    out_.written.push_back(outFolder + "logo.jpg");
+    out_.written.push_back(outFolder + kLogoFile);
   }
   // The favicon from the same logo; a logo without pixels gives none.
   std::string icon;
-  if (FaviconFromLogo(p.LogoImage, icon)) WriteGeneratedFile(out_, outFolder + "favicon.ico", icon);
+  if (FaviconFromLogo(p.LogoImage, icon)) WriteGeneratedFile(out_, outFolder + kFaviconFile, icon);
 
   // 8. The page templates of the shop's language, and the frame.
   state_.PageTemplates = state_.TemplateFolder + PageTemplatePrefix(p.Extensions.Get(extkey::ShopLanguage));
-  if (!ReadWhole("home.htm", home_)) return Finish();
+  if (!ReadWhole(kHomePage, home_)) return Finish();
   // The style sheet and the script that every page links, once for all pages.
-  CopyTracked(out_, state_.TemplateFolder + "shop.css", outFolder + "shop.css");
-  CopyTracked(out_, state_.PageTemplates + "shop.js", outFolder + "shop.js");
+  CopyTracked(out_, state_.TemplateFolder + kShopStyle, outFolder + kShopStyle);
+  CopyTracked(out_, state_.PageTemplates + kShopScript, outFolder + kShopScript);
 
   // 9. The frame page.
   ReplacementList list;
   list.Add("%%TITLE%%", p.CaptionEd);
   list.Add("%%DESC%%", p.DescEd);
   list.Add("%%KEYS%%", p.KeyEd);
-  FillTemplate(out_, state_.PageTemplates + "index.htm", outFolder + "index.htm", list);
-  state_.VisitorPages.push_back("index.htm");
+  FillTemplate(out_, state_.PageTemplates + kIndexPage, outFolder + kIndexPage, list);
+  state_.VisitorPages.push_back(kIndexPage);
 
   // 10.
   if (!OrderPages()) return Finish();
@@ -209,7 +210,7 @@ ShopBuildResult Build::Run() {
   // Every product's identity first: the pages and the price list carry it.
   state_.productKeys = ProductKeysOf(*p.TreeView1.Root());
   for (const std::string& clash : state_.productKeys.clashes) out_.ReportFailure(clash);
-  Status walk = WriteCatalogPage(state_, *p.TreeView1.Root(), "home");
+  Status walk = WriteCatalogPage(state_, *p.TreeView1.Root(), kCataloguePageStem);
   if (pictures) {
     pictures->Finish();
     state_.webPictures = nullptr;
@@ -309,13 +310,13 @@ bool Build::OrderPages() {
   // Which payment options ask for the card type or the bank details.
   list.Add("%%PAYKINDS%%", PaymentKindList(p.orderpay));
   const std::string& t = state_.PageTemplates;
-  FillTemplate(out_, t + "bestellen.htm", state_.OutputFolder + "bestellen.htm", list);
-  FillTemplate(out_, t + "warenkorb.htm", state_.OutputFolder + "warenkorb.htm", list);
+  FillTemplate(out_, t + kOrderPage, state_.OutputFolder + kOrderPage, list);
+  FillTemplate(out_, t + kBasketPage, state_.OutputFolder + kBasketPage, list);
   return true;
 }
 
 void Build::WritePriceList() {
-  WriteGeneratedFile(out_, state_.OutputFolder + "prices.js", PriceListScript(state_.prices));
+  WriteGeneratedFile(out_, state_.OutputFolder + kPriceListFile, PriceListScript(state_.prices));
 }
 
 void Build::ContentPages() {
@@ -326,8 +327,8 @@ void Build::ContentPages() {
   AddCommonPairs(list, p, false);
   AddPageNamePairs(list, p, "About this shop");
   list.Add("%%SLOGAN%%", p.SloganEd);
-  FillTemplate(out_, t + "caption.htm", o + "caption.htm", list);
-  state_.VisitorPages.push_back("caption.htm");
+  FillTemplate(out_, t + kCaptionPage, o + kCaptionPage, list);
+  state_.VisitorPages.push_back(kCaptionPage);
 
   auto contentPage = [&](const std::string& content, const char* file, const char* name) {
     list.Clear();
@@ -336,12 +337,12 @@ void Build::ContentPages() {
     list.Add("%%CONTENT%%", content);
     list.Add("%%MENU%%", "");
     list.Add("%%PATH%%", "");
-    list.Add("%%PAGEMETA%%", HeadTags({file, p.CaptionEd, p.DescEd, "logo.jpg", false}, state_.ShopAddress));
+    list.Add("%%PAGEMETA%%", HeadTags({file, p.CaptionEd, p.DescEd, kLogoFile, false}, state_.ShopAddress));
     state_.VisitorPages.push_back(file);
-    FillTemplate(out_, t + "home.htm", o + file, list);
+    FillTemplate(out_, t + kHomePage, o + file, list);
   };
-  if (p.UseAGBSCheck) contentPage(p.Memo3, "agbs.htm", "General trading conditions");
-  contentPage(p.Memo1, "willkommen.htm", "Welcome");
+  if (p.UseAGBSCheck) contentPage(p.Memo3, kConditionsPage, "General trading conditions");
+  contentPage(p.Memo1, kWelcomePage, "Welcome");
 
   ReplacementList contact;
   contact.Add("%%EMAIL%%", p.mailed);
@@ -352,7 +353,7 @@ void Build::ContentPages() {
   contact.Add("%%STRASSE%%", p.stred);
   contact.Add("%%PLZORT%%", p.plzorted);
   contact.Add("%%UID%%", p.VatId);
-  contentPage(FillText(p.Memo2, contact), "kontakt.htm", "Contact");
+  contentPage(FillText(p.Memo2, contact), kContactPage, "Contact");
 }
 
 void Build::SearchFiles() {
@@ -364,15 +365,15 @@ void Build::SearchFiles() {
     struct stat st {};
     pages.push_back({page, ::stat((o + page).c_str(), &st) == 0 ? st.st_mtime : 0});
   }
-  WriteGeneratedFile(out_, o + "sitemap.xml", SitemapXml(pages, base));
-  WriteGeneratedFile(out_, o + "robots.txt", RobotsTxt(base));
+  WriteGeneratedFile(out_, o + kSitemapFile, SitemapXml(pages, base));
+  WriteGeneratedFile(out_, o + kRobotsFile, RobotsTxt(base));
   if (project_.Extensions.GetBool(extkey::FeedMerchant)) {
     const std::string currency = CurrencyCode(project_.WaehrED);
     if (currency.empty())
       out_.ReportFailure("The product feed feed.xml was not written: the currency \"" + Cp1252ToUtf8(project_.WaehrED) +
                          "\" is no currency code such as EUR.");
     else
-      WriteGeneratedFile(out_, o + "feed.xml", MerchantFeedXml(project_, state_.Products, base, currency));
+      WriteGeneratedFile(out_, o + kFeedFile, MerchantFeedXml(project_, state_.Products, base, currency));
   }
 }
 
@@ -381,7 +382,7 @@ void Build::SearchFiles() {
 void ShowBtnClick(const std::string& folderText, bool folderIsCp1252, ShellOpener& opener) {
   const std::string folder = PrepareFolder(folderText, folderIsCp1252);
   if (folder.empty()) return;
-  opener.Open(folder + "index.htm");
+  opener.Open(folder + kIndexPage);
 }
 
 void ShowBtnClick(const ShopProject& project, ShellOpener& opener) {

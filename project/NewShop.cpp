@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
+#include "project/ShopFileNames.h"
 
 namespace marlevo {
 
@@ -40,7 +41,7 @@ std::string LoadTemplateText(const std::string& path) {
 
 void LoadDefaultLogoPicture(ShopProject& project, const ProgramPaths& paths) {
   deldib(project.LogoPicture);
-  if (!OpenDib(project.LogoPicture, paths.templateFolder + "logo.jpg"))
+  if (!OpenDib(project.LogoPicture, paths.templateFolder + kLogoFile))
     newdib(project.LogoPicture, 80, 33, 24, nullptr, 0);
 }
 
@@ -89,9 +90,9 @@ std::string DefaultText(const ProgramPaths& paths, const std::string& name) {
 
 // The welcome, contact and trading-conditions texts, each emptied first.
 void LoadDefaultTexts(ShopProject& p, const ProgramPaths& paths) {
-  p.Memo1 = DefaultText(paths, "willkommen.htm");
-  p.Memo2 = DefaultText(paths, "kontakt.htm");
-  p.Memo3 = DefaultText(paths, "agbs.htm");
+  p.Memo1 = DefaultText(paths, kWelcomePage);
+  p.Memo2 = DefaultText(paths, kContactPage);
+  p.Memo3 = DefaultText(paths, kConditionsPage);
 }
 
 // The catalogue's root as the shop's language names it.

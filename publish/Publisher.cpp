@@ -15,6 +15,7 @@
 #include "generator/ShopFileList.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "project/ShopFileNames.h"
 #include "publish/CertificatePins.h"
 
 namespace marlevo {
@@ -28,8 +29,8 @@ constexpr const char* kCaption = "Publish";
 constexpr auto kSaveInterval = std::chrono::seconds(2);
 
 int UploadRank(const std::string& name) {
-  if (name == "index.htm") return 2;
-  if (name == "home.htm") return 1;
+  if (name == kIndexPage) return 2;
+  if (name == kHomePage) return 1;
   return 0;
 }
 
