@@ -6,7 +6,14 @@
 namespace marlevo {
 namespace {
 
-int DefaultPort(PublishProtocol p) { return p == PublishProtocol::Sftp ? 22 : 21; }
+int DefaultPort(PublishProtocol p) {
+  switch (p) {
+    case PublishProtocol::Sftp: return 22;
+    case PublishProtocol::Ftps: return 21;  // explicit TLS starts on the FTP port
+    case PublishProtocol::Ftp: return 21;
+  }
+  return 0;
+}
 
 const char* SchemeOf(PublishProtocol p) {
   switch (p) {

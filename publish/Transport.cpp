@@ -18,8 +18,12 @@ Status Transport::Get(const std::string&, size_t, std::string&) {
 }
 
 std::unique_ptr<Transport> MakeTransport(const PublishTarget& target, ConnectOptions options) {
-  if (target.protocol == PublishProtocol::Sftp) return MakeSftpTransport(target, std::move(options));
-  return MakeFtpTransport(target, std::move(options));
+  switch (target.protocol) {
+    case PublishProtocol::Sftp: return MakeSftpTransport(target, std::move(options));
+    case PublishProtocol::Ftps: return MakeFtpTransport(target, std::move(options));
+    case PublishProtocol::Ftp: return MakeFtpTransport(target, std::move(options));
+  }
+  return nullptr;
 }
 
 }  // namespace marlevo
