@@ -65,9 +65,39 @@ class Build {
   // The result as it stands, with the counts so far; the changed-files
   // folder gets its list of what this build put there.
   ShopBuildResult Finish();
+
+  // The steps of Run, in order.
+  // The web address gains its trailing "/"; the folders and the separator the pages need.
+  void PrepareState();
+  // The output folder, made when missing and refused when others own it;
+  // its list of shop files is removed until the build completes.
+  bool OpenOutputFolder();
+  // The changed-files folder, emptied of an earlier build's copies, when it is asked for.
+  void OpenChangedFolder();
+  // info.csv for price-research portals, when it is asked for; the catalogue fills it.
+  void OpenPricePortalFile();
+  // The shop graphics from the template folder.
+  void CopyShopGraphics();
+  // logo.jpg from the rendered logo, and favicon.ico from it.
+  void WriteLogo();
+  // Reads home.htm, the frame of every page, in the shop's language.
+  bool ReadFrame();
+  // shop.css and shop.js, which every page links, once for all pages.
+  void CopyStyleAndScript();
+  // index.htm, the frame set a visitor opens first.
+  void WriteFramePage();
+  // bestellen.htm and warenkorb.htm, with the snippets of the order form.
   bool OrderPages();
+  // caption.htm and the content pages: welcome, contact, trading conditions.
   void ContentPages();
+  // The catalogue pages from "home.htm" down, with their pictures, then
+  // prices.js and the order receiver; closes info.csv.
+  bool WriteCatalogue();
+  // sitemap.xml, robots.txt and the product feed, from the pages as written.
   void SearchFiles();
+  // Opens the shop when the project or the command line asks for it.
+  void ShowAfterBuild();
+  // prices.js: every listed product's price, for the basket's check.
   void WritePriceList();
 
   ShopProject& project_;
@@ -110,18 +140,41 @@ bool Build::ReadWhole(const char* name, std::string& text) {
 }
 
 ShopBuildResult Build::Run() {
+  PrepareState();
+  if (!OpenOutputFolder()) return Finish();
+  OpenChangedFolder();
+  OpenPricePortalFile();
+  CopyShopGraphics();
+  WriteLogo();
+  if (!ReadFrame()) return Finish();
+  CopyStyleAndScript();
+  WriteFramePage();
+  if (!OrderPages()) return Finish();
+  ContentPages();
+  if (!WriteCatalogue()) return Finish();
+  SearchFiles();
+  result_.completed = true;
+  // The list of the shop's files, for a publish; a failure costs the build nothing.
+  WriteShopFileList(result_.outputFolder, out_.written);
+  ShowAfterBuild();
+  return Finish();
+}
+
+void Build::PrepareState() {
   ShopProject& p = project_;
-  // 1. The web address ends with "/".
+  // The web address ends with "/".
   if (!p.PathEd.empty() && p.PathEd.back() != '/') p.PathEd += '/';
-  // 2.
   state_.FormCounter = 0;
   state_.decimalSeparator = ctx_.decimalSeparator;
   state_.TemplateFolder = WithTrailingSlash(ctx_.templateFolder);
   state_.PictureFolder = ctx_.projectFolder;
   state_.ShopAddress = ShopBaseAddress(p.PathEd);
+}
 
-  // 3. The output folder. Until the build completes, its list of shop files
-  // is gone, so that a half-built shop is never published.
+bool Build::OpenOutputFolder() {
+  const ShopProject& p = project_;
+  // Until the build completes, the output folder's list of shop files is
+  // gone, so that a half-built shop is never published.
   const std::string outFolder =
       ctx_.outputFolder ? PrepareFolder(*ctx_.outputFolder, false) : PrepareFolder(p.DirectoryEdit1, true);
   // Never into a folder that holds what others own (templates, projects, home, system).
@@ -129,14 +182,18 @@ ShopBuildResult Build::Run() {
       !OutputFolderAllowed(RealFolder(outFolder), {state_.TemplateFolder, ctx_.projectFolder})) {
     ctx_.prompter.Show("You have to select an output folder!", "Error", MessageIcon::Error);
     ++out_.counts.failures;
-    return Finish();
+    return false;
   }
   result_.started = true;
   result_.outputFolder = outFolder;
   RemoveShopFileList(outFolder);
   state_.OutputFolder = outFolder;
+  return true;
+}
 
-  // 4. The changed-files folder.
+void Build::OpenChangedFolder() {
+  const ShopProject& p = project_;
+  const std::string& outFolder = state_.OutputFolder;
   out_.TrackChanges = false;
   if (ctx_.changedFolder || p.NewFilesCheck) {
     const std::string changed =
@@ -154,21 +211,28 @@ ShopBuildResult Build::Run() {
                          MessageIcon::Error);
     }
   }
+}
 
-  // 5. The price-portal file; without it when it cannot be made.
-  if (p.PreisportaleCheck && priceFile_.Create(outFolder + kPricePortalFile)) {
+void Build::OpenPricePortalFile() {
+  const std::string& outFolder = state_.OutputFolder;
+  // Without it when it cannot be made.
+  if (project_.PreisportaleCheck && priceFile_.Create(outFolder + kPricePortalFile)) {
     state_.priceFile = &priceFile_;
     ++out_.counts.files;
     out_.written.push_back(outFolder + kPricePortalFile);
   }
+}
 
-  // 6. The shop graphics.
-  for (const char* g : kShopGraphics)
-    CopyTracked(out_, state_.TemplateFolder + g, outFolder + g);
+void Build::CopyShopGraphics() {
+  for (const char* g : kShopGraphics) CopyTracked(out_, state_.TemplateFolder + g, state_.OutputFolder + g);
+}
 
-  // 7. The logo: no change check, no report. Written by a safe save, which
-  // would write through a link: a link at the name is removed first.
-  // A logo file that already holds these bytes is left as it is.
+void Build::WriteLogo() {
+  const ShopProject& p = project_;
+  const std::string& outFolder = state_.OutputFolder;
+  // No change check, no report. Written by a safe save, which would write
+  // through a link: a link at the name is removed first. A logo file that
+  // already holds these bytes is left as it is.
   DropLink(outFolder + kLogoFile);
   std::string logo;
   if (EncodeDib(p.LogoImage, kSaveJpeg, logo) &&
@@ -179,32 +243,35 @@ ShopBuildResult Build::Run() {
   // The favicon from the same logo; a logo without pixels gives none.
   std::string icon;
   if (FaviconFromLogo(p.LogoImage, icon)) WriteGeneratedFile(out_, outFolder + kFaviconFile, icon);
+}
 
-  // 8. The page templates of the shop's language, and the frame.
-  state_.PageTemplates = state_.TemplateFolder + PageTemplatePrefix(p.Extensions.Get(extkey::ShopLanguage));
-  if (!ReadWhole(kHomePage, home_)) return Finish();
-  // The style sheet and the script that every page links, once for all pages.
-  CopyTracked(out_, state_.TemplateFolder + kShopStyle, outFolder + kShopStyle);
-  CopyTracked(out_, state_.PageTemplates + kShopScript, outFolder + kShopScript);
+bool Build::ReadFrame() {
+  state_.PageTemplates = state_.TemplateFolder + PageTemplatePrefix(project_.Extensions.Get(extkey::ShopLanguage));
+  return ReadWhole(kHomePage, home_);
+}
 
-  // 9. The frame page.
+void Build::CopyStyleAndScript() {
+  CopyTracked(out_, state_.TemplateFolder + kShopStyle, state_.OutputFolder + kShopStyle);
+  CopyTracked(out_, state_.PageTemplates + kShopScript, state_.OutputFolder + kShopScript);
+}
+
+void Build::WriteFramePage() {
+  const ShopProject& p = project_;
   ReplacementList list;
   list.Add("%%TITLE%%", p.CaptionEd);
   list.Add("%%DESC%%", p.DescEd);
   list.Add("%%KEYS%%", p.KeyEd);
-  FillTemplate(out_, state_.PageTemplates + kIndexPage, outFolder + kIndexPage, list);
+  FillTemplate(out_, state_.PageTemplates + kIndexPage, state_.OutputFolder + kIndexPage, list);
   state_.VisitorPages.push_back(kIndexPage);
+}
 
-  // 10.
-  if (!OrderPages()) return Finish();
-  // 11. to 14.
-  ContentPages();
-
-  // 15. The catalogue, "home.htm" last. Web-ready pictures are made while
-  // the pages are written and land in the shop when the walk is done.
+bool Build::WriteCatalogue() {
+  ShopProject& p = project_;
+  // Web-ready pictures are made while the pages are written and land in the
+  // shop when the walk is done.
   std::unique_ptr<WebPictures> pictures;
   if (p.Extensions.GetBool(extkey::PicturesWeb)) {
-    pictures = std::make_unique<WebPictures>(out_, outFolder);
+    pictures = std::make_unique<WebPictures>(out_, state_.OutputFolder);
     state_.webPictures = pictures.get();
   }
   // Every product's identity first: the pages and the price list carry it.
@@ -220,21 +287,18 @@ ShopBuildResult Build::Run() {
   // the order receiver, which answers in the frame of the pages.
   if (walk.ok()) WritePriceList();
   if (walk.ok() && orders_.receiver) WriteOrderReceiver(state_, orders_, WrapInHome(p, home_, "%%ORDERPAGE%%"));
-  // 16.
   Status closed = priceFile_.Close();
   if (walk.ok() && !closed.ok()) walk = closed;
   if (!walk) {
     ++out_.counts.failures;
     ctx_.prompter.Show(walk.message(), "Error", MessageIcon::Error);
-    return Finish();
+    return false;
   }
-  // The sitemap, robots.txt and the product feed, from the pages as written.
-  SearchFiles();
-  result_.completed = true;
-  // The list of the shop's files, for a publish; a failure costs the build nothing.
-  WriteShopFileList(outFolder, out_.written);
+  return true;
+}
 
-  // 17.
+void Build::ShowAfterBuild() {
+  const ShopProject& p = project_;
   const bool show = ctx_.showAfter ? *ctx_.showAfter : p.AutoShowCheck;
   if (show && ctx_.opener) {
     if (ctx_.outputFolder)
@@ -242,7 +306,6 @@ ShopBuildResult Build::Run() {
     else
       ShowBtnClick(p, *ctx_.opener);
   }
-  return Finish();
 }
 
 bool Build::OrderPages() {
