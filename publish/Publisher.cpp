@@ -167,71 +167,94 @@ Status LeaveServerRecord(PublishPlan& plan, Transport& transport) {
   return Status::Ok();
 }
 
-PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prompter, PublishProgress* progress,
-                         const MoreTransports& more, int connections) {
-  PublishResult result;
-  const std::string url = plan.target.Url();
-  PublishManifest& manifest = plan.manifest;
-  std::mutex mu;  // guards the manifest, the counts and the result while workers run
-  auto fail = [&](const std::string& text) {
-    prompter.Show(text, kCaption, MessageIcon::Error);
-    return result;
-  };
+namespace {
+
+// One publish as it runs: the plan, the counts and the result, shared by the
+// upload workers and the thread that reports progress, under one mutex.
+class PublishRun {
+ public:
+  PublishRun(PublishPlan& plan, Transport& transport, Prompter& prompter, PublishProgress* progress)
+      : plan_(plan), transport_(transport), prompter_(prompter), progress_(progress), url_(plan.target.Url()) {}
+
+  PublishResult Run(const MoreTransports& more, int connections);
+
+ private:
+  // Shows the message and returns the result as it stands.
+  PublishResult Fail(const std::string& text);
   // Saves what arrived so far; a manifest that cannot be written is
   // reported, since the next publish would then send everything again.
-  auto save = [&]() -> bool {
-    Status st;
-    {
-      std::lock_guard<std::mutex> lock(mu);
-      st = SaveManifest(plan.manifestPath, manifest);
-    }
-    if (!st) prompter.Show("The publish record could not be saved: " + st.message(), kCaption, MessageIcon::Error);
-    return st.ok();
-  };
+  bool Save();
+  // The message for an upload that failed.
+  std::string Stopped(const std::string& name, const Status& st) const;
+  // Records a file that is in place on the server (under the mutex while workers run).
+  void Arrived(const LocalFile& f);
+  // The uploads before `entryStart` over the first transport and up to
+  // `connections` - 1 more; false when they stopped (failure or cancel),
+  // with the failure already shown.
+  bool UploadShared(size_t entryStart, const MoreTransports& more, int connections);
+  // Whether the user cancelled; saves the manifest when so.
+  bool Cancelled();
 
-  if (Status st = transport.Connect(); !st) return fail("Could not publish to " + url + ": " + st.message());
-  result.connected = true;
-  const std::string publishedBefore = manifest.publishedId;
-  if (Status st = MatchServer(plan, transport); !st) return fail("Could not publish to " + url + ": " + st.message());
-  if (const std::string key = transport.AcceptedKey(); !key.empty() && key != plan.pinnedKey) {
-    plan.pinnedKey = key;
-    if (Status st = SaveCertificatePin(plan.target, key); !st)
-      return fail("The accepted certificate could not be kept: " + st.message());
+  PublishPlan& plan_;
+  Transport& transport_;
+  Prompter& prompter_;
+  PublishProgress* progress_;
+  const std::string url_;
+  PublishResult result_;
+  PublishCounts counts_;
+  std::mutex mu_;  // guards the manifest, the counts and the result while workers run
+};
+
+PublishResult PublishRun::Fail(const std::string& text) {
+  prompter_.Show(text, kCaption, MessageIcon::Error);
+  return result_;
+}
+
+bool PublishRun::Save() {
+  Status st;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    st = SaveManifest(plan_.manifestPath, plan_.manifest);
   }
-  if (progress) progress->Connected();
+  if (!st) prompter_.Show("The publish record could not be saved: " + st.message(), kCaption, MessageIcon::Error);
+  return st.ok();
+}
 
-  PublishCounts counts;
-  counts.filesTotal = static_cast<int>(plan.uploads.size());
-  counts.bytesTotal = plan.uploadBytes;
-  std::string failure;
-  auto stopped = [&](const std::string& name, const Status& st) {
-    return "Publishing to " + url + " stopped: the file " + name + " could not be uploaded: " + st.message() + " " +
-           std::to_string(result.uploaded) + " of " + std::to_string(counts.filesTotal) +
-           " files were uploaded; publish again to send the rest.";
-  };
-  auto arrived = [&](const LocalFile& f) {
-    manifest.files[f.name] = f.entry;
-    ++result.uploaded;
-    result.bytes += f.entry.size;
-    ++counts.files;
-  };
+std::string PublishRun::Stopped(const std::string& name, const Status& st) const {
+  return "Publishing to " + url_ + " stopped: the file " + name + " could not be uploaded: " + st.message() + " " +
+         std::to_string(result_.uploaded) + " of " + std::to_string(counts_.filesTotal) +
+         " files were uploaded; publish again to send the rest.";
+}
 
-  // Everything but the entry pages, over up to `connections` connections at
-  // once; the further connections are made only for a shop large enough to
+void PublishRun::Arrived(const LocalFile& f) {
+  plan_.manifest.files[f.name] = f.entry;
+  ++result_.uploaded;
+  result_.bytes += f.entry.size;
+  ++counts_.files;
+}
+
+bool PublishRun::Cancelled() {
+  if (!progress_ || !progress_->Cancelled()) return false;
+  Save();
+  result_.cancelled = true;
+  return true;
+}
+
+bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int connections) {
+  // The further connections are made only for a shop large enough to
   // share, and a server that refuses them leaves the work to the others.
-  size_t entryStart = plan.uploads.size();
-  while (entryStart > 0 && UploadRank(plan.uploads[entryStart - 1].name) > 0) --entryStart;
   std::vector<std::unique_ptr<Transport>> extra;
   if (more && entryStart >= 16) {
     for (int i = 1; i < connections; ++i) {
-      std::unique_ptr<Transport> t = more(plan.pinnedKey);
+      std::unique_ptr<Transport> t = more(plan_.pinnedKey);
       if (!t || !t->Connect()) break;
       extra.push_back(std::move(t));
     }
   }
-  std::vector<Transport*> workers{&transport};
+  std::vector<Transport*> workers{&transport_};
   for (auto& t : extra) workers.push_back(t.get());
 
+  std::string failure;
   size_t next = 0;
   uint64_t inFlight = 0;  // bytes of files on their way
   std::string current;
@@ -242,30 +265,30 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
     for (;;) {
       size_t i;
       {
-        std::lock_guard<std::mutex> lock(mu);
+        std::lock_guard<std::mutex> lock(mu_);
         if (stop || next >= entryStart) break;
         i = next++;
-        current = plan.uploads[i].name;
+        current = plan_.uploads[i].name;
       }
-      const LocalFile& f = plan.uploads[i];
+      const LocalFile& f = plan_.uploads[i];
       uint64_t sentSoFar = 0;
-      const Status st = t->Put(plan.outputFolder + f.name, f.name, [&](uint64_t sent) {
-        std::lock_guard<std::mutex> lock(mu);
+      const Status st = t->Put(plan_.outputFolder + f.name, f.name, [&](uint64_t sent) {
+        std::lock_guard<std::mutex> lock(mu_);
         sent = std::min(sent, f.entry.size);
         inFlight += sent - std::min(sent, sentSoFar);
         sentSoFar = std::max(sent, sentSoFar);
       });
-      std::lock_guard<std::mutex> lock(mu);
+      std::lock_guard<std::mutex> lock(mu_);
       inFlight -= sentSoFar;
       if (st) {
-        arrived(f);
-        counts.bytes += f.entry.size;
+        Arrived(f);
+        counts_.bytes += f.entry.size;
       } else if (failure.empty()) {
-        failure = stopped(f.name, st);
+        failure = Stopped(f.name, st);
         stop = true;
       }
     }
-    std::lock_guard<std::mutex> lock(mu);
+    std::lock_guard<std::mutex> lock(mu_);
     --running;
     done.notify_all();
   };
@@ -278,83 +301,109 @@ PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prom
     PublishCounts shown;
     std::string name;
     {
-      std::unique_lock<std::mutex> lock(mu);
+      std::unique_lock<std::mutex> lock(mu_);
       done.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; });
       if (running == 0) break;
-      shown = counts;
+      shown = counts_;
       shown.bytes += inFlight;
       name = current;
     }
-    if (progress) {
-      progress->Update(shown, name);
-      if (progress->Cancelled()) {
+    if (progress_) {
+      progress_->Update(shown, name);
+      if (progress_->Cancelled()) {
         stop = true;
-        result.cancelled = true;
+        result_.cancelled = true;
       }
     }
     if (std::chrono::steady_clock::now() - lastSave >= kSaveInterval) {
-      if (!save()) stop = true;
+      if (!Save()) stop = true;
       lastSave = std::chrono::steady_clock::now();
     }
   }
   for (std::thread& th : threads) th.join();
   extra.clear();
   if (!failure.empty()) {
-    save();
-    return fail(failure);
+    Save();
+    Fail(failure);
+    return false;
   }
   if (stop) {
-    save();
-    return result;
+    Save();
+    return false;
   }
+  return true;
+}
+
+PublishResult PublishRun::Run(const MoreTransports& more, int connections) {
+  PublishManifest& manifest = plan_.manifest;
+  if (Status st = transport_.Connect(); !st) return Fail("Could not publish to " + url_ + ": " + st.message());
+  result_.connected = true;
+  const std::string publishedBefore = manifest.publishedId;
+  if (Status st = MatchServer(plan_, transport_); !st) return Fail("Could not publish to " + url_ + ": " + st.message());
+  if (const std::string key = transport_.AcceptedKey(); !key.empty() && key != plan_.pinnedKey) {
+    plan_.pinnedKey = key;
+    if (Status st = SaveCertificatePin(plan_.target, key); !st)
+      return Fail("The accepted certificate could not be kept: " + st.message());
+  }
+  if (progress_) progress_->Connected();
+
+  counts_.filesTotal = static_cast<int>(plan_.uploads.size());
+  counts_.bytesTotal = plan_.uploadBytes;
+
+  // Everything but the entry pages, over up to `connections` connections at once.
+  size_t entryStart = plan_.uploads.size();
+  while (entryStart > 0 && UploadRank(plan_.uploads[entryStart - 1].name) > 0) --entryStart;
+  if (!UploadShared(entryStart, more, connections)) return result_;
 
   // The entry pages last, one after the other.
-  auto cancelled = [&] {
-    if (!progress || !progress->Cancelled()) return false;
-    save();
-    result.cancelled = true;
-    return true;
-  };
-  for (size_t i = entryStart; i < plan.uploads.size(); ++i) {
-    const LocalFile& f = plan.uploads[i];
-    if (cancelled()) return result;
-    if (progress) progress->Update(counts, f.name);
-    const uint64_t before = counts.bytes;
-    const Status st = transport.Put(plan.outputFolder + f.name, f.name, [&](uint64_t sent) {
-      counts.bytes = before + std::min(sent, f.entry.size);
-      if (progress) progress->Update(counts, f.name);
+  for (size_t i = entryStart; i < plan_.uploads.size(); ++i) {
+    const LocalFile& f = plan_.uploads[i];
+    if (Cancelled()) return result_;
+    if (progress_) progress_->Update(counts_, f.name);
+    const uint64_t before = counts_.bytes;
+    const Status st = transport_.Put(plan_.outputFolder + f.name, f.name, [&](uint64_t sent) {
+      counts_.bytes = before + std::min(sent, f.entry.size);
+      if (progress_) progress_->Update(counts_, f.name);
     });
     if (!st) {
-      save();
-      return fail(stopped(f.name, st));
+      Save();
+      return Fail(Stopped(f.name, st));
     }
-    arrived(f);
-    counts.bytes = before + f.entry.size;
+    Arrived(f);
+    counts_.bytes = before + f.entry.size;
   }
-  if (progress) progress->Update(counts, "");
+  if (progress_) progress_->Update(counts_, "");
   // Old files go only once every page that linked them has been replaced.
-  if (!plan.removals.empty() && !save()) return result;
-  for (const std::string& name : plan.removals) {
-    if (cancelled()) return result;
-    if (Status st = transport.Remove(name); !st) {
-      save();
-      return fail("Publishing to " + url + " stopped: the old file " + name + " could not be removed: " +
+  if (!plan_.removals.empty() && !Save()) return result_;
+  for (const std::string& name : plan_.removals) {
+    if (Cancelled()) return result_;
+    if (Status st = transport_.Remove(name); !st) {
+      Save();
+      return Fail("Publishing to " + url_ + " stopped: the old file " + name + " could not be removed: " +
                   st.message());
     }
     manifest.files.erase(name);
-    ++result.removed;
+    ++result_.removed;
   }
-  if (result.uploaded > 0 || result.removed > 0 || manifest.publishedId != publishedBefore ||
+  if (result_.uploaded > 0 || result_.removed > 0 || manifest.publishedId != publishedBefore ||
       manifest.publishedId.empty()) {
-    if (Status st = LeaveServerRecord(plan, transport); !st) {
-      save();
-      return fail("Publishing to " + url + " stopped: the list " + kServerRecordName +
+    if (Status st = LeaveServerRecord(plan_, transport_); !st) {
+      Save();
+      return Fail("Publishing to " + url_ + " stopped: the list " + kServerRecordName +
                   " could not be left on the server: " + st.message());
     }
   }
-  if (!save()) return result;
-  result.ok = true;
-  return result;
+  if (!Save()) return result_;
+  result_.ok = true;
+  return result_;
+}
+
+}  // namespace
+
+PublishResult RunPublish(PublishPlan& plan, Transport& transport, Prompter& prompter, PublishProgress* progress,
+                         const MoreTransports& more, int connections) {
+  PublishRun run(plan, transport, prompter, progress);
+  return run.Run(more, connections);
 }
 
 }  // namespace marlevo
