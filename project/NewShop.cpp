@@ -122,6 +122,17 @@ void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const Lo
   project.SavedFileName.clear();
 }
 
+void ApplyLoadState(ShopProject& project, const ProgramPaths& paths) {
+  SetDefaultFolders(project, paths);
+  ApplyNewShopExtensions(project, paths);
+  project.TreeView1.Select(project.TreeView1.Root());
+  project.SavedFileName.clear();
+}
+
+void LoadDefaultConditionsText(ShopProject& project, const ProgramPaths& paths) {
+  project.Memo3 = LoadTemplateText(paths.templateFolder + kConditionsPage);
+}
+
 void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer& renderLogo) {
   p.Loading = true;
   SetDefaultFolders(p, paths);

@@ -41,6 +41,15 @@ void LoadDefaultLogoPicture(ShopProject& project, const ProgramPaths& paths);
 // shop language. Every other setting keeps its layout value.
 void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const LogoRenderer& renderLogo);
 
+// What a command sets before it loads a project file: the start-up state
+// without the template texts and the logo picture, which a readable file
+// replaces (the trading-conditions text only when the file holds one: see
+// ProjectFileResult::keptConditionsText).
+void ApplyLoadState(ShopProject& project, const ProgramPaths& paths);
+
+// template/agbs.htm as the trading-conditions text (Memo3).
+void LoadDefaultConditionsText(ShopProject& project, const ProgramPaths& paths);
+
 // File/New (after the user confirmed): every default of a new shop in its
 // order, keeping PathEd and the trading-conditions choice, the shop's
 // language from the paths, then one rendering of the logo.

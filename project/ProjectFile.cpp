@@ -416,11 +416,12 @@ void WriteExtensions(Out& out, const ExtensionSettings& extensions) {
 }
 
 // Each group only when the file has not ended before it.
-bool ReadLaterItems(In& in, ShopProject& p) {
+bool ReadLaterItems(In& in, ShopProject& p, bool& conditionsRead) {
   if (in.AtEnd()) return true;
   if (!in.Text(p.PathEd)) return false;
   if (in.AtEnd()) return true;
   if (!in.Text(p.Memo3)) return false;
+  conditionsRead = true;
   if (in.AtEnd()) return true;
   if (!ReadOptions(in, p.ordership)) return false;
   if (in.AtEnd()) return true;
@@ -563,14 +564,19 @@ ProjectFileResult ReadProjectFromMemory(ShopProject& project, std::string_view b
   In in(bytes);
   bool ok = ReadTree(in, project) && ReadSettings(in, project, progress);
   project.Loading = false;
-  ok = ok && ReadLaterItems(in, project);
+  bool conditionsRead = false;
+  ok = ok && ReadLaterItems(in, project, conditionsRead);
   // With size2 off, the group says which of the other two fittings was chosen;
   // without the pair both keep their state.
   if (ok && !project.size2 && project.Extensions.Has(extkey::LogoKeepSize)) {
     project.size1 = project.Extensions.GetBool(extkey::LogoKeepSize);
     project.size3 = !project.size1;
   }
-  if (ok) return {};
+  if (ok) {
+    ProjectFileResult done;
+    done.keptConditionsText = !conditionsRead;
+    return done;
+  }
   return {ProjectFileOutcome::Failed, in.message()};
 }
 

@@ -29,6 +29,9 @@ struct ProjectFileResult {
   // Failed: the text to show the user. NotOpened: the system's reason, for
   // the command line (the window passes over it silently).
   std::string message;
+  // Done: the file ended before its trading-conditions text (Memo3), which
+  // kept the value it had before the load.
+  bool keptConditionsText = false;
 
   bool ok() const { return outcome == ProjectFileOutcome::Done; }
 };

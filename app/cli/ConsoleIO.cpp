@@ -85,8 +85,11 @@ std::string AbsolutePath(const std::string& path) {
 
 bool LoadCommandProject(ShopProject& project, const ProgramPaths& paths, const std::string& path,
                         ConsolePrompter& console) {
-  ApplyStartupState(project, paths, nullptr);
+  // A readable file replaces the start-up texts and logo picture, so they
+  // are read only when the file lacks one.
+  ApplyLoadState(project, paths);
   const ProjectFileResult loaded = openfile(project, path, nullptr);
+  if (loaded.ok() && loaded.keptConditionsText) LoadDefaultConditionsText(project, paths);
   if (loaded.ok()) return true;
   console.Show(loaded.message, "Error", MessageIcon::Error);
   return false;

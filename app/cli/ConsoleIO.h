@@ -51,8 +51,9 @@ class ConsoleProgress : public ProgressSink {
 std::string AbsolutePath(const std::string& path);
 
 // Loads a command's project as the window opens one after program start:
-// the start-up state of `paths`, then the file at `path`. A file that cannot
-// be read is shown on `console` and gives false.
+// the start-up state of `paths`, then the file at `path`. The template texts
+// and logo picture, which a readable file replaces, are read only when the
+// file lacks one. A file that cannot be read is shown on `console` and gives false.
 bool LoadCommandProject(ShopProject& project, const ProgramPaths& paths, const std::string& path,
                         ConsolePrompter& console);
 

@@ -1,6 +1,8 @@
 // marlevo --export-csv and --import-csv end to end: a project saved to a
 // temporary folder, the real program run on it, the files checked.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +122,56 @@ TEST_F(CsvCommandsTest, AProjectThatCannotBeReadIsAUsageFailure) {
     EXPECT_FALSE(fs::exists(dir_ / "missing.shp"));
     EXPECT_FALSE(fs::exists(dir_ / "out.csv"));
   }
+}
+
+// A command reads the template folder's texts and logo picture only where
+// the project file lacks them (what it read shows in the files' access
+// times), and a file that ends before its trading-conditions text gets the
+// template's, as in the window.
+TEST_F(CsvCommandsTest, CommandsReadTheTemplateTextsOnlyWhereTheFileLacksThem) {
+  const fs::path templates = dir_ / "templates";
+  fs::create_directories(templates);
+  const char* names[] = {"willkommen.htm", "kontakt.htm", "agbs.htm", "logo.jpg"};
+  Write(templates / "willkommen.htm", "Welcome\n");
+  Write(templates / "kontakt.htm", "Contact\n");
+  Write(templates / "agbs.htm", "The template's conditions\n");
+  fs::copy_file(fs::path(MARLEVO_SOURCE_DIR) / "template" / "logo.jpg", templates / "logo.jpg");
+  auto accessed = [&](const char* name) {
+    struct stat st {};
+    ::stat((templates / name).c_str(), &st);
+    return st.st_atim.tv_sec;
+  };
+  auto markUnread = [&] {
+    const struct timespec times[2] = {{1, 0}, {0, UTIME_OMIT}};
+    for (const char* name : names) ASSERT_EQ(::utimensat(AT_FDCWD, (templates / name).c_str(), times, 0), 0);
+  };
+  // Access times must be kept here for the check to mean anything.
+  markUnread();
+  (void)Read(templates / "kontakt.htm");
+  if (accessed("kontakt.htm") == 1) GTEST_SKIP() << "the file system keeps no access times";
+
+  project_.PathEd = "https://end.example/";
+  project_.Memo3 = "The file's own conditions";
+  Save();
+  markUnread();
+  RunResult r = Marlevo("--export-csv shop.shp out.csv --templates templates");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Marlevo("--import-csv out.csv shop.shp --templates templates");
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : names) EXPECT_EQ(accessed(name), 1) << name << " was read";
+  ShopProject loaded;
+  ASSERT_TRUE(openfile(loaded, (dir_ / "shop.shp").string(), nullptr).ok());
+  EXPECT_EQ(loaded.Memo3, "The file's own conditions");
+
+  // The same project cut right after the web address, before the conditions.
+  const std::string whole = Read(dir_ / "shop.shp");
+  const size_t address = whole.find("https://end.example/");
+  ASSERT_NE(address, std::string::npos);
+  Write(dir_ / "short.shp", whole.substr(0, address + std::string("https://end.example/").size()));
+  r = Marlevo("--import-csv out.csv short.shp --templates templates");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(openfile(loaded, (dir_ / "short.shp").string(), nullptr).ok());
+  EXPECT_EQ(loaded.Memo3, "The template's conditions");
 }
 
 }  // namespace
