@@ -189,12 +189,14 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
 }
 
 void AddCommonPairs(ReplacementList& list, const ShopProject& p, bool relativeLink) {
-  list.Add("%%GRAU%%", p.WindowColor.html);
-  list.Add("%%BLAU%%", p.LeftFrameColor.html);
-  list.Add("%%GELB%%", p.MenuColor.html);
-  list.Add("%%RAND%%", p.BorderColor.html);
-  list.Add("%%BKGND%%", p.ContentColor.html);
-  list.Add("%%CURR%%", p.WaehrED);
+  // The colour placeholders are named after the colours of the first
+  // templates; each holds an HTML colour ("#RRGGBB" or a name).
+  list.Add("%%GRAU%%", p.WindowColor.html);     // background of the browser window
+  list.Add("%%BLAU%%", p.LeftFrameColor.html);  // background of the left frame
+  list.Add("%%GELB%%", p.MenuColor.html);       // background of the menu
+  list.Add("%%RAND%%", p.BorderColor.html);     // the borders
+  list.Add("%%BKGND%%", p.ContentColor.html);   // background of the content
+  list.Add("%%CURR%%", p.WaehrED);              // the currency
   std::string link;
   if (p.UseAGBSCheck)
     link = relativeLink ? "<a href=\"agbs.htm\" class=\"MENU\">General trading conditions</a><br>"

@@ -129,6 +129,7 @@ struct LogoFont {
   void SetHeight(int32_t height);  // sets Size from a (negative) character height
 };
 
+// Pictures get the set width, the set height, or keep their size.
 enum GraphicSize : uint8_t { setbreitCheck = 0, sethochCheck = 1, setnotCheck = 2 };
 
 // Neutral sample contact data of a new shop and of the start-up state.
@@ -157,41 +158,63 @@ class ShopProject {
   // start-up state); NewShop.h sets the defaults of a new shop.
 
   // Design
-  std::string CaptionEd = "Online-Shop";
-  std::string SloganEd = "<b>Online shop</b> - Here you'll find anything you need";
-  std::string DescEd = "An online shop with many interesting products.";
-  std::string KeyEd = "shop, software, buy, order, online shop, basket";
-  std::string WaehrED = "USD";
+  std::string CaptionEd = "Online-Shop";  // the shop's title, in every page's <title>
+  std::string SloganEd = "<b>Online shop</b> - Here you'll find anything you need";  // main caption, HTML, in caption.htm
+  std::string DescEd = "An online shop with many interesting products.";  // the pages' meta description
+  std::string KeyEd = "shop, software, buy, order, online shop, basket";  // the pages' meta keywords
+  std::string WaehrED = "USD";  // the currency written after every price (%%CURR%%)
+  // The pages' colours: browser window, menu, left frame, borders, content background.
   ColourSetting WindowColor, MenuColor, LeftFrameColor, BorderColor, ContentColor;
-  // Welcome, contact, trading conditions
+  // The texts of the Welcome page (willkommen.htm), of the Contact page
+  // (kontakt.htm, with %%EMAIL%%, %%FIRMA%%... for the fields below) and of
+  // the Trading conditions (agbs.htm); HTML, lines joined by CR LF.
   std::string Memo1, Memo2, Memo3;
-  std::string mailed = kSampleMail, webed = kSampleWeb, teled = kSamplePhone, faxed = kSampleFax,
-              comped = kSampleCompany, stred = kSampleStreet, plzorted = kSampleZipCity;
-  std::string VatId;
-  bool UseAGBSCheck = false;  // false: NoAGBSCheck chosen
+  std::string mailed = kSampleMail,     // contact e-mail address
+      webed = kSampleWeb,               // contact web site
+      teled = kSamplePhone,             // phone
+      faxed = kSampleFax,               // fax
+      comped = kSampleCompany,          // company name
+      stred = kSampleStreet,            // street
+      plzorted = kSampleZipCity;        // postcode and town
+  std::string VatId;  // VAT number (%%UID%% of the contact text)
+  bool UseAGBSCheck = false;  // own trading conditions (agbs.htm and its menu link); false: NoAGBSCheck chosen
   // Main logo
-  ImageRecord LogoPicture;
-  ImageRecord LogoImage;
+  ImageRecord LogoPicture;  // the picture drawn under the logo text, as loaded (File/New: template/logo.jpg)
+  ImageRecord LogoImage;    // the rendered logo, the shop's logo.jpg and favicon
+  // The picture's fitting into the logo: size1 "Don't change size", size2
+  // "Change size, don't cut anything", size3 "Change size, cut off one side".
   bool size1 = false, size2 = false, size3 = true;
-  bool SVerhCheck = true;
-  int32_t RandEd = 0, RandREd = 200;
-  bool TransCheck = false, transverlCheck = true;
-  std::string LogoText = "My online shop";
+  bool SVerhCheck = true;  // keep the picture's aspect ratio when it is resized
+  int32_t RandEd = 0,      // margin in pixels around the picture area (0 to 40)
+      RandREd = 200;       // space in pixels right of the picture area (0 to 600)
+  bool TransCheck = false,     // the picture blended with the background colour
+      transverlCheck = true;   // the picture fading into the background from left to right
+  std::string LogoText = "My online shop";  // the text drawn on the logo
   LogoFont Font;  // the font of FontDialog1
-  bool bordercheck = true, shadowcheck = false;
-  ColourSetting LogoBorderColor, LogoShadowColor, LogoBackColor;
-  int32_t StartX = 10, StartY = 15;
+  bool bordercheck = true, shadowcheck = false;  // a border round the letters; a shadow behind them
+  ColourSetting LogoBorderColor, LogoShadowColor, LogoBackColor;  // colours of the border, the shadow, the background
+  int32_t StartX = 10, StartY = 15;  // where the text starts, in pixels from the picture area's top left
   // Order form
-  std::string ordermail = kSampleOrderMail, orderhint, cards;
-  bool NewsCheck = false, kreditcheck = true, bankcheck = true;
-  std::vector<OptionEntry> ordership, orderpay;
+  std::string ordermail = kSampleOrderMail,  // where orders are sent
+      orderhint,  // the hint under the order form, one line per line
+      cards;      // the credit card kinds offered, one per line
+  bool NewsCheck = false,   // the order form offers the newsletter
+      kreditcheck = true,   // the order form asks for credit card details
+      bankcheck = true;     // the order form asks for bank account details
+  std::vector<OptionEntry> ordership,  // shipping kinds with their costs
+      orderpay;                        // payment options with their costs
   // Create shop
-  std::string DirectoryEdit1, DirectoryEdit2, PathEd;
-  bool AutoShowCheck = true, PreisportaleCheck = false, NewFilesCheck = false;
-  GraphicSize GraphicSizeChoice = setbreitCheck;
-  int32_t VorschauEd = 120, DetailEd = 250;
+  std::string DirectoryEdit1,  // the output folder, as typed
+      DirectoryEdit2,          // the folder for new and changed files, as typed
+      PathEd;                  // the shop's web address (URL)
+  bool AutoShowCheck = true,    // open the shop in the browser after a build
+      PreisportaleCheck = false,  // write info.csv for price-research portals
+      NewFilesCheck = false;      // copy new and changed files into DirectoryEdit2 too
+  GraphicSize GraphicSizeChoice = setbreitCheck;  // which side of a picture VorschauEd and DetailEd set
+  int32_t VorschauEd = 120,  // preview picture size in pixels
+      DetailEd = 250;        // detail picture size in pixels
   // Catalogue
-  Catalog TreeView1{"Produkte"};
+  Catalog TreeView1{"Produkte"};  // categories and products
   // The name the catalogue's root gets whenever the catalogue is made anew
   // (File/New, Open, an import): the window's language's word for products.
   // The root's name is not stored in the project file.
