@@ -116,6 +116,11 @@ CachedTemplate& CacheEntry(OutputContext& ctx, const std::string& path) {
   t.hasTimes = GetFileTimes(path, t.times).ok();
   const Status read = ReadWholeFile(path, t.bytes);
   t.opened = read.ok();
+  if (t.bytes.compare(0, kGeneratedNotice.size(), kGeneratedNotice) == 0) {
+    size_t end = t.bytes.find_first_of("\r\n");
+    if (end != std::string::npos) end += t.bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    t.bytes.erase(0, end);
+  }
   if (!t.opened) {
     t.wholeDone = true;
     t.wholeStatus = read;

@@ -86,6 +86,31 @@ TEST_F(FillTemplateTest, LineEndsOfTheTemplate) {
   EXPECT_TRUE(prompter_.messages.empty());
 }
 
+// The notice that build-templates.js puts on the first line reaches no page,
+// filled line by line or read whole; any other comment, or the notice on a
+// later line, stays.
+TEST_F(FillTemplateTest, TheGeneratedNoticeOnTheFirstLineIsDropped) {
+  const std::string notice = std::string(kGeneratedNotice) + " from scripts/shop/texts.js -->";
+  const struct {
+    std::string bytes, page;
+  } cases[] = {
+      {notice + "\r\n<p>%%X%%</p>\r\n", "<p>x</p>\r\n"},
+      {notice + "\n<p>lf</p>", "<p>lf</p>\r\n"},
+      {notice + "\r<p>cr</p>", "<p>cr</p>\r\n"},
+      {notice, ""},
+      {"<!-- the trader's comment -->\r\n<p>%%X%%</p>", "<!-- the trader's comment -->\r\n<p>x</p>\r\n"},
+      {"<p>%%X%%</p>\r\n" + notice + "\r\n", "<p>x</p>\r\n" + notice + "\r\n"},
+  };
+  const ReplacementList list = Pairs({{"%%X%%", "x"}});
+  for (const auto& c : cases) {
+    EXPECT_EQ(Fill(c.bytes, list), c.page) << c.bytes;
+    OutputContext ctx(prompter_, nullptr);
+    std::string whole;
+    ASSERT_TRUE(ReadTemplateWhole(ctx, dir_ / "t.htm", whole));
+    EXPECT_EQ(FillText(whole, list), c.page) << c.bytes;
+  }
+}
+
 TEST_F(FillTemplateTest, PlaceholdersAreFoundWithinOneLineOnly) {
   const ReplacementList list = Pairs({{"%%AB%%", "x"}, {"%%C%%", "y\r\nz"}});
   EXPECT_EQ(Fill("%%A\r\nB%% %%AB%%\r\n%%C%%\n%%AB%%", list), "%%A\r\nB%% x\r\ny\r\nz\nx\r\n");
