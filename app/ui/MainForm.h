@@ -3,6 +3,10 @@
 // the project file commands, the bottom bar the help, about, web and close
 // buttons, and the status bar shows the progress of long operations.
 // Widgets show and edit the model; the commands' decisions live in the core.
+// The frame (toolbar, page strip, bottom bar, project commands) is in
+// MainForm.cpp; each page's controls in a file of its own: DesignPage.cpp,
+// TextPages.cpp (welcome, contact, trading conditions), OrderPage.cpp,
+// CreateShopPage.cpp; the bindings of controls to the model in Bindings.cpp.
 #pragma once
 
 #include <QMainWindow>
