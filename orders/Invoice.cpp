@@ -131,7 +131,7 @@ Trader TraderOf(const ShopProject& p) {
   t.phone = Cp1252ToDisplayUtf8(p.teled);
   t.web = Cp1252ToDisplayUtf8(p.webed);
   t.vatId = Cp1252ToDisplayUtf8(p.VatId);
-  t.chargesNoVat = p.Extensions.GetBool("invoice.novat");
+  t.chargesNoVat = p.Extensions.GetBool(extkey::InvoiceNoVat);
   return t;
 }
 

@@ -32,7 +32,7 @@ constexpr const char* kBookCaption = "Order book";
 // The project's order key pair: its public key and the secret key on this machine.
 bool ProjectKeys(const ShopProject& project, ConsolePrompter& console, OrderKeyPair& keys) {
   std::array<unsigned char, 32> publicKey{};
-  if (Status st = ParsePublicKey(project.Extensions.Get("orders.key"), publicKey); !st) {
+  if (Status st = ParsePublicKey(project.Extensions.Get(extkey::OrdersKey), publicKey); !st) {
     console.Show(st.message() + " Turn on the order book in the window; it makes the key.", kFetchCaption,
                  MessageIcon::Error);
     return false;
@@ -95,7 +95,7 @@ int RunFetchOrdersCommand(const Options& options) {
   ShopProject project;
   if (!LoadCommandProject(project, CurrentProgramPaths(options.templates), projectPath, console)) return kExitUsage;
 
-  const std::string url = !options.to.empty() ? options.to : Cp1252ToUtf8(project.Extensions.Get("publish.url"));
+  const std::string url = !options.to.empty() ? options.to : Cp1252ToUtf8(project.Extensions.Get(extkey::PublishUrl));
   if (url.empty()) {
     console.Show("The project names no web space to fetch from. Give one with --to sftp://user@host/folder/ "
                  "(or ftps://, ftp://), or set it on the Create shop page.",

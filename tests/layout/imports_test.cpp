@@ -22,7 +22,8 @@ namespace {
 // The layers, lowest first. Folders of one layer know nothing of each other.
 const std::map<std::string, int> kLayers = {
     {"platform", 0},  {"imagelib", 1}, {"installer", 1}, {"pictures", 2}, {"project", 3},
-    {"logo", 4},      {"generator", 5}, {"exchange", 6},  {"publish", 6},  {"app", 7},
+    {"logo", 4},      {"generator", 5}, {"exchange", 6},  {"publish", 6},  {"orders", 7},
+    {"app", 8},
 };
 
 // Program entries and tools, which pick the window or the command line and
@@ -140,7 +141,9 @@ TEST(Imports, TheCheckRefusesEveryArrowThatRunsUpOrSideways) {
       {"app/main.cpp", "#include \"app/ui/RunWindow.h\"", true},
       {"platform/Files.cpp", "#include \"imagelib/ImageRecord.h\"", false},
       {"installer/Procedure.cpp", "#include \"imagelib/ImageRecord.h\"", false},
-      {"orders/Book.cpp", "#include \"platform/Files.h\"", false},  // a folder without a layer
+      {"orders/OrderFetch.cpp", "#include \"publish/Transport.h\"", true},
+      {"publish/Publisher.cpp", "#include \"orders/OrderBook.h\"", false},
+      {"shipping/Label.cpp", "#include \"platform/Files.h\"", false},  // a folder without a layer
   };
   for (const auto& c : cases)
     EXPECT_EQ(Violations({c.path, std::string(c.include) + "\n"}).empty(), c.allowed) << c.path << ": " << c.include;

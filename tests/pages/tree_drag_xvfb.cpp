@@ -15,7 +15,7 @@
 #include "pictures/ui/ViewPicForm.h"
 #include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
-#include "project/ui/ProductsPage.h"
+#include "app/ui/ProductsPage.h"
 
 namespace marlevo::ui {
 namespace {
