@@ -124,13 +124,14 @@ void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const Lo
 
 void ApplyLoadState(ShopProject& project, const ProgramPaths& paths) {
   SetDefaultFolders(project, paths);
+  SetRootName(project, paths);
   ApplyNewShopExtensions(project, paths);
   project.TreeView1.Select(project.TreeView1.Root());
   project.SavedFileName.clear();
 }
 
 void LoadDefaultConditionsText(ShopProject& project, const ProgramPaths& paths) {
-  project.Memo3 = LoadTemplateText(paths.templateFolder + kConditionsPage);
+  project.Memo3 = DefaultText(paths, kConditionsPage);
 }
 
 void ApplyFileNew(ShopProject& p, const ProgramPaths& paths, const LogoRenderer& renderLogo) {

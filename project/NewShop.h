@@ -47,7 +47,7 @@ void ApplyStartupState(ShopProject& project, const ProgramPaths& paths, const Lo
 // ProjectFileResult::keptConditionsText).
 void ApplyLoadState(ShopProject& project, const ProgramPaths& paths);
 
-// template/agbs.htm as the trading-conditions text (Memo3).
+// template/agbs.htm (de_agbs.htm for a German shop) as the trading-conditions text (Memo3).
 void LoadDefaultConditionsText(ShopProject& project, const ProgramPaths& paths);
 
 // File/New (after the user confirmed): every default of a new shop in its
