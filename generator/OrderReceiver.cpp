@@ -160,7 +160,7 @@ std::string OrderDataText(const ShopProject& p, const OrderSetup& setup, const s
   t += "  'subject' => " + PhpText(setup.subject) + ",\n";
   t += "  'currency' => " + PhpText(p.WaehrED) + ",\n";
   t += std::string("  'terms' => ") + (p.UseAGBSCheck ? "true" : "false") + ",\n";
-  t += std::string("  'copy' => ") + (p.Extensions.GetBool("orders.copy") ? "true" : "false") + ",\n";
+  t += std::string("  'copy' => ") + (p.Extensions.GetBool(extkey::OrdersCopy) ? "true" : "false") + ",\n";
   t += std::string("  'news' => ") + (p.NewsCheck ? "true" : "false") + ",\n";
   t += "  'cards' => " + cards + ",\n";
   t += "  'shipping' => " + PhpOptions(p.ordership, shipCents, nullptr) + ",\n";
