@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <libssh/sftp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,8 @@ constexpr size_t kWritesInFlight = 8;
 // A server's answer is never larger than this; a larger length means the
 // stream is out of step.
 constexpr uint32_t kLongestAnswer = 1 << 20;
+// A server that sends nothing for this long while answers are due is gone.
+constexpr std::chrono::seconds kSilenceLimit{60};
 
 void PutU32(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
@@ -176,6 +179,7 @@ Status SftpPipe::Send(uint8_t type, const std::string& payload, uint32_t& id) {
     for (auto& [other, cv] : waiting_) cv->notify_one();
     return Broken();
   }
+  lastHeard_ = std::chrono::steady_clock::now();
   const char byte = 1;
   (void)!::write(wake_[1], &byte, 1);
   return Status::Ok();
@@ -190,6 +194,7 @@ bool SftpPipe::ReadSome(std::unique_lock<std::mutex>& lock) {
     return false;
   }
   if (n > 0) {
+    lastHeard_ = std::chrono::steady_clock::now();
     input_.append(buf, static_cast<size_t>(n));
     // File every complete answer by its id.
     size_t at = 0;
@@ -226,13 +231,35 @@ bool SftpPipe::ReadSome(std::unique_lock<std::mutex>& lock) {
   // Nothing yet: wait on the socket without holding the others up. A send
   // of another thread wakes the wait, since its library call may have read
   // what arrived.
-  pollfd fds[2] = {{ssh_get_fd(session_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastHeard_ > kSilenceLimit) {
+    broken_ = true;
+    brokenReason_ = "the server did not answer for " +
+                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kSilenceLimit).count()) + " seconds";
+    return false;
+  }
+  const int fd = ssh_get_fd(session_);
+  pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
   lock.unlock();
   ::poll(fds, 2, 200);
   char drain[64];
   while (::read(wake_[0], drain, sizeof drain) > 0) {
   }
   lock.lock();
+  // When the server's end of the connection closes while the channel is
+  // open, the library reports neither an error nor the end of the channel:
+  // a socket that polls readable and holds nothing is a closed one.
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    broken_ = true;
+    brokenReason_ = "the server closed the connection";
+  } else if (fds[0].revents & POLLIN) {
+    char peek;
+    const ssize_t got = ::recv(fd, &peek, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      broken_ = true;
+      brokenReason_ = "the server closed the connection";
+    }
+  }
   return false;
 }
 

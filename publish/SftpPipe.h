@@ -10,6 +10,7 @@
 
 #include <libssh/libssh.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -73,6 +74,8 @@ class SftpPipe {
   std::map<uint32_t, std::condition_variable*> waiting_;
   bool reading_ = false;
   bool broken_ = false;
+  // When the server last sent something, or a request last went out.
+  std::chrono::steady_clock::time_point lastHeard_ = std::chrono::steady_clock::now();
   std::string brokenReason_;
   uint32_t nextId_ = 1;
   std::string input_;
