@@ -526,19 +526,22 @@ TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMi
   RunResult r;
   if (kind == "sftp") {
     // Behind a slow line the publish is still busy when ten files have
-    // arrived, however fast the machine and however many connections it uses.
+    // been begun, however fast the machine and however many requests it
+    // keeps in flight.
     ssh_.slowLine = true;
     StartSftp("rsa");
     if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
     port = ssh_.port();
-    // Stops sshd and its sessions once ten files have arrived.
+    // Stops sshd and its sessions once ten files have been begun. The
+    // uploads run side by side, so their renames into place may all still
+    // be on their way then: files under their temporary names count too.
     std::atomic<bool> done{false};
     std::thread killer([&] {
       while (!done) {
         size_t arrived = 0;
         std::error_code ec;
         for (auto& e : fs::directory_iterator(remote_, ec))
-          if (e.path().filename().string()[0] != '.') ++arrived;
+          if (e.path().filename() != ".marlevo-published") ++arrived;
         if (arrived >= 10) {
           ssh_.Stop();
           return;
@@ -564,7 +567,9 @@ TEST_P(PublishFaultTest, AServerStoppedMidwayThenTheNextPublishSendsOnlyWhatIsMi
   const std::set<std::string> recorded = ManifestNames();
   const std::map<std::string, std::string> shop = ShopFiles();
   const std::map<std::string, std::string> remote = RemoteFiles();
-  EXPECT_GE(recorded.size(), 1u);
+  // FTP's server stops after ten whole files; over SFTP the cut may come
+  // before the first rename.
+  if (kind != "sftp") EXPECT_GE(recorded.size(), 1u);
   EXPECT_LT(recorded.size(), total);
   for (const std::string& name : recorded) EXPECT_TRUE(remote.count(name) && remote.at(name) == shop.at(name)) << name;
 
