@@ -30,10 +30,11 @@ struct ErrorManager {
   std::longjmp(err->jump, 1);
 }
 
-// Warnings are not printed. Running out of data is an error here: a cut-off
-// file would otherwise decode to grey rows and pass for a picture.
+// Warnings are not printed. Running out of data is an error here, whether
+// the file ends or its picture data stops at a marker: a cut-off file would
+// otherwise decode to made-up rows and pass for a picture.
 void EmitMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+  if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     std::snprintf(err->message, sizeof err->message, "the data ends too early (the file is truncated)");
     std::longjmp(err->jump, 1);

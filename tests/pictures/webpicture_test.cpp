@@ -252,6 +252,7 @@ TEST(MakeWebPicture, AHeaderClaimingTooManyPixelsIsRefusedWhateverTheScale) {
   // Just under the limit the same header passes the guard and fails later, on the missing data.
   const std::string under = test::WithDeclaredSize(jpeg, 10000, 10000);
   const WebPicture r = MakeWebPicture(Data(under), under.size(), small);
+  EXPECT_EQ(r.action, WebPicture::kFailed);
   EXPECT_EQ(r.error.find("too large"), std::string::npos) << r.error;
 }
 
