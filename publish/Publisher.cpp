@@ -345,6 +345,10 @@ PublishResult PublishRun::Run(const MoreTransports& more, int connections) {
     if (Status st = SaveCertificatePin(plan_.target, key); !st)
       return Fail("The accepted certificate could not be kept: " + st.message());
   }
+  if (progress_ && !plan_.removals.empty() && !progress_->RemovalsAgreed(plan_.removals)) {
+    result_.cancelled = true;
+    return result_;
+  }
   if (progress_) progress_->Connected();
 
   counts_.filesTotal = static_cast<int>(plan_.uploads.size());

@@ -40,6 +40,13 @@ class PublishProgress {
   // Asked before each file: true stops the publish there, as a failure
   // would, but without a message.
   virtual bool Cancelled() { return false; }
+  // Asked once the server's folder is known and before anything is sent,
+  // when the publish will remove files from it: `names` are those files.
+  // False stops the publish there; nothing is sent and nothing removed.
+  virtual bool RemovalsAgreed(const std::vector<std::string>& names) {
+    (void)names;
+    return true;
+  }
 };
 
 struct LocalFile {

@@ -587,6 +587,26 @@ Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vert
         <source>sftp://user@host/folder/</source>
         <translation>sftp://benutzer@server/ordner/</translation>
     </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 removes 1 file from the server that the shop no longer has:</source>
+        <translation>Das Veröffentlichen auf %1 entfernt 1 Datei vom Server, die der Shop nicht mehr hat:</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 removes %2 files from the server that the shop no longer has:</source>
+        <translation>Das Veröffentlichen auf %1 entfernt %2 Dateien vom Server, die der Shop nicht mehr hat:</translation>
+    </message>
+    <message>
+        <source>Publish and remove them? Cancel sends and removes nothing.</source>
+        <translation>Veröffentlichen und sie entfernen? Abbrechen sendet und entfernt nichts.</translation>
+    </message>
+    <message>
+        <source>Publishing to %1 was cancelled; nothing was sent or removed.</source>
+        <translation>Das Veröffentlichen auf %1 wurde abgebrochen; nichts wurde gesendet oder entfernt.</translation>
+    </message>
 </context>
 <context>
     <name>marlevo::ui::TAboutBox</name>

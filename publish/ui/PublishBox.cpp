@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "project/StoredPaths.h"
 #include "platform/Cp1252.h"
@@ -95,6 +96,11 @@ class BarProgress : public PublishProgress {
     // be pressed, nothing else.
     QApplication::processEvents();
   }
+  bool RemovalsAgreed(const std::vector<std::string>& names) override {
+    return !agreeRemovals || agreeRemovals(names);
+  }
+  // The question before files are removed from the server.
+  std::function<bool(const std::vector<std::string>&)> agreeRemovals;
   // A question or message opens (true) or closes (false): the dialog steps aside meanwhile.
   void Asking(bool open) {
     asking_ += open ? 1 : -1;
@@ -128,6 +134,31 @@ class QuestionsFirst : public Prompter {
   Prompter& inner_;
   BarProgress& progress_;
 };
+
+// The question before a publish removes files from the server: the first
+// kListedRemovals names, one a line, and how many more there are.
+constexpr size_t kListedRemovals = 10;
+
+QString RemovalQuestion(const std::string& where, const std::vector<std::string>& names) {
+  const QString address = QString::fromStdString(where);
+  const auto count = static_cast<qulonglong>(names.size());
+  QString list;
+  for (size_t i = 0; i < names.size() && i < kListedRemovals; ++i) list += "\n  " + QString::fromStdString(names[i]);
+  if (names.size() > kListedRemovals)
+    list += "\n  " + QCoreApplication::translate("marlevo::ui::PublishBox", "... and %1 more").arg(count - kListedRemovals);
+  const QString head =
+      names.size() == 1
+          ? QCoreApplication::translate("marlevo::ui::PublishBox",
+                                        "Publishing to %1 removes 1 file from the server that the shop no longer has:")
+                .arg(address)
+          : QCoreApplication::translate("marlevo::ui::PublishBox",
+                                        "Publishing to %1 removes %2 files from the server that the shop no longer has:")
+                .arg(address)
+                .arg(count);
+  return head + "\n" + list + "\n\n" +
+         QCoreApplication::translate("marlevo::ui::PublishBox",
+                                     "Publish and remove them? Cancel sends and removes nothing.");
+}
 
 }  // namespace
 
@@ -231,6 +262,10 @@ void PublishBox::PublishBtnClick() {
   status_->setText(tr("Publishing to %1 ...").arg(QString::fromStdString(where)));
   BarProgress progress(bar_, status_, window());
   QuestionsFirst prompter(prompter_, progress);
+  progress.agreeRemovals = [&prompter, &where](const std::vector<std::string>& names) {
+    return prompter.Ask(RemovalQuestion(where, names).toStdString(), kCaption, MessageIcon::Question,
+                        MessageButtons::OkCancel) == MessageAnswer::Ok;
+  };
   connect.acceptUnknownKey = [&prompter](const std::string& what, const std::string& server, const std::string& fp) {
     const QString question = tr("The server %1 is not known yet. The fingerprint of its %2 is\n\n%3\n\n"
                                 "Compare it with the one your web space's provider gives. Trust this server?")
@@ -271,6 +306,9 @@ void PublishBox::PublishBtnClick() {
         passwords->Forget(where);
       }
     }
+  } else if (result.cancelled && result.uploaded == 0) {
+    status_->setText(
+        tr("Publishing to %1 was cancelled; nothing was sent or removed.").arg(QString::fromStdString(where)));
   } else if (result.cancelled) {
     status_->setText(tr("Publishing to %1 was cancelled after %2; publish again to send the rest.")
                          .arg(QString::fromStdString(where), Files(result.uploaded)));

@@ -71,10 +71,12 @@ class Recorder : public Prompter {
  public:
   MessageAnswer Ask(const std::string& text, const std::string&, MessageIcon, MessageButtons buttons) override {
     texts.push_back(text);
+    if (buttons == MessageButtons::OkCancel) return okCancel;
     return buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok;
   }
   std::vector<std::string> texts;
   MessageAnswer answer = MessageAnswer::Yes;
+  MessageAnswer okCancel = MessageAnswer::Ok;
 };
 
 class MemoryStore : public PasswordStore {
@@ -313,6 +315,65 @@ TEST_F(PublishBoxTest, ADamagedRecordIsShownAndRemovesNothing) {
   EXPECT_EQ(server_["home_1.htm"], "page home_1.htm");
   EXPECT_TRUE(Status()->text().startsWith("Published to sftp://me@host/www/: 3 files uploaded, 0 removed"))
       << Status()->text().toStdString();
+}
+
+
+// Files the shop no longer has are named in a question before they go; with
+// many, the first ten and how many more. Cancel sends and removes nothing.
+TEST_F(PublishBoxTest, RemovalsAreNamedBeforehandAndCancelRemovesNothing) {
+  std::vector<std::string> shop{dir_.File("out/index.htm"), dir_.File("out/home.htm")}, old;
+  for (int i = 0; i < 13; ++i) {
+    const std::string name = "old_" + std::to_string(i) + ".htm";
+    testing::WriteBytes(dir_.File("out/" + name), "page " + name);
+    old.push_back(name);
+  }
+  old.push_back("home_1.htm");
+  std::vector<std::string> all = shop;
+  for (const std::string& name : old) all.push_back(dir_.File("out/" + name));
+  ASSERT_TRUE(WriteShopFileList(dir_.File("out"), all).ok());
+  knownKey_ = true;
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  ASSERT_EQ(server_.size(), 17u);  // 16 files and the list
+  EXPECT_TRUE(prompter_.texts.empty());  // nothing to remove, nothing asked
+
+  // index.htm changes and 14 files leave the shop.
+  testing::WriteBytes(dir_.File("out/index.htm"), "new index");
+  ASSERT_TRUE(WriteShopFileList(dir_.File("out"), shop).ok());
+  const std::map<std::string, std::string> published = server_;
+  prompter_.okCancel = MessageAnswer::Cancel;
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  ASSERT_EQ(prompter_.texts.size(), 1u);
+  const std::string question = prompter_.texts[0];
+  EXPECT_NE(question.find("removes 14 files"), std::string::npos) << question;
+  EXPECT_NE(question.find("... and 4 more"), std::string::npos) << question;
+  int named = 0;
+  for (const std::string& name : old) named += question.find("\n  " + name + "\n") != std::string::npos;
+  EXPECT_EQ(named, 10) << question;
+  EXPECT_EQ(question.find("index.htm"), std::string::npos) << question;
+  EXPECT_EQ(server_, published);
+  EXPECT_TRUE(Status()->text().contains("cancelled; nothing was sent or removed")) << Status()->text().toStdString();
+
+  // OK: the same question, then the change goes up and the old files go.
+  prompter_.okCancel = MessageAnswer::Ok;
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  ASSERT_EQ(prompter_.texts.size(), 2u);
+  EXPECT_EQ(prompter_.texts[1], question);
+  EXPECT_EQ(server_.size(), 3u);
+  EXPECT_EQ(server_["index.htm"], "new index");
+  EXPECT_TRUE(Status()->text().contains("1 file uploaded, 14 removed")) << Status()->text().toStdString();
+
+  // A single file is named as one.
+  testing::WriteBytes(dir_.File("out/home_1.htm"), "page home_1.htm");
+  ASSERT_TRUE(WriteShopFileList(dir_.File("out"), {dir_.File("out/index.htm"), dir_.File("out/home.htm"),
+                                                   dir_.File("out/home_1.htm")}).ok());
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  ASSERT_TRUE(WriteShopFileList(dir_.File("out"), shop).ok());
+  prompter_.texts.clear();
+  box_.findChild<QPushButton*>("PublishBtn")->click();
+  ASSERT_EQ(prompter_.texts.size(), 1u);
+  EXPECT_NE(prompter_.texts[0].find("removes 1 file from"), std::string::npos) << prompter_.texts[0];
+  EXPECT_NE(prompter_.texts[0].find("\n  home_1.htm\n"), std::string::npos) << prompter_.texts[0];
+  EXPECT_EQ(server_.count("home_1.htm"), 0u);
 }
 
 }  // namespace
