@@ -1,4 +1,4 @@
-// links: marlevo_project_ui marlevo_exchange marlevo_project marlevo_imagelib marlevo_platform
+// links: marlevo_app_ui
 // Opening a large shop (10,000 products with three properties each in 100
 // categories, from bench/large_project.h) in the Products page: the project
 // file read, every tree item made and the expanded tree painted once.
