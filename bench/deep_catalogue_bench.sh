@@ -11,7 +11,8 @@ build=${1:-build-bench}
 shift || true
 depths=("$@")
 [ ${#depths[@]} -gt 0 ] || depths=(10000 20000 30000)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null
+# A folder already configured keeps its own settings (its tests stay on); only the benchmarks are switched on.
+if [ -f "$build/CMakeCache.txt" ]; then cmake -S . -B "$build" -DMARLEVO_BENCH=ON >/dev/null; else cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null; fi
 ninja -C "$build" -j4 marlevo create_shop_bench >/dev/null
 marlevo=${MARLEVO:-$build/marlevo}
 

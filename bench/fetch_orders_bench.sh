@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 orders=${2:-1000}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null
+# A folder already configured keeps its own settings (its tests stay on); only the benchmarks are switched on.
+if [ -f "$build/CMakeCache.txt" ]; then cmake -S . -B "$build" -DMARLEVO_BENCH=ON >/dev/null; else cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null; fi
 ninja -C "$build" -j4 marlevo >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/marlevo-fetch-bench-XXXXXX")

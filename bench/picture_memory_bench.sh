@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 [ -x /usr/bin/time ] || { echo "GNU time is missing (Debian: time)" >&2; exit 1; }
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null
+# A folder already configured keeps its own settings (its tests stay on); only the benchmarks are switched on.
+if [ -f "$build/CMakeCache.txt" ]; then cmake -S . -B "$build" -DMARLEVO_BENCH=ON >/dev/null; else cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null; fi
 ninja -C "$build" -j4 marlevo shop_settings picture_memory_bench >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/marlevo-picture-memory-XXXXXX")

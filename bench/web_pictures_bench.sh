@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 products=${1:-1000}
 pictures=${2:-$products}
 build=${3:-build-bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null
+# A folder already configured keeps its own settings (its tests stay on); only the benchmarks are switched on.
+if [ -f "$build/CMakeCache.txt" ]; then cmake -S . -B "$build" -DMARLEVO_BENCH=ON >/dev/null; else cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null; fi
 ninja -C "$build" -j4 marlevo web_pictures_bench >/dev/null
 command -v vipsthumbnail >/dev/null || { echo "vipsthumbnail is missing (Debian: libvips-tools)" >&2; exit 1; }
 
