@@ -1139,6 +1139,22 @@ Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vert
         <source>Shop language:</source>
         <translation>Sprache des Shops:</translation>
     </message>
+    <message>
+        <source>Orders</source>
+        <translation>Bestellungen</translation>
+    </message>
+    <message>
+        <source>Orders - here you fetch the orders of your shop, follow them and write their invoices</source>
+        <translation>Bestellungen - hier holen Sie die Bestellungen Ihres Shops ab, verfolgen sie und schreiben ihre Rechnungen</translation>
+    </message>
+    <message>
+        <source>Orders and invoices</source>
+        <translation>Bestellungen und Rechnungen</translation>
+    </message>
+    <message>
+        <source>Orders (%1)</source>
+        <translation>Bestellungen (%1)</translation>
+    </message>
 </context>
 <context>
     <name>marlevo::ui::TNewServerForm</name>

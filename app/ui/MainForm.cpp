@@ -26,6 +26,7 @@
 #include "project/ui/NewServerForm.h"
 #include "project/ui/OptionForms.h"
 #include "app/ui/ProductsPage.h"
+#include "orders/ui/OrdersPage.h"
 
 // The pictures live in a static library; their resource must be registered by name.
 static void InitArtwork() { Q_INIT_RESOURCE(marlevo); }
@@ -85,8 +86,8 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
       startFile_(std::move(startFile)),
       project_(std::make_unique<ShopProject>()),
       prompter_(this),
-      opener_(std::make_shared<ReportingOpener>(
-          services_.opener ? services_.opener : std::make_shared<QtShellOpener>(), prompter_)) {
+      desktopOpener_(services_.opener ? services_.opener : std::make_shared<QtShellOpener>()),
+      opener_(std::make_shared<ReportingOpener>(desktopOpener_, prompter_)) {
   InitArtwork();
   setObjectName("MainForm");
   RunProjectFileDialog = [](QFileDialog& dialog) {
@@ -118,9 +119,12 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   };
   host.saveFile = [this](ShopProject& p, const std::string& path) {
     if (!services_.saveFile) return false;
+    const std::string before = p.SavedFileName;
     const ProjectFileResult r = services_.saveFile(p, path, fileProgress_.get());
     // Also a file that cannot be created: the trader must not believe it saved.
     if (!r.ok()) prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
+    // The order book lives beside the project file: under a new name it is another one.
+    if (ordersPage_ && p.SavedFileName != before) ordersPage_->ShowProject();
     return r.ok();
   };
   host.setTitle = [this](const std::string& title) { setWindowTitle(QString::fromStdString(title)); };
@@ -302,6 +306,9 @@ void TMainForm::BuildPages() {
   BuildCreateShopPage(MakePage(QT_TR_NOOP("Create shop"), 2,
                                QT_TR_NOOP("Create shop system - this will create the HTML code; upload it with a FTP Client"),
                                QT_TR_NOOP("Create shop system"), "side_create"));
+  BuildOrdersPage(MakePage(QT_TR_NOOP("Orders"), 6,
+                           QT_TR_NOOP("Orders - here you fetch the orders of your shop, follow them and write their invoices"),
+                           QT_TR_NOOP("Orders and invoices"), ""));
   pages_->setCurrentIndex(0);
 
   BuildBottomBar();
@@ -369,12 +376,29 @@ void TMainForm::BuildLogoPage(QWidget* area) {
   v->setContentsMargins(0, 0, 0, 0);
 }
 
+void TMainForm::BuildOrdersPage(QWidget* area) {
+  auto* v = new QVBoxLayout(area);
+  v->setContentsMargins(0, 0, 0, 0);
+  ordersPage_ = new OrdersPage([this]() -> ShopProject& { return *project_; }, prompter_, area);
+  ordersPage_->opener = desktopOpener_.get();
+  v->addWidget(ordersPage_);
+  connect(ordersPage_, &OrdersPage::NewCountChanged, this, &TMainForm::ShowNewOrderCount);
+  ShowNewOrderCount(ordersPage_->NewCount());
+}
+
+void TMainForm::ShowNewOrderCount(int count) {
+  const int tab = pages_->indexOf(ordersPage_->parentWidget()->parentWidget());
+  if (tab < 0) return;
+  pages_->setTabText(tab, count > 0 ? tr("Orders (%1)").arg(count) : tr("Orders"));
+}
+
 void TMainForm::ShowProject() {
   showing_ = true;
   for (auto& show : showers_) show();
   ShowOptionLists();
   ShowCatalog();
   ShowLogo();
+  if (ordersPage_) ordersPage_->ShowProject();
   showing_ = false;
 }
 

@@ -1,7 +1,9 @@
 // TMainForm: the shop builder's main window. It holds the project for the
-// whole run and shows every setting on one of eight pages; the toolbar runs
+// whole run and shows every setting on one of nine pages; the toolbar runs
 // the project file commands, the bottom bar the help, about, web and close
-// buttons, and the status bar shows the progress of long operations.
+// buttons, and the status bar shows the progress of long operations. The
+// Orders page shows the order book beside the project file; its tab shows
+// how many orders are new.
 // Widgets show and edit the model; the commands' decisions live in the core.
 // The frame (toolbar, page strip, bottom bar, project commands) is in
 // MainForm.cpp; each page's controls in a file of its own: DesignPage.cpp,
@@ -41,6 +43,7 @@ class QVBoxLayout;
 
 namespace marlevo::ui {
 
+class OrdersPage;
 class THtmlColorComboBox;
 class TImageBtn;
 class TLogoPage;
@@ -120,6 +123,8 @@ class TMainForm : public QMainWindow {
   // The Products and Main logo pages.
   TProductsPage* ProductsPage() const { return productsPage_; }
   TLogoPage* LogoPage() const { return logoPage_; }
+  // The Orders page.
+  OrdersPage* OrdersBookPage() const { return ordersPage_; }
 
   // The work areas of the Products and Main logo pages, where their
   // controls are placed.
@@ -155,6 +160,10 @@ class TMainForm : public QMainWindow {
   void BuildCreateShopPage(QWidget* area);
   void BuildProductsPage(QWidget* area);
   void BuildLogoPage(QWidget* area);
+  void BuildOrdersPage(QWidget* area);
+  // The Orders tab's caption with the count of new orders (none shown for
+  // 0 or no book).
+  void ShowNewOrderCount(int count);
   void ShowCatalog();
   void ShowLogo();
   void ShowOptionLists();
@@ -182,6 +191,9 @@ class TMainForm : public QMainWindow {
   bool showing_ = false;  // ShowProject is filling the controls
   std::unique_ptr<ShopProject> project_;
   QtPrompter prompter_;
+  // The desktop's opener, and opener_ around it, which reports failures;
+  // the Orders page reports its own, so it gets the first.
+  std::shared_ptr<ShellOpener> desktopOpener_;
   std::shared_ptr<ShellOpener> opener_;
   std::unique_ptr<WindowProgress> progress_;      // the build: SetProStatus directly
   std::unique_ptr<WindowProgress> fileProgress_;  // the project file: through WMUser
@@ -195,6 +207,7 @@ class TMainForm : public QMainWindow {
   QWidget* logoArea_ = nullptr;
   TProductsPage* productsPage_ = nullptr;
   TLogoPage* logoPage_ = nullptr;
+  OrdersPage* ordersPage_ = nullptr;
   QTreeWidget* shipList_ = nullptr;
   QTreeWidget* payList_ = nullptr;
   QLineEdit* pathEd_ = nullptr;

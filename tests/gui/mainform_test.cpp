@@ -32,6 +32,8 @@
 #include "project/ui/OptionForms.h"
 #include "app/ui/ProductsPage.h"
 #include "platform/Paths.h"
+#include "orders/OrderBook.h"
+#include "orders/ui/OrdersPage.h"
 
 namespace marlevo::ui {
 namespace {
@@ -127,10 +129,10 @@ TEST_F(MainFormTest, StartsUntitledWithTheTemplateTextsAndOneRendering) {
   EXPECT_EQ(Find<QPlainTextEdit>(w.get(), "Memo1")->toPlainText(), "<h1>Welcome</h1>\nsecond line");
   EXPECT_EQ(Find<QLineEdit>(w.get(), "DirectoryEdit1")->text().toStdString(), paths_.shopFolder);
   EXPECT_EQ(w->Project().ordership.size(), 0u);
-  // The eight pages in their order, opening on "Products".
+  // The nine pages in their order, opening on "Products".
   QTabWidget* pages = w->PageControl2();
   const QStringList tabs = {"Products", "Design", "Welcome", "Contact", "Main logo", "Order form",
-                            "Trading conditions", "Create shop"};
+                            "Trading conditions", "Create shop", "Orders"};
   ASSERT_EQ(pages->count(), tabs.size());
   for (int i = 0; i < tabs.size(); ++i) EXPECT_EQ(pages->tabText(i), tabs[i]);
   EXPECT_EQ(pages->currentIndex(), 0);
@@ -673,6 +675,69 @@ TEST_F(MainFormTest, RealProjectFileRoundTripThroughTheWindow) {
   ASSERT_EQ(ship->topLevelItemCount(), 1);
   EXPECT_EQ(ship->topLevelItem(0)->text(1), "7.25");
   EXPECT_EQ(w.windowTitle(), "Brisko Marlevo 1.5 - [round.shp]");
+  w.hide();
+}
+
+// The Orders tab follows the book beside the project file through Save as,
+// New and Open, and counts its new orders.
+TEST_F(MainFormTest, OrdersTabShowsTheNewOrdersOfTheProjectsBook) {
+  MainFormServices s = DefaultMainFormServices();
+  s.renderLogo = [](ShopProject&) {};
+  s.opener = opener_;
+  TMainForm w(paths_, s);
+  w.show();
+  auto* orders = Find<QWidget>(&w, "Orders");
+  ASSERT_NE(orders, nullptr);
+  ASSERT_NE(w.OrdersBookPage(), nullptr);
+  const int tab = w.PageControl2()->indexOf(orders);
+  ASSERT_GE(tab, 0);
+  auto caption = [&] { return w.PageControl2()->tabText(tab).toStdString(); };
+  EXPECT_EQ(caption(), "Orders");
+
+  // A book with three orders, one of them paid, beside the file saved next.
+  const std::string file = folder_.File("shop.shp");
+  {
+    OrderBook book;
+    ASSERT_TRUE(book.Open(OrderBookPath(file), true).ok());
+    std::vector<Order> fresh;
+    for (int i = 0; i < 3; ++i) {
+      Order o;
+      o.number = "20261230-AAAAA" + std::string(1, "ABC"[i]);
+      o.date = "2026-12-30 10:00:00";
+      o.language = "de";
+      o.currency = "EUR";
+      o.lines = {{"Tasse", "T-1", 1190, 2, 1900}};
+      o.goods = o.total = 2380;
+      o.customer = {"Kundin", "", "Hauptstr. 1", "12345 Ort", "", "k@example.org", "", "", ""};
+      fresh.push_back(o);
+    }
+    int added = 0;
+    ASSERT_TRUE(book.AddAll(fresh, added).ok());
+    ASSERT_TRUE(book.ChangeState(fresh[0].number, OrderState::Paid, "", "2026-12-31 08:00:00").ok());
+  }
+  w.Project().Extensions.SetBool(extkey::OrdersBook, true);
+  auto saveAs = [&](const std::string& path) {
+    WhenModal([path](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(QString::fromStdString(path));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    w.SaveAsBtnClick();
+    ASSERT_TRUE(std::filesystem::exists(path));
+  };
+  saveAs(file);
+  EXPECT_EQ(caption(), "Orders (2)");
+  EXPECT_EQ(w.OrdersBookPage()->NewCount(), 2);
+
+  saveAs(folder_.File("other.shp"));  // no book beside this one
+  EXPECT_EQ(caption(), "Orders");
+  w.NewMenuBtnClick();
+  EXPECT_EQ(caption(), "Orders");
+  ASSERT_TRUE(w.Commands().OpenFileNamed(file));
+  EXPECT_EQ(caption(), "Orders (2)");
+  w.NewMenuBtnClick();
+  EXPECT_EQ(caption(), "Orders") << "an untitled project has no book";
   w.hide();
 }
 

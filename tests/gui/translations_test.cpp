@@ -96,7 +96,7 @@ TEST_F(WindowLanguageTest, GermanLocaleGivesAGermanWindowOnEveryPage) {
   QStringList tabs;
   for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
   EXPECT_EQ(tabs, (QStringList{"Produkte", "Design", "Willkommen", "Kontakt", "Hauptlogo", "Bestellformular", "AGB",
-                               "Shop erstellen"}));
+                               "Shop erstellen", "Bestellungen"}));
   // No caption anywhere is still the English text of one that has a German translation.
   const QSet<QString> english = EnglishTextsWithAGermanOne();
   ASSERT_GT(english.size(), 150);
