@@ -1155,6 +1155,10 @@ Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vert
         <source>Orders (%1)</source>
         <translation>Bestellungen (%1)</translation>
     </message>
+    <message>
+        <source>E&amp;dit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
 </context>
 <context>
     <name>marlevo::ui::TNewServerForm</name>

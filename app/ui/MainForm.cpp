@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
@@ -151,6 +153,21 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   // start-up state as they are made.
   productsPage_ = new TProductsPage(*project_, prompter_, *newServerForm_, productsArea_);
   productsArea_->layout()->addWidget(productsPage_);
+  // The Edit menu: the Products page's cut, copy, paste, delete, undo and
+  // redo. They work on the catalogue tree, so the menu is on while that
+  // page is shown.
+  QMenu* edit = menuBar()->addMenu(tr("E&dit"));
+  edit->setObjectName("EditMenu");
+  const QList<QAction*> editActions = productsPage_->EditActions();
+  edit->addActions(editActions.mid(0, 2));
+  edit->addSeparator();
+  edit->addActions(editActions.mid(2));
+  QWidget* productsTab = productsArea_->parentWidget();
+  auto followPage = [this, edit, productsTab] {
+    edit->menuAction()->setEnabled(pages_->currentWidget() == productsTab);
+  };
+  connect(pages_, &QTabWidget::currentChanged, this, followPage);
+  followPage();
   logoPage_ = new TLogoPage(*project_, prompter_, services_.renderLogo, *viewPicForm_, logoArea_);
   logoArea_->layout()->addWidget(logoPage_);
 

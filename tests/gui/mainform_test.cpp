@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -741,6 +743,61 @@ TEST_F(MainFormTest, OrdersTabShowsTheNewOrdersOfTheProjectsBook) {
   w.hide();
 }
 
+// The Edit menu runs the Products page's commands, and is off on the other pages.
+TEST_F(MainFormTest, EditMenuCutsPastesDeletesAndUndoesInTheCatalogue) {
+  auto w = Window();
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  CatalogNode* root = w->Project().TreeView1.Root();
+  CatalogNode* tea = root->AddChild("Tea", kCategory);
+  CatalogNode* coffee = root->AddChild("Coffee", kCategory);
+  w->ProductsPage()->Reload();
+  auto* menu = Find<QMenu>(w.get(), "EditMenu");
+  ASSERT_NE(menu, nullptr);
+  auto children = [](CatalogNode* node) {
+    std::vector<std::string> names;
+    for (const auto& c : node->Children) names.push_back(c->Text);
+    return names;
+  };
+  // A click on the menu's title opens it; the item's own letter runs it.
+  auto choose = [&](Qt::Key item) {
+    QMenuBar* bar = w->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_EQ(popup, menu) << "the Edit menu opened";
+    QTest::keyClick(popup, item);
+  };
+  w->ProductsPage()->TreeView1->setFocus();
+  w->ProductsPage()->TreeView1->setCurrentItem(w->ProductsPage()->ItemOf(coffee));
+  choose(Qt::Key_T);  // Cu&t
+  w->ProductsPage()->TreeView1->setCurrentItem(w->ProductsPage()->ItemOf(tea));
+  choose(Qt::Key_P);  // &Paste
+  EXPECT_EQ(children(root), (std::vector<std::string>{"Tea"}));
+  EXPECT_EQ(children(tea), (std::vector<std::string>{"Coffee"}));
+
+  std::vector<ShownBox> shown;
+  AnswerNextBox(QMessageBox::Ok, &shown);
+  choose(Qt::Key_D);  // &Delete, with its question
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(children(tea), (std::vector<std::string>{})) << "the pasted category was the current one";
+  QAction* undo = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->objectName() == "UndoAct") undo = a;
+  ASSERT_NE(undo, nullptr);
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  EXPECT_EQ(children(tea), (std::vector<std::string>{"Coffee"}));
+  undo->trigger();
+  EXPECT_EQ(children(root), (std::vector<std::string>{"Tea", "Coffee"})) << "the move undone too";
+
+  // On another page the menu is off: its commands would act on a tree not shown.
+  w->PageControl2()->setCurrentIndex(1);
+  EXPECT_FALSE(menu->menuAction()->isEnabled());
+  w->PageControl2()->setCurrentIndex(0);
+  EXPECT_TRUE(menu->menuAction()->isEnabled());
+  w->hide();
+}
+
 TEST_F(MainFormTest, RealBuildWritesTheShopAndShowsIt) {
   MainFormServices s = DefaultMainFormServices();
   s.renderLogo = [](ShopProject&) {};
@@ -959,6 +1016,8 @@ TEST_F(MainFormTest, NoTwoControlsOfAPageShareAnAltKey) {
     pages->setCurrentIndex(page);
     QApplication::processEvents();
     std::map<QChar, QString> seen;
+    for (QAction* menu : w->menuBar()->actions())
+      if (const QChar key = mnemonic(menu->text()); !key.isNull()) seen.emplace(key, menu->text());
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
       if (!b->isVisibleTo(w.get())) continue;
       const QChar key = mnemonic(b->text());
