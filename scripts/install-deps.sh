@@ -12,7 +12,7 @@ PACKAGES=(
   # Qt 6 for the windows
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   # the windows in German: lrelease/lupdate and Qt's own translations
-  qt6-l10n-tools qt6-translations-l10n
+  qt6-l10n-tools qt6-translations-l10n libxcb1-dev
   # pictures and fonts
   libjpeg62-turbo-dev libpng-dev libgif-dev zlib1g-dev liblcms2-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation2

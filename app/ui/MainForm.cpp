@@ -1,5 +1,7 @@
 #include "app/ui/MainForm.h"
 
+#include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
@@ -15,6 +18,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 #include "app/Version.h"
 #include "app/ui/AboutBox.h"
@@ -78,6 +84,48 @@ class ReportingOpener : public ShellOpener {
 };
 
 }  // namespace
+
+// While a question of the window is open, Qt drops the window manager's
+// close message for the window unseen. Here it answers the question as its
+// Cancel (the box's Escape), so the close button is never ignored and never
+// ends the program with the question pending. On X11; other platforms keep
+// Qt's behaviour.
+class TMainForm::CloseAsCancel : public QAbstractNativeEventFilter {
+ public:
+  explicit CloseAsCancel(QWidget& window) : window_(window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    connection_ = x11->connection();
+    protocols_ = Intern("WM_PROTOCOLS");
+    deleteWindow_ = Intern("WM_DELETE_WINDOW");
+    qApp->installNativeEventFilter(this);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    const auto* cm = static_cast<const xcb_client_message_event_t*>(message);
+    if (cm->format != 32 || cm->type != protocols_ || cm->data.data32[0] != deleteWindow_) return false;
+    if (cm->window != static_cast<xcb_window_t>(window_.internalWinId())) return false;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->parentWidget() || box->parentWidget()->window() != &window_) return false;
+    if (QAbstractButton* cancel = box->escapeButton()) cancel->click();
+    else box->reject();
+    return true;
+  }
+
+ private:
+  xcb_atom_t Intern(const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, strlen(name), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return atom;
+  }
+  QWidget& window_;
+  xcb_connection_t* connection_ = nullptr;
+  xcb_atom_t protocols_ = XCB_ATOM_NONE, deleteWindow_ = XCB_ATOM_NONE;
+};
 
 const char* TMainForm::WebAddress() { return "https://www.example.com/"; }
 
@@ -170,6 +218,8 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   followPage();
   logoPage_ = new TLogoPage(*project_, prompter_, services_.renderLogo, *viewPicForm_, logoArea_);
   logoArea_->layout()->addWidget(logoPage_);
+
+  closeAsCancel_ = std::make_unique<CloseAsCancel>(*this);
 
   resize(960, 620);
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -184,6 +184,8 @@ class TMainForm : public QMainWindow {
   // shows as its first item and stays stored until another one is chosen.
   QComboBox* BindExtensionCombo(QComboBox* box, ExtKey key);
 
+  class CloseAsCancel;
+  std::unique_ptr<CloseAsCancel> closeAsCancel_;
   ProgramPaths paths_;
   MainFormServices services_;
   std::string startFile_;
