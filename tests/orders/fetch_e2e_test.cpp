@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -218,15 +219,21 @@ TEST_F(FetchFixture, AFetchKilledAnywhereLosesNoOrderAndStoresNoneTwice) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(killed);
+  // A removal the server had received before the kill may still finish
+  // after this count, so the second fetch may find one or two fewer.
   const size_t stayed = ServerFiles().size();
   ASSERT_GT(stayed, 0u) << "the kill came after every removal";
   EXPECT_EQ(BookCount(), kOrders);
 
   const RunResult r = Fetch();
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("0 orders new in the book, " + std::to_string(stayed) + " orders already there"),
-            std::string::npos)
-      << r.out;
+  const std::string news = "0 orders new in the book, ";
+  const size_t at = r.out.find(news);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const size_t already = std::strtoul(r.out.c_str() + at + news.size(), nullptr, 10);
+  EXPECT_GT(already, 0u) << r.out;
+  EXPECT_LE(already, stayed) << r.out;
+  EXPECT_NE(r.out.find(" orders already there", at), std::string::npos) << r.out;
   EXPECT_EQ(BookCount(), kOrders);
   EXPECT_TRUE(ServerFiles().empty());
 }
