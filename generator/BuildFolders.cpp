@@ -29,6 +29,7 @@ constexpr std::string_view kSharedFolders[] = {"/",     "/home/", "/var/",     "
 constexpr std::string_view kFixedNames[] = {
     kIndexPage,   kOrderPage,  kBasketPage, kCaptionPage,       kConditionsPage, kWelcomePage, kContactPage,
     kLogoFile,    kFaviconFile, kPricePortalFile, kPriceListFile, kSitemapFile,  kRobotsFile,  kFeedFile,
+    kCharsetFile,
     kOrderReceiverFile, kOrderDataFile, kShopScript, kShopStyle};
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }

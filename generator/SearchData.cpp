@@ -320,7 +320,41 @@ std::string ShopBaseAddress(std::string_view webAddressSetting) {
   const size_t host = url.find("://") + 3;
   if (host >= url.size() || url[host] == '/') return "";
   if (url.back() != '/') url += '/';
-  return url;
+  // A host name must be ASCII (an international one in its xn-- form);
+  // the path's other bytes are percent-encoded, so every address that the
+  // search files and head tags carry is plain ASCII.
+  const size_t path = url.find('/', host);
+  for (size_t i = host; i < path; ++i)
+    if (static_cast<unsigned char>(url[i]) >= 0x80) return "";
+  std::string out = url.substr(0, path);
+  for (size_t i = path; i < url.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    if (c >= 0x80) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool AddressHostIsAscii(std::string_view webAddressSetting) {
+  const std::string url = Cp1252ToUtf8(webAddressSetting);
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return true;
+  const size_t end = url.find('/', scheme + 3);
+  for (size_t i = scheme + 3; i < url.size() && i < end; ++i)
+    if (static_cast<unsigned char>(url[i]) >= 0x80) return false;
+  return true;
+}
+
+bool AddressHasPath(const std::string& base) {
+  const size_t scheme = base.find("://");
+  if (scheme == std::string::npos) return false;
+  const size_t path = base.find('/', scheme + 3);
+  return path != std::string::npos && path + 1 < base.size();
 }
 
 std::string UrlPathSegment(std::string_view fileName) {

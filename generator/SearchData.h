@@ -49,6 +49,14 @@ std::string CurrencyCode(std::string_view currencySetting);
 // holds an absolute http or https address (with a trailing '/'), else "".
 std::string ShopBaseAddress(std::string_view webAddressSetting);
 
+// Whether the host of a web address setting is ASCII (international host
+// names must be given in their xn-- form; ShopBaseAddress refuses others).
+bool AddressHostIsAscii(std::string_view webAddressSetting);
+
+// Whether a base address (as ShopBaseAddress gives it) names a folder below
+// the host's root, where crawlers never look for robots.txt.
+bool AddressHasPath(const std::string& base);
+
 // A file name as it goes into an address: every byte outside the
 // unreserved set percent-encoded (the name is UTF-8).
 std::string UrlPathSegment(std::string_view fileName);

@@ -22,6 +22,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "project/NewShop.h"
 #include "project/ShopProject.h"
 #include "project/ShopFileNames.h"
 
@@ -95,6 +96,8 @@ class Build {
   bool WriteCatalogue();
   // sitemap.xml, robots.txt and the product feed, from the pages as written.
   void SearchFiles();
+  // .htaccess: the pages as UTF-8 on Apache, whatever the host's default.
+  void WriteCharsetFile();
   // Opens the shop when the project or the command line asks for it.
   void ShowAfterBuild();
   // prices.js: every listed product's price, for the basket's check.
@@ -153,6 +156,7 @@ ShopBuildResult Build::Run() {
   ContentPages();
   if (!WriteCatalogue()) return Finish();
   SearchFiles();
+  WriteCharsetFile();
   result_.completed = true;
   // The list of the shop's files, for a publish; a failure costs the build nothing.
   WriteShopFileList(result_.outputFolder, out_.written);
@@ -169,6 +173,10 @@ void Build::PrepareState() {
   state_.TemplateFolder = WithTrailingSlash(ctx_.templateFolder);
   state_.PictureFolder = ctx_.projectFolder;
   state_.ShopAddress = ShopBaseAddress(p.PathEd);
+  if (!p.PathEd.empty() && !AddressHostIsAscii(p.PathEd))
+    out_.ReportFailure("The web address \"" + Cp1252ToUtf8(p.PathEd) +
+                       "\" has a host name with letters beyond ASCII: write the host in its xn-- form (as your "
+                       "web host names it). Until then the shop has no sitemap, robots.txt or feed.");
 }
 
 bool Build::OpenOutputFolder() {
@@ -286,7 +294,7 @@ bool Build::WriteCatalogue() {
   // The prices the pages publish, for the basket's check, and with them
   // the order receiver, which answers in the frame of the pages.
   if (walk.ok()) WritePriceList();
-  if (walk.ok() && orders_.receiver) WriteOrderReceiver(state_, orders_, WrapInHome(p, home_, "%%ORDERPAGE%%"));
+  if (walk.ok() && orders_.receiver) WriteOrderReceiver(state_, orders_, WrapInHome(p, home_, "%%ORDERPAGE%%", true));
   Status closed = priceFile_.Close();
   if (walk.ok() && !closed.ok()) walk = closed;
   if (!walk) {
@@ -338,7 +346,17 @@ bool Build::OrderPages() {
   } else {
     list.Add("%%NEWS%%", "");
   }
-  if (p.kreditcheck) {
+  // The card and bank blocks only when a payment option uses them: a shop
+  // without a card payment asks for no card, one without direct debit for
+  // no bank account.
+  auto offers = [&](PaymentKind kind) {
+    for (const OptionEntry& o : p.orderpay)
+      if (PaymentKindOf(o.Name) == kind) return true;
+    return false;
+  };
+  const bool cardBlock = p.kreditcheck && offers(PaymentKind::kCard);
+  const bool bankBlock = p.bankcheck && offers(PaymentKind::kDebit);
+  if (cardBlock) {
     const std::vector<std::string> cards = MemoLines(p.cards);
     std::string tags;
     for (size_t i = 0; i < cards.size(); ++i) tags += (i == 0 ? "<option selected>" : "<option>") + cards[i] + "</option>";
@@ -349,15 +367,15 @@ bool Build::OrderPages() {
   } else {
     list.Add("%%CARDINFOS%%", "");
   }
-  if (p.bankcheck) {
+  if (bankBlock) {
     if (!ReadWhole("bestbank.htm", snippet)) return false;
     list.Add("%%BANK%%", FillText(snippet, list));
   } else {
     list.Add("%%BANK%%", "");
   }
   std::string fields;
-  if (p.kreditcheck) fields += ",cardname,cardkind,cardnumber,cardcode,carddate";
-  if (p.bankcheck) fields += ",bank,konto,blz";
+  if (cardBlock) fields += ",cardname,cardkind,cardnumber,cardcode,carddate";
+  if (bankBlock) fields += ",bank,konto,blz";
   if (p.NewsCheck) fields += ",newsletter";
   list.Add("%%ADDFIELDS%%", fields);
   for (const auto& [placeholder, file] : {std::pair{"%%BESTOK%%", "bestok.htm"},
@@ -396,7 +414,7 @@ void Build::ContentPages() {
   auto contentPage = [&](const std::string& content, const char* file, const char* name) {
     list.Clear();
     AddCommonPairs(list, p, false);
-    AddPageNamePairs(list, p, name);
+    AddPageNamePairs(list, p, name, HasOwnHeading(content));
     list.Add("%%CONTENT%%", content);
     list.Add("%%MENU%%", "");
     list.Add("%%PATH%%", "");
@@ -416,7 +434,35 @@ void Build::ContentPages() {
   contact.Add("%%STRASSE%%", p.stred);
   contact.Add("%%PLZORT%%", p.plzorted);
   contact.Add("%%UID%%", p.VatId);
-  contentPage(FillText(p.Memo2, contact), kContactPage, "Contact");
+  // The contact text as File/New gave it is the English one: a German
+  // shop shows its German counterpart, with the same placeholders.
+  std::string contactText = p.Memo2;
+  if (!t.empty() && t.size() >= 3 && t.compare(t.size() - 3, 3, "de_") == 0 &&
+      contactText == LoadTemplateText(state_.TemplateFolder + kContactPage)) {
+    const std::string german = LoadTemplateText(state_.TemplateFolder + "de_" + kContactPage);
+    if (!german.empty()) contactText = german;
+  }
+  contentPage(FillText(contactText, contact), kContactPage, "Contact");
+}
+
+// Apache's own character set (an AddDefaultCharset of the host or of an
+// older .htaccess) would override the pages' <meta charset>. A .htaccess
+// that is not ours stays as it is.
+void Build::WriteCharsetFile() {
+  static constexpr std::string_view kFirstLine = "# Marlevo: the shop's pages are UTF-8";
+  const std::string file = state_.OutputFolder + kCharsetFile;
+  std::string old;
+  if (FileExists(file) && (!ReadWholeFile(file, old).ok() || old.compare(0, kFirstLine.size(), kFirstLine) != 0)) {
+    out_.ReportFailure("The output folder holds a .htaccess of its own; it was left as it is. Add the line "
+                       "\"AddDefaultCharset UTF-8\" to it, so the web server sends the pages as UTF-8.");
+    return;
+  }
+  WriteGeneratedFile(out_, file,
+                     std::string(kFirstLine) + ", whatever the web server's default.\n"
+                     "AddDefaultCharset UTF-8\n"
+                     "<IfModule mod_mime.c>\n"
+                     "AddCharset UTF-8 .htm .html .js .css .xml .txt\n"
+                     "</IfModule>\n");
 }
 
 void Build::SearchFiles() {
@@ -429,7 +475,9 @@ void Build::SearchFiles() {
     pages.push_back({page, ::stat((o + page).c_str(), &st) == 0 ? st.st_mtime : 0});
   }
   WriteGeneratedFile(out_, o + kSitemapFile, SitemapXml(pages, base));
-  WriteGeneratedFile(out_, o + kRobotsFile, RobotsTxt(base));
+  // robots.txt is read at the host's root only: a shop in a folder leaves
+  // it to the host (the README gives the line to put there).
+  if (!AddressHasPath(base)) WriteGeneratedFile(out_, o + kRobotsFile, RobotsTxt(base));
   if (project_.Extensions.GetBool(extkey::FeedMerchant)) {
     const std::string currency = CurrencyCode(project_.WaehrED);
     if (currency.empty())
@@ -452,10 +500,11 @@ void ShowBtnClick(const ShopProject& project, ShellOpener& opener) {
   ShowBtnClick(project.DirectoryEdit1, true, opener);
 }
 
-std::string WrapInHome(const ShopProject& project, const std::string& homeText, const std::string& content) {
+std::string WrapInHome(const ShopProject& project, const std::string& homeText, const std::string& content,
+                       bool ownHeading) {
   ReplacementList list;
   AddCommonPairs(list, project, false);
-  AddPageNamePairs(list, project, "Order");
+  AddPageNamePairs(list, project, "Order", ownHeading || HasOwnHeading(content));
   list.Add("%%CONTENT%%", content);
   list.Add("%%MENU%%", "");
   list.Add("%%PATH%%", project.PathEd);

@@ -52,6 +52,8 @@ void ShowBtnClick(const std::string& folderText, bool folderIsCp1252, ShellOpene
 void ShowBtnClick(const ShopProject& project, ShellOpener& opener);
 
 // The content text wrapped into the "home.htm" frame with absolute links.
-std::string WrapInHome(const ShopProject& project, const std::string& homeText, const std::string& content);
+// `ownHeading` (or an h1 in the content) leaves out the frame's own h1.
+std::string WrapInHome(const ShopProject& project, const std::string& homeText, const std::string& content,
+                       bool ownHeading = false);
 
 }  // namespace marlevo

@@ -209,13 +209,22 @@ void AddCommonPairs(ReplacementList& list, const ShopProject& p, bool relativeLi
   list.Add("%%AGBSLINK%%", std::move(link));
 }
 
-void AddPageNamePairs(ReplacementList& list, const ShopProject& p, std::string pageName) {
+bool HasOwnHeading(std::string_view html) {
+  for (size_t i = html.find('<'); i != std::string_view::npos; i = html.find('<', i + 1))
+    if (i + 3 < html.size() && (html[i + 1] == 'h' || html[i + 1] == 'H') && html[i + 2] == '1' &&
+        (html[i + 3] == '>' || html[i + 3] == ' ' || html[i + 3] == '\t'))
+      return true;
+  return false;
+}
+
+void AddPageNamePairs(ReplacementList& list, const ShopProject& p, std::string pageName, bool ownHeading) {
   // The title stands in <title> and, in the order page, inside the text of
   // a textarea: a "<" of its own could end either, so it goes in as "&lt;";
   // entities the trader typed stay as they are.
   std::string title;
   for (char c : p.CaptionEd) title += c == '<' ? std::string("&lt;") : std::string(1, c);
   list.Add("%%TITLE%%", std::move(title));
+  list.Add("%%PAGEHEADING%%", ownHeading ? std::string() : "<h1 class=\"mv-pagename\">" + pageName + "</h1>");
   list.Add("%%PAGENAME%%", std::move(pageName));
 }
 

@@ -74,7 +74,13 @@ void AddCommonPairs(ReplacementList& list, const ShopProject& project, bool rela
 // directly (a bookmark, a search engine) so shows both without script.
 // They stand right behind the design pairs, before any content pair, so
 // that no trader's text is searched by them.
-void AddPageNamePairs(ReplacementList& list, const ShopProject& project, std::string pageName);
+// "%%PAGEHEADING%%" follows: the page's h1 with that name, or nothing when
+// `ownHeading` says the content brings its own h1 (a page has one).
+void AddPageNamePairs(ReplacementList& list, const ShopProject& project, std::string pageName,
+                      bool ownHeading = false);
+
+// Whether an HTML text holds an h1 element of its own.
+bool HasOwnHeading(std::string_view html);
 
 // The lines of a memo text as a list of lines holds them: CR LF, lone CR or
 // lone LF separate lines; a break after the last line adds no empty line.

@@ -36,6 +36,8 @@ inline constexpr const char* kPricePortalFile = "info.csv";
 inline constexpr const char* kSitemapFile = "sitemap.xml";
 inline constexpr const char* kRobotsFile = "robots.txt";
 inline constexpr const char* kFeedFile = "feed.xml";
+// Tells Apache that the pages are UTF-8, whatever the host's default.
+inline constexpr const char* kCharsetFile = ".htaccess";
 // The order receiver on the web space and its settings.
 inline constexpr const char* kOrderReceiverFile = "order.php";
 inline constexpr const char* kOrderDataFile = "orderdata.php";

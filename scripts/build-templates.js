@@ -149,7 +149,7 @@ return {
   // and open table cells, so it sits in a table of its own.
   'home.htm': head('%%PAGENAME%%', '%%PAGEMETA%%\n') + `<div class="mv-page">
 <main id="mv-main" class="mv-main" tabindex="-1">
-<h1 class="mv-pagename">%%PAGENAME%%</h1>
+%%PAGEHEADING%%
 <div id="mv-content" class="mv-content">
 %%CONTENT%%
 </div>

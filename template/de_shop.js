@@ -160,9 +160,9 @@ if (/(^|\/)agbs\.htm$/.test(a.getAttribute('href') || '')) a.textContent = T.ter
 });
 var ownName = { 'willkommen.htm': T.welcome, 'kontakt.htm': T.contact, 'agbs.htm': T.terms, 'bestellen.htm': T.orderTitle }[page];
 var pageName = d.querySelector('h1.mv-pagename');
-if (ownName && pageName) {
-var built = pageName.textContent;
-pageName.textContent = ownName;
+if (ownName) {
+var built = pageName ? pageName.textContent : d.title.split(' - ')[0];
+if (pageName) pageName.textContent = ownName;
 if (d.title.indexOf(built) === 0) d.title = ownName + d.title.slice(built.length);
 }
 var status = d.getElementById('mv-status');

@@ -191,9 +191,11 @@
   });
   var ownName = { 'willkommen.htm': T.welcome, 'kontakt.htm': T.contact, 'agbs.htm': T.terms, 'bestellen.htm': T.orderTitle }[page];
   var pageName = d.querySelector('h1.mv-pagename');
-  if (ownName && pageName) {
-    var built = pageName.textContent;
-    pageName.textContent = ownName;
+  if (ownName) {
+    // A page whose text brings its own h1 has no name heading; its title
+    // still begins with the built name.
+    var built = pageName ? pageName.textContent : d.title.split(' - ')[0];
+    if (pageName) pageName.textContent = ownName;
     if (d.title.indexOf(built) === 0) d.title = ownName + d.title.slice(built.length);
   }
 

@@ -88,7 +88,7 @@ TEST_F(CreateShopCommandTest, BuildsTheShopFileByFile) {
     return list;
   }());
   EXPECT_EQ(names, (std::vector<std::string>{
-                       "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif", "favicon.ico", "folder.gif", "home.htm",
+                       ".htaccess", "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif", "favicon.ico", "folder.gif", "home.htm",
                        "home_1.htm", "home_1.jpg", "home_1.png", "home_1_1.htm", "home_1_1.jpg", "home_1_1_pre0.jpg",
                        "home_1_2.htm", "home_1_2.png", "home_1_2_pre0.png", "home_1_pre1.jpg", "home_1_pre2.png",
                        "index.htm", "info.csv", "item.gif", "kontakt.htm", "logo.jpg", "prices.js", "robots.txt",

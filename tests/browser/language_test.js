@@ -107,6 +107,13 @@ async function walk(dir, lang) {
     for (const [label, value] of Object.entries(values)) await main.getByLabel(label, { exact: true }).fill(value);
   };
 
+  // The contact page as File/New wrote it: its labels in the shop's language, one h1.
+  await page.goto(fileUrl(dir) + 'kontakt.htm');
+  await scan('contact');
+  const labels = await page.locator('table.contact th').allInnerTexts();
+  assert.deepEqual(labels, lang === 'de' ? ['Firma', 'Stra\u00dfe', 'PLZ/Ort', 'Telefon', 'Fax', 'E-Mail', 'Website', 'USt-IdNr.']
+                                         : ['Company', 'Street', 'ZIP/City', 'Phone', 'Fax', 'eMail', 'Website', 'VAT ID']);
+  assert.equal(await page.locator('h1').count(), 1);
   await page.goto(fileUrl(dir) + 'home_1.htm');
   await scan('category');
   await main.getByRole('link', { name: 'Sencha' }).first().click();
@@ -140,6 +147,7 @@ async function walk(dir, lang) {
   await terms.check();
   await main.getByRole('button', { name: t.sendOrder }).click();
   await page.waitForSelector('h1:has-text("' + t.thanksTitle + '")');
+  assert.equal(await page.locator('h1').count(), 1, 'the confirmation has one h1');
   await scan('confirmation');
   const mail = new URL(await page.locator('a.mv-mail').getAttribute('href'));
   assert.deepEqual(errors, []);

@@ -109,13 +109,13 @@ class BuildFaultsTest : public ::testing::Test {
         "The file .+ could not be copied, because the destination file .+ could not be created!|"
         // The price-portal file, the list of changed files and the basket's
         // price list report a write that fails.
-        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+|The file .+/(prices\\.js|favicon\\.ico|robots\\.txt|sitemap\\.xml) could not be written!)");
+        "Cannot (write|create) file .+/(info\\.csv|\\.marlevo-changed): .+|The file .+/(prices\\.js|favicon\\.ico|robots\\.txt|sitemap\\.xml|\\.htaccess) could not be written!)");
     for (const std::string& line : Lines(err)) EXPECT_TRUE(std::regex_match(line, known)) << line;
   }
   // No temporary file of a replaced file stays behind in the shop.
   void ExpectNoTemporaryFiles() const {
     for (auto& e : fs::directory_iterator(Shop()))
-      if (e.path().filename() != ".marlevo-shop-files") EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+      if (e.path().filename() != ".marlevo-shop-files" && e.path().filename() != ".htaccess") EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
   }
 
   fs::path dir_;

@@ -76,7 +76,7 @@ TEST_F(ShopBuilderTest, OrderPagesGetEveryPairInOrder) {
   project_.PathEd = "http://s.example";
   project_.orderhint = "Hint 1\r\nHint 2";
   project_.ordermail = "o@x";
-  project_.orderpay = {{"Bill", "0"}, {"COD", "4,90"}};
+  project_.orderpay = {{"Bill", "0"}, {"I pay with credit card", "4,90"}, {"I pay with direct debit", "0"}};
   project_.ordership = {{"Post", "5"}};
   project_.NewsCheck = project_.kreditcheck = project_.bankcheck = true;
   project_.cards = "VISA\r\nAmex";
@@ -95,9 +95,10 @@ TEST_F(ShopBuilderTest, OrderPagesGetEveryPairInOrder) {
       "HINTS=[Hint 1<BR>Hint 2<BR>]\r\n"
       "OEMAIL=[o@x]\r\n"
       // Costs as numbers for the script; the choices in the English notation.
-      "ZK=[[0.00,4.90]]\r\n"
-      "PAYMENT=[<option selected>Bill (0.00 EUR)</option><option>COD (4.90 EUR)</option>]\r\n"
-      "SIZE2=[2]\r\n"
+      "ZK=[[0.00,4.90,0.00]]\r\n"
+      "PAYMENT=[<option selected>Bill (0.00 EUR)</option><option>I pay with credit card (4.90 EUR)</option>"
+      "<option>I pay with direct debit (0.00 EUR)</option>]\r\n"
+      "SIZE2=[3]\r\n"
       "VK=[[5.00]]\r\n"
       "SHIPING=[<option selected>Post (5.00 EUR)</option>]\r\n"
       "SIZE1=[1]\r\n"
@@ -105,8 +106,8 @@ TEST_F(ShopBuilderTest, OrderPagesGetEveryPairInOrder) {
       "NEWS=[news(SIZE1=1 CURR=EUR CARDS=<option selected>VISA</option><option>Amex</option>)\r\n]\r\n"
       "CARDS=[<option selected>VISA</option><option>Amex</option>]\r\n"
       "SIZE3=[2]\r\n"
-      "CARDINFOS=[cards(SIZE3=2 SIZE2=2)\r\n]\r\n"
-      "BANK=[bank(ADD=,cardname,cardkind,cardnumber,cardcode,carddate,bank,konto,blz,newsletter CARDINFOS=cards(SIZE3=2 SIZE2=2)\r\n)\r\n]\r\n"
+      "CARDINFOS=[cards(SIZE3=2 SIZE2=3)\r\n]\r\n"
+      "BANK=[bank(ADD=,cardname,cardkind,cardnumber,cardcode,carddate,bank,konto,blz,newsletter CARDINFOS=cards(SIZE3=2 SIZE2=3)\r\n)\r\n]\r\n"
       "ADDFIELDS=[,cardname,cardkind,cardnumber,cardcode,carddate,bank,konto,blz,newsletter]\r\n"
       "BESTOK=[" + wrap("ok(GRAU=%%GRAU%% PATH=http://s.example/)\r\n") + "]\r\n"
       "BESTNOTOK=[" + wrap("notok\r\n") + "]\r\n"
@@ -114,6 +115,61 @@ TEST_F(ShopBuilderTest, OrderPagesGetEveryPairInOrder) {
   const std::string head = kDesignNoLink + "<a href=\"agbs.htm\"" + kLink + "]\r\n";
   EXPECT_EQ(Shop("bestellen.htm"), head + "PAGE=bestellen\r\n" + body);
   EXPECT_EQ(Shop("warenkorb.htm"), head + "PAGE=warenkorb\r\n" + body);
+}
+
+// The search files name the shop by an ASCII address: the path's other
+// letters percent-encoded, an international host refused with a message;
+// a shop in a folder gets no robots.txt, which crawlers read at the root only.
+TEST_F(ShopBuilderTest, SearchFilesCarryEncodedAddressesAndRobotsOnlyAtTheRoot) {
+  project_.PathEd = "https://shop.example/n\xF6rd";
+  ASSERT_TRUE(Run().completed);
+  EXPECT_TRUE(prompter_.messages.empty());
+  const std::string map = Shop("sitemap.xml");
+  EXPECT_NE(map.find("<loc>https://shop.example/n%C3%B6rd/home.htm</loc>"), std::string::npos) << map;
+  EXPECT_FALSE(fs::exists(dir_ / "out/shop/robots.txt"));
+
+  fs::remove_all(dir_ / "out/shop");
+  project_.PathEd = "https://shop.example/";
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(Shop("robots.txt").substr(0, 38), "User-agent: *\nDisallow: /warenkorb.htm");
+
+  fs::remove_all(dir_ / "out/shop");
+  project_.PathEd = "https://gr\xFCn.example/";
+  ASSERT_TRUE(Run().completed);
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_NE(prompter_.messages[0].text.find("xn--"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "out/shop/sitemap.xml"));
+}
+
+// The shop's .htaccess sets UTF-8; one the trader put there stays as it is.
+TEST_F(ShopBuilderTest, CharsetFileIsWrittenButAForeignOneIsKept) {
+  ASSERT_TRUE(Run().completed);
+  EXPECT_NE(Shop(".htaccess").find("\nAddDefaultCharset UTF-8\n"), std::string::npos);
+  ASSERT_TRUE(Run().completed);  // our own is rewritten without a word
+  EXPECT_TRUE(prompter_.messages.empty());
+  WriteFile(dir_ / "out/shop/.htaccess", "AddDefaultCharset ISO-8859-1\n");
+  ASSERT_TRUE(Run().completed);
+  EXPECT_EQ(Shop(".htaccess"), "AddDefaultCharset ISO-8859-1\n");
+  ASSERT_EQ(prompter_.messages.size(), 1u);
+  EXPECT_NE(prompter_.messages[0].text.find("AddDefaultCharset UTF-8"), std::string::npos);
+}
+
+// Card and bank blocks are asked for only where a payment option uses them.
+TEST_F(ShopBuilderTest, CardAndBankBlocksOnlyWithTheirPaymentOption) {
+  project_.kreditcheck = project_.bankcheck = true;
+  project_.cards = "VISA";
+  project_.orderpay = {{"Bill", "0"}, {"I pay with credit card", "0"}};
+  ASSERT_TRUE(Run().completed);
+  std::string page = Shop("bestellen.htm");
+  EXPECT_NE(page.find("CARDINFOS=[cards("), std::string::npos) << page;
+  EXPECT_NE(page.find("\r\nBANK=[]\r\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("ADDFIELDS=[,cardname,cardkind,cardnumber,cardcode,carddate]"), std::string::npos) << page;
+  project_.orderpay = {{"Bill", "0"}, {"Lastschrift", "0"}};
+  ASSERT_TRUE(Run().completed);
+  page = Shop("bestellen.htm");
+  EXPECT_NE(page.find("\r\nCARDINFOS=[]\r\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("BANK=[bank("), std::string::npos) << page;
+  EXPECT_NE(page.find("ADDFIELDS=[,bank,konto,blz]"), std::string::npos) << page;
 }
 
 TEST_F(ShopBuilderTest, OrderPagesWithoutOptionsOrExtras) {
@@ -155,7 +211,7 @@ TEST_F(ShopBuilderTest, FramePagesAndTheirPairs) {
   EXPECT_EQ(Shop("willkommen.htm"), link + "CONTENT=[Welcome %%GRAU%%\r\nline 2]\r\nMENU=[]\r\n");
   EXPECT_EQ(Shop("kontakt.htm"), link + "CONTENT=[m w t f c s p V ]\r\nMENU=[]\r\n");
   EXPECT_EQ(FileNames(dir_ / "out/shop"),
-            (std::vector<std::string>{"agbs.htm", "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif",
+            (std::vector<std::string>{".htaccess", "agbs.htm", "basket.gif", "bestellen.htm", "caption.htm", "delitem.gif",
                                       "favicon.ico", "folder.gif", "home.htm", "index.htm", "item.gif", "kontakt.htm",
                                       "logo.jpg", "prices.js", "robots.txt", "shop.css", "shop.js", "sitemap.xml",
                                       "updir.gif", "warenkorb.htm", "willkommen.htm"}));
@@ -288,7 +344,7 @@ TEST_F(ShopBuilderTest, ChangedFilesFolderFirstAndSecondBuild) {
   EXPECT_EQ(ReadFile(dir_ / "out/new/.marlevo-changed"),
             "marlevo changed files 1\nfolder.gif\nupdir.gif\nitem.gif\nbasket.gif\ndelitem.gif\nfavicon.ico\nshop.css\n"
             "shop.js\nindex.htm\nbestellen.htm\nwarenkorb.htm\ncaption.htm\nwillkommen.htm\nkontakt.htm\n"
-            "home_1_1.htm\nhome_1_2.htm\nhome_1.htm\nhome.htm\nhome_1.jpg\nhome_1_1.jpg\nhome_1_2.jpg\nprices.js\n");
+            "home_1_1.htm\nhome_1_2.htm\nhome_1.htm\nhome.htm\nhome_1.jpg\nhome_1_1.jpg\nhome_1_2.jpg\nprices.js\n.htaccess\n");
 
   // A second build of the same project finds nothing new, and touches no
   // file: not the pictures that two products' listings share, not the logo,
