@@ -18,6 +18,8 @@
 #include "project/NewShop.h"
 #include "project/ProjectFile.h"
 #include "project/ShopProject.h"
+#include "generator/SearchData.h"
+#include "publish/ReceiverCheck.h"
 #include "publish/Publisher.h"
 
 namespace marlevo::cli {
@@ -144,6 +146,14 @@ int RunPublishCommand(const Options& options) {
     std::printf("Published to %s: %s (%s) uploaded, %d removed, %d unchanged in %.2f s.\n", where.c_str(),
                 Files(static_cast<size_t>(result.uploaded)).c_str(), Size(result.bytes).c_str(), result.removed,
                 plan.unchanged, seconds);
+  // With the receiver on and the shop's address known: does it answer?
+  const std::string shop = ShopBaseAddress(project.PathEd);
+  if (result.ok && project.Extensions.GetBool("orders.receiver") && !shop.empty()) {
+    if (Status st = CheckOrderReceiver(shop); st)
+      std::printf("The order receiver %sorder.php answers.\n", shop.c_str());
+    else
+      console.Show(st.message(), "Publish", MessageIcon::Warning);
+  }
   std::fflush(stdout);
   return console.errorShown() || !result.ok ? kExitError : kExitOk;
 }

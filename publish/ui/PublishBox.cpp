@@ -22,6 +22,8 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "project/ShopProject.h"
+#include "publish/ReceiverCheck.h"
+#include "generator/SearchData.h"
 #include "publish/Publisher.h"
 
 namespace marlevo::ui {
@@ -297,6 +299,11 @@ void PublishBox::PublishBtnClick() {
                            .arg(QString::fromStdString(where), Files(result.uploaded))
                            .arg(result.removed)
                            .arg(plan.unchanged));
+    // With the receiver on and the shop's address known: does it answer?
+    const std::string shop = ShopBaseAddress(project.PathEd);
+    if (project.Extensions.GetBool("orders.receiver") && !shop.empty()) {
+      if (Status st = CheckOrderReceiver(shop); !st) prompter_.Show(st.message(), kCaption, MessageIcon::Warning);
+    }
     if (passwords && !answer.password.empty()) {
       if (answer.remember) {
         if (!stored && !passwords->Store(where, answer.password))
