@@ -87,6 +87,8 @@ const TEXT = array(
   'origin.title' => 'Your order was not accepted',
   'origin.body' => 'The order did not come from the order form of this shop. Please order on the shop\'s own order form.',
   'sent.copylimit' => 'No copy was sent to %s: that address has had enough copies of orders today.',
+  'orderTitle' => 'Order',
+  'terms' => 'General trading conditions',
   'mailLine' => '{qty} x {name}{art} at {price} = {sum}',
   'mailArtNo' => ' (Art. no. {art})',
   'mailItems' => 'Items:',
@@ -166,6 +168,8 @@ const TEXT_DE = array(
   'origin.title' => 'Ihre Bestellung wurde nicht angenommen',
   'origin.body' => 'Die Bestellung kam nicht aus dem Bestellformular dieses Shops. Bitte bestellen Sie über das Bestellformular des Shops.',
   'sent.copylimit' => 'An %s wurde keine Kopie gesendet: Diese Adresse hat heute schon genug Kopien von Bestellungen erhalten.',
+  'orderTitle' => 'Bestellung',
+  'terms' => 'Allgemeine Geschäftsbedingungen',
   'mailLine' => '{qty} x {name}{art} zu je {price} = {sum}',
   'mailArtNo' => ' (Art.-Nr. {art})',
   'mailItems' => 'Artikel:',
@@ -480,7 +484,12 @@ function page_html($data, $content) {
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Order</title>\n" .
            "</head>\n<body>\n<main>\n" . $content . "</main>\n</body>\n</html>\n";
   }
-  return str_replace('%%ORDERPAGE%%', $content, $data['frame']);
+  // The build names the frame's page "Order" and its conditions link in
+  // English (the page script puts both right); this page may be read
+  // without script, so they are said in the shop's language here.
+  $frame = preg_replace('/<title>Order(?= - |<)/', '<title>' . h(t('orderTitle')), $data['frame'], 1);
+  $frame = str_replace('class="MENU">General trading conditions</a>', 'class="MENU">' . h(t('terms')) . '</a>', $frame);
+  return str_replace('%%ORDERPAGE%%', $content, $frame);
 }
 
 // Answers and ends. $reason names the answer for the order page's script;

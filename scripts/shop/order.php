@@ -324,7 +324,12 @@ function page_html($data, $content) {
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Order</title>\n" .
            "</head>\n<body>\n<main>\n" . $content . "</main>\n</body>\n</html>\n";
   }
-  return str_replace('%%ORDERPAGE%%', $content, $data['frame']);
+  // The build names the frame's page "Order" and its conditions link in
+  // English (the page script puts both right); this page may be read
+  // without script, so they are said in the shop's language here.
+  $frame = preg_replace('/<title>Order(?= - |<)/', '<title>' . h(t('orderTitle')), $data['frame'], 1);
+  $frame = str_replace('class="MENU">General trading conditions</a>', 'class="MENU">' . h(t('terms')) . '</a>', $frame);
+  return str_replace('%%ORDERPAGE%%', $content, $frame);
 }
 
 // Answers and ends. $reason names the answer for the order page's script;

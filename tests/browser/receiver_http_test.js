@@ -11,6 +11,12 @@ const path = require('path');
 const { shopDir } = require('./shop_env');
 const { servePhp, phpPath } = require('./php_env');
 
+const texts = require('../../scripts/shop/texts.js');
+// Words of the English table that the German one does not use.
+const englishWords = [...new Set(Object.entries(texts.en)
+  .filter(([k, v]) => k !== 'lang' && typeof v === 'string' && v !== texts.de[k])
+  .flatMap(([, v]) => v.split(/[^A-Za-z]+/)).filter((w) => w.length >= 5))]
+  .filter((w) => !Object.values(texts.de).some((v) => typeof v === 'string' && new RegExp('\\b' + w + '\\b').test(v)));
 const dir = shopDir();
 let php, ticket, spare;
 
@@ -270,6 +276,12 @@ test('a shop in German answers and mails in German, amounts with a decimal comma
     assert.equal(j.ok, true, j.page);
     assert.deepEqual(de.mails().map((m) => m.get('to')), ['orders@example.com']);
     assert.match(j.page, /Vielen Dank für Ihre Bestellung/);
+    // No word of the English table on the German receiver's pages.
+    for (const [what, html] of [['refusal', refused.text], ['confirmation', j.page]]) {
+      const shown = html.replace(/<script[\s\S]*?<\/script>|<style[\s\S]*?<\/style>/g, ' ').replace(/<[^>]*>/g, ' ');
+      assert.deepEqual(englishWords.filter((w) => new RegExp('(^|[^\\p{L}])' + w + '($|[^\\p{L}])', 'u').test(shown)), [],
+                       what + ' shows English:\n' + shown.replace(/\s+/g, ' '));
+    }
     const lines = de.mails()[0].body.split('\r\n');
     // The words of the German order page, for the same totals.
     assert.ok(lines.includes('Gesamtsumme: 40,20 US $') && lines.includes('Versand: With postal mail: 5,00 US $') &&
