@@ -77,12 +77,27 @@ void TProgressStatusBar::paintEvent(QPaintEvent* event) {
   StatusBar1DrawPanel(painter, ProgressPanelGeometry());
 }
 
-void WindowProgress::SetProStatus(int percent) {
-  if (report_) report_(percent);
+WindowProgress::WindowProgress(std::function<void(int)> report, std::function<void()> pump, Clock clock)
+    : report_(std::move(report)), pump_(std::move(pump)), clock_(std::move(clock)) {
+  if (!pump_) pump_ = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5); };
+  if (!clock_) clock_ = [] { return std::chrono::steady_clock::now(); };
 }
 
-void WindowProgress::Pump() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+void WindowProgress::SetProStatus(int percent) {
+  latest_ = percent;
+  Tick();
+}
+
+void WindowProgress::Pump() { Tick(); }
+
+void WindowProgress::Tick() {
+  const auto now = clock_();
+  if (started_ && now - last_ < kInterval) return;
+  started_ = true;
+  last_ = now;
+  if (latest_ >= 0 && report_) report_(latest_);
+  latest_ = -1;
+  pump_();
 }
 
 }  // namespace marlevo::ui

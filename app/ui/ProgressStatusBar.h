@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QRect>
+#include <chrono>
 #include <functional>
 #include <QWidget>
 
@@ -54,17 +55,33 @@ class TProgressStatusBar : public QWidget {
   int paints_ = 0;
 };
 
-// The window's progress sink: percentages go to `report` (the bar, or the
-// window's message handler), and Pump lets the window repaint (user input
-// waits) for at most a few milliseconds.
+// The window's progress sink. A build reports for every line of every page
+// and every block of every copy; the window takes at most one of those per
+// kInterval (by a steady clock): then the latest percentage goes to `report`
+// (the bar, or the window's message handler) and `pump` lets the window
+// repaint and run its timers (user input waits). Between two such moments a
+// report only stores its value, so the build runs at the command line's pace.
 class WindowProgress : public ProgressSink {
  public:
-  explicit WindowProgress(std::function<void(int)> report) : report_(std::move(report)) {}
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  static constexpr std::chrono::milliseconds kInterval{50};
+
+  // `pump` defaults to a few milliseconds of the window's events, `clock`
+  // to the steady clock; tests pass their own.
+  explicit WindowProgress(std::function<void(int)> report, std::function<void()> pump = {}, Clock clock = {});
   void SetProStatus(int percent) override;
   void Pump() override;
 
  private:
+  // Hands on the latest value and pumps, when kInterval has passed.
+  void Tick();
+
   std::function<void(int)> report_;
+  std::function<void()> pump_;
+  Clock clock_;
+  int latest_ = -1;  // no value reported since the last hand-on
+  bool started_ = false;
+  std::chrono::steady_clock::time_point last_{};
 };
 
 }  // namespace marlevo::ui

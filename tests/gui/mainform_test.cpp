@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <thread>
+#include <chrono>
 
 #include "GuiSupport.h"
 #include "app/ui/AboutBox.h"
@@ -622,8 +624,10 @@ TEST_F(MainFormTest, CreateShopRunsTheBuildWithRealMessageBoxesAndLiveProgress) 
     EXPECT_EQ(opener_->opened, std::vector<std::string>{"https://probe.example/"});
     auto* form = qobject_cast<TMainForm*>(QApplication::activeWindow());
     for (int percent : {20, 60, 100}) {
+      // The window takes a value per interval; one interval later it is
+      // drawn at once, while the build holds the window's thread.
+      std::this_thread::sleep_for(WindowProgress::kInterval + std::chrono::milliseconds(5));
       Report(ctx.progress, percent);
-      // Drawn at once, while the build holds the window's thread.
       drawn.push_back(form ? form->StatusBar1()->BarWidth() : -1);
       Pump(ctx.progress);
     }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <vector>
 
 #include <QColorDialog>
 #include <QPainter>
@@ -268,6 +270,41 @@ TEST(ProgressBar, BeforeTheFirstPaintNothingIsDrawn) {
   EXPECT_EQ(bar.PaintCount(), 0);
   EXPECT_EQ(bar.BarWidth(), 0);
   EXPECT_EQ(bar.Progress(), 50);
+}
+
+// The window's sink on a hand-driven clock: what reaches the bar and how
+// often the window's events run, for reports far faster than the interval.
+TEST(WindowProgressRate, HandsOnTheLatestValueAtMostOncePerInterval) {
+  using namespace std::chrono;
+  steady_clock::time_point now{seconds(100)};
+  std::vector<int> shown;
+  int pumps = 0;
+  WindowProgress sink([&](int p) { shown.push_back(p); }, [&] { ++pumps; }, [&] { return now; });
+  const milliseconds tick = WindowProgress::kInterval;
+
+  sink.SetProStatus(5);  // the first report is shown at once
+  for (int p = 6; p <= 40; ++p) sink.SetProStatus(p);
+  sink.Pump();
+  EXPECT_EQ(shown, std::vector<int>{5});
+  EXPECT_EQ(pumps, 1);
+
+  now += tick - milliseconds(1);
+  sink.SetProStatus(41);
+  EXPECT_EQ(shown, std::vector<int>{5});
+  now += milliseconds(1);  // exactly one interval after the last hand-on
+  sink.SetProStatus(0);    // a falling value is the latest one, too
+  EXPECT_EQ(shown, (std::vector<int>{5, 0}));
+  EXPECT_EQ(pumps, 2);
+
+  // A copy's pumps with no new value keep the window alive but show nothing.
+  now += tick;
+  sink.Pump();
+  EXPECT_EQ(shown, (std::vector<int>{5, 0}));
+  EXPECT_EQ(pumps, 3);
+  now += tick;
+  sink.SetProStatus(70);
+  EXPECT_EQ(shown, (std::vector<int>{5, 0, 70}));
+  EXPECT_EQ(pumps, 4);
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// links: marlevo_app_ui
+// "Create shop" in the main window against `marlevo --create-shop` of the
+// same project, side by side in one run. For the window it also measures how
+// responsive it stayed: the longest gap between two firings of a 10 ms timer
+// while the build ran, how often the status bar was painted, and the
+// messages the build showed (the end of the build is one of them).
+// Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Usage: window_create_shop_bench PROJECT.shp TEMPLATES MARLEVO_BINARY WORK_DIR [ROUNDS]
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ui/MainForm.h"
+#include "app/ui/ProgressStatusBar.h"
+#include "project/NewShop.h"
+
+namespace {
+
+using namespace marlevo;
+using namespace marlevo::ui;
+using Clock = std::chrono::steady_clock;
+
+class NoOpener : public ShellOpener {
+ public:
+  Status Open(const std::string&) override { return Status::Ok(); }
+};
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+double CommandLineBuild(const std::string& binary, const std::string& project, const std::string& templates,
+                        const std::string& out) {
+  std::filesystem::remove_all(out);
+  const std::string command = Quoted(binary) + " --create-shop " + Quoted(project) + " --output " + Quoted(out) +
+                              " --templates " + Quoted(templates) + " >/dev/null";
+  const auto t0 = Clock::now();
+  const int rc = std::system(command.c_str());
+  const auto t1 = Clock::now();
+  if (rc != 0) std::fprintf(stderr, "--create-shop exited with %d\n", rc);
+  return Seconds(t0, t1);
+}
+
+struct WindowRun {
+  double seconds = 0;
+  double longestGap = 0;
+  int paints = 0;
+  std::vector<QString> messages;
+};
+
+WindowRun WindowBuild(TMainForm& w, const std::string& out) {
+  std::filesystem::remove_all(out);
+  w.findChild<QLineEdit*>("DirectoryEdit1")->setText(QString::fromStdString(out));
+  WindowRun run;
+  Clock::time_point lastFire = Clock::now();
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const auto now = Clock::now();
+    run.longestGap = std::max(run.longestGap, Seconds(lastFire, now));
+    lastFire = now;
+    // The build's messages are answered as a user would.
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      run.messages.push_back(box->text());
+      box->accept();
+    }
+  });
+  tick.start(10);
+  const int paintsBefore = w.StatusBar1()->PaintCount();
+  const auto t0 = Clock::now();
+  lastFire = t0;
+  w.CreateShopBtnClick();
+  const auto t1 = Clock::now();
+  tick.stop();
+  run.seconds = Seconds(t0, t1);
+  run.longestGap = std::max(run.longestGap, Seconds(lastFire, t1));
+  run.paints = w.StatusBar1()->PaintCount() - paintsBefore;
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s PROJECT.shp TEMPLATES MARLEVO_BINARY WORK_DIR [ROUNDS]\n", argv[0]);
+    return 2;
+  }
+  const std::string project = argv[1], templates = argv[2], binary = argv[3], work = argv[4];
+  const int rounds = argc > 5 ? std::atoi(argv[5]) : 2;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  ProgramPaths paths = CurrentProgramPaths(templates);
+  MainFormServices services = DefaultMainFormServices();
+  services.opener = std::make_shared<NoOpener>();
+  TMainForm w(paths, services);
+  w.resize(900, 700);
+  w.show();
+  for (int i = 0; i < 20 && w.StatusBar1()->PanelRect().isEmpty(); ++i) QApplication::processEvents();
+  if (!w.Commands().OpenFileNamed(project)) {
+    std::fprintf(stderr, "could not open %s\n", project.c_str());
+    return 1;
+  }
+  w.Project().AutoShowCheck = false;
+  w.PageControl2()->setCurrentIndex(7);
+  QApplication::processEvents();
+
+  // A first build of each warms the file cache and the web-picture cache.
+  CommandLineBuild(binary, project, templates, work + "/cli");
+  WindowBuild(w, work + "/window");
+  for (int r = 1; r <= rounds; ++r) {
+    const double cli = CommandLineBuild(binary, project, templates, work + "/cli");
+    const WindowRun win = WindowBuild(w, work + "/window");
+    std::printf("round %d: --create-shop %6.2f s   window %6.2f s   ratio %5.2f   longest event gap %4.0f ms   "
+                "bar paints %d   messages %zu\n",
+                r, cli, win.seconds, win.seconds / cli, win.longestGap * 1000, win.paints, win.messages.size());
+    for (const QString& m : win.messages) std::printf("    message: %s\n", m.left(200).simplified().toUtf8().constData());
+  }
+  std::fflush(stdout);
+  return 0;
+}
