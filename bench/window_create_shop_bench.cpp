@@ -3,7 +3,9 @@
 // same project, side by side in one run. For the window it also measures how
 // responsive it stayed: the longest gap between two firings of a 10 ms timer
 // while the build ran, how often the status bar was painted, and the
-// messages the build showed (the end of the build is one of them).
+// messages the build showed. For comparison the window also builds once
+// per round with a sink that draws and pumps on every step, as the window
+// did before its sink took one step per interval.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 // Usage: window_create_shop_bench PROJECT.shp TEMPLATES MARLEVO_BINARY WORK_DIR [ROUNDS]
 #include <QApplication>
@@ -32,6 +34,19 @@ class NoOpener : public ShellOpener {
  public:
   Status Open(const std::string&) override { return Status::Ok(); }
 };
+
+// Every report to the bar, every pump to the window's events.
+class EveryStepProgress : public ProgressSink {
+ public:
+  explicit EveryStepProgress(TMainForm*& window) : window_(window) {}
+  void SetProStatus(int percent) override { window_->SetProStatus(percent); }
+  void Pump() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5); }
+
+ private:
+  TMainForm*& window_;
+};
+
+bool everyStep = false;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -100,7 +115,16 @@ int main(int argc, char** argv) {
   ProgramPaths paths = CurrentProgramPaths(templates);
   MainFormServices services = DefaultMainFormServices();
   services.opener = std::make_shared<NoOpener>();
+  TMainForm* window = nullptr;
+  auto everyStepSink = std::make_shared<EveryStepProgress>(window);
+  services.createShop = [build = services.createShop, everyStepSink](ShopProject& p, const ShopBuildContext& ctx) {
+    if (!everyStep) return build(p, ctx);
+    ShopBuildContext c = ctx;
+    c.progress = everyStepSink.get();
+    build(p, c);
+  };
   TMainForm w(paths, services);
+  window = &w;
   w.resize(900, 700);
   w.show();
   for (int i = 0; i < 20 && w.StatusBar1()->PanelRect().isEmpty(); ++i) QApplication::processEvents();
@@ -116,11 +140,26 @@ int main(int argc, char** argv) {
   CommandLineBuild(binary, project, templates, work + "/cli");
   WindowBuild(w, work + "/window");
   for (int r = 1; r <= rounds; ++r) {
-    const double cli = CommandLineBuild(binary, project, templates, work + "/cli");
-    const WindowRun win = WindowBuild(w, work + "/window");
-    std::printf("round %d: --create-shop %6.2f s   window %6.2f s   ratio %5.2f   longest event gap %4.0f ms   "
+    // Each goes first in every other round: a build right after another
+    // meets the other's writes still going to the disk.
+    double cli = 0;
+    WindowRun win;
+    if (r % 2) {
+      cli = CommandLineBuild(binary, project, templates, work + "/cli");
+      win = WindowBuild(w, work + "/window");
+    } else {
+      win = WindowBuild(w, work + "/window");
+      cli = CommandLineBuild(binary, project, templates, work + "/cli");
+    }
+    everyStep = true;
+    const WindowRun old = WindowBuild(w, work + "/window");
+    everyStep = false;
+    std::printf("round %d (%s first): --create-shop %6.2f s   window %6.2f s   ratio %5.2f   longest event gap %4.0f ms   "
                 "bar paints %d   messages %zu\n",
-                r, cli, win.seconds, win.seconds / cli, win.longestGap * 1000, win.paints, win.messages.size());
+                r, r % 2 ? "command line" : "window", cli, win.seconds, win.seconds / cli, win.longestGap * 1000,
+                win.paints, win.messages.size());
+    std::printf("         window drawing every step %6.2f s   ratio %5.2f   longest event gap %4.0f ms   bar paints %d\n",
+                old.seconds, old.seconds / cli, old.longestGap * 1000, old.paints);
     for (const QString& m : win.messages) std::printf("    message: %s\n", m.left(200).simplified().toUtf8().constData());
   }
   std::fflush(stdout);
