@@ -3,6 +3,7 @@
 # project (offscreen platform), for 2,000 and 10,000 products.
 # Usage: bench/window_create_shop_bench.sh BUILD_DIR [ROUNDS]
 # (BUILD_DIR configured with -DMARLEVO_BENCH=ON; this script configures nothing.)
+# On an X server instead: QT_QPA_PLATFORM=xcb xvfb-run -a bench/window_create_shop_bench.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
