@@ -162,6 +162,10 @@
         <source>Do&amp;n&apos;t save</source>
         <translation>&amp;Nicht speichern</translation>
     </message>
+    <message>
+        <source>Order book</source>
+        <translation>Bestellbuch</translation>
+    </message>
 </context>
 <context>
     <name>TLogoPage</name>

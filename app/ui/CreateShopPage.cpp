@@ -1,6 +1,7 @@
 // The Create shop page of the main window: the build, its folders and options,
 // and the publish to the web space.
 #include "app/ui/MainForm.h"
+#include "orders/OrderKeys.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -160,6 +161,10 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
 
 void TMainForm::CreateShopBtnClick() {
   if (!services_.createShop) return;
+  // Orders sealed to a key whose secret is not here could not be opened here.
+  if (project_->Extensions.GetBool(extkey::OrdersBook))
+    if (Status st = CheckOrderKeyForBuild(project_->Extensions.Get(extkey::OrdersKey)); !st)
+      prompter_.Show(st.message(), "Order book", MessageIcon::Warning);
   ShopBuildContext ctx(prompter_);
   ctx.progress = progress_.get();
   ctx.opener = opener_.get();

@@ -21,6 +21,7 @@ namespace {
     QT_TRANSLATE_NOOP("Messages", "Move"),
     QT_TRANSLATE_NOOP("Messages", "Publish"),
     QT_TRANSLATE_NOOP("Messages", "Print picture..."),
+    QT_TRANSLATE_NOOP("Messages", "Order book"),
     // buttons
     QT_TRANSLATE_NOOP("Messages", "Do&n't save"),
     // texts

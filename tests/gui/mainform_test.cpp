@@ -37,6 +37,7 @@
 #include "app/ui/ProductsPage.h"
 #include "platform/Paths.h"
 #include "orders/OrderBook.h"
+#include "orders/OrderKeys.h"
 #include "orders/ui/OrdersPage.h"
 
 namespace marlevo::ui {
@@ -800,6 +801,42 @@ TEST_F(MainFormTest, EditMenuCutsPastesDeletesAndUndoesInTheCatalogue) {
   w->PageControl2()->setCurrentIndex(0);
   EXPECT_TRUE(menu->menuAction()->isEnabled());
   w->hide();
+}
+
+// Create shop with the order book on warns when the orders would be sealed to
+// a key this computer cannot open, and builds all the same.
+TEST_F(MainFormTest, CreateShopWarnsWhenTheOrderKeysSecretIsNotHere) {
+  ::setenv("XDG_DATA_HOME", folder_.File("data").c_str(), 1);
+  OrderKeyPair here, elsewhere;
+  ASSERT_TRUE(MakeOrderKeyPair(here).ok());
+  ASSERT_TRUE(MakeOrderKeyPair(elsewhere).ok());
+  ASSERT_TRUE(SaveOrderKeyFile(here, OrderKeyPath(here.publicKey)).ok());
+  int builds = 0;
+  MainFormServices s = Services();
+  s.createShop = [&](ShopProject&, const ShopBuildContext&) { ++builds; };
+  TMainForm w(paths_, s);
+  w.show();
+  const struct {
+    bool book;
+    const OrderKeyPair* key;
+    bool warned;
+  } cases[] = {{true, &elsewhere, true}, {true, &here, false}, {false, &elsewhere, false}};
+  for (const auto& c : cases) {
+    w.Project().Extensions.SetBool(extkey::OrdersBook, c.book);
+    w.Project().Extensions.Set(extkey::OrdersKey, PublicKeyText(c.key->publicKey));
+    std::vector<ShownBox> shown;
+    if (c.warned) AnswerNextBox(QMessageBox::Ok, &shown);
+    const int before = builds;
+    w.CreateShopBtnClick();
+    EXPECT_EQ(builds, before + 1) << "the build runs either way";
+    ASSERT_EQ(shown.size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
+      EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(KeyFingerprint(elsewhere.publicKey))))
+          << shown[0].text.toStdString();
+    }
+  }
+  ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(MainFormTest, RealBuildWritesTheShopAndShowsIt) {
