@@ -67,6 +67,7 @@ double CommandLineBuild(const std::string& binary, const std::string& project, c
 struct WindowRun {
   double seconds = 0;
   double longestGap = 0;
+  double longestGapEnd = 0;  // seconds into the build
   int paints = 0;
   std::vector<QString> messages;
 };
@@ -77,9 +78,13 @@ WindowRun WindowBuild(TMainForm& w, const std::string& out) {
   WindowRun run;
   Clock::time_point lastFire = Clock::now();
   QTimer tick;
+  Clock::time_point t0;
   QObject::connect(&tick, &QTimer::timeout, [&] {
     const auto now = Clock::now();
-    run.longestGap = std::max(run.longestGap, Seconds(lastFire, now));
+    if (Seconds(lastFire, now) > run.longestGap) {
+      run.longestGap = Seconds(lastFire, now);
+      run.longestGapEnd = Seconds(t0, now);
+    }
     lastFire = now;
     // The build's messages are answered as a user would.
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -89,13 +94,16 @@ WindowRun WindowBuild(TMainForm& w, const std::string& out) {
   });
   tick.start(10);
   const int paintsBefore = w.StatusBar1()->PaintCount();
-  const auto t0 = Clock::now();
+  t0 = Clock::now();
   lastFire = t0;
   w.CreateShopBtnClick();
   const auto t1 = Clock::now();
   tick.stop();
   run.seconds = Seconds(t0, t1);
-  run.longestGap = std::max(run.longestGap, Seconds(lastFire, t1));
+  if (Seconds(lastFire, t1) > run.longestGap) {
+    run.longestGap = Seconds(lastFire, t1);
+    run.longestGapEnd = run.seconds;
+  }
   run.paints = w.StatusBar1()->PaintCount() - paintsBefore;
   return run;
 }
@@ -154,10 +162,10 @@ int main(int argc, char** argv) {
     everyStep = true;
     const WindowRun old = WindowBuild(w, work + "/window");
     everyStep = false;
-    std::printf("round %d (%s first): --create-shop %6.2f s   window %6.2f s   ratio %5.2f   longest event gap %4.0f ms   "
+    std::printf("round %d (%s first): --create-shop %6.2f s   window %6.2f s   ratio %5.2f   longest event gap %4.0f ms (ending at %.2f s)   "
                 "bar paints %d   messages %zu\n",
                 r, r % 2 ? "command line" : "window", cli, win.seconds, win.seconds / cli, win.longestGap * 1000,
-                win.paints, win.messages.size());
+                win.longestGapEnd, win.paints, win.messages.size());
     std::printf("         window drawing every step %6.2f s   ratio %5.2f   longest event gap %4.0f ms   bar paints %d\n",
                 old.seconds, old.seconds / cli, old.longestGap * 1000, old.paints);
     for (const QString& m : win.messages) std::printf("    message: %s\n", m.left(200).simplified().toUtf8().constData());

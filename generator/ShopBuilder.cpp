@@ -155,7 +155,10 @@ ShopBuildResult Build::Run() {
   if (!OrderPages()) return Finish();
   ContentPages();
   if (!WriteCatalogue()) return Finish();
+  // The last steps report no progress: let a window repaint between them.
+  Pump(ctx_.progress);
   SearchFiles();
+  Pump(ctx_.progress);
   WriteCharsetFile();
   result_.completed = true;
   // The list of the shop's files, for a publish; a failure costs the build nothing.

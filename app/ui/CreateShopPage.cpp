@@ -173,6 +173,7 @@ void TMainForm::CreateShopBtnClick() {
   ctx.projectFolder = ProjectFolderOf(*project_);
   const std::string address = project_->PathEd;
   services_.createShop(*project_, ctx);
+  progress_->Flush();
   SetProStatus(0);
   if (project_->PathEd != address) project_->MarkModified();
   // The build may have completed the web address.

@@ -156,6 +156,7 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
   host.openFile = [this](ShopProject& p, const std::string& path) {
     if (!services_.openFile) return false;
     const ProjectFileResult r = services_.openFile(p, path, fileProgress_.get());
+    fileProgress_->Flush();  // the bar shows where the reader or writer ended
     // A file that cannot be opened is named with the reason, as a damaged one is.
     if (!r.ok()) prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
     if (r.outcome == ProjectFileOutcome::Failed) {
@@ -171,6 +172,7 @@ TMainForm::TMainForm(ProgramPaths paths, MainFormServices services, std::string 
     if (!services_.saveFile) return false;
     const std::string before = p.SavedFileName;
     const ProjectFileResult r = services_.saveFile(p, path, fileProgress_.get());
+    fileProgress_->Flush();  // the bar shows where the reader or writer ended
     // Also a file that cannot be created: the trader must not believe it saved.
     if (!r.ok()) prompter_.Show(r.message, kApplicationTitle, MessageIcon::Error);
     // The order book lives beside the project file: under a new name it is another one.

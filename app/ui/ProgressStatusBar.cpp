@@ -90,13 +90,17 @@ void WindowProgress::SetProStatus(int percent) {
 
 void WindowProgress::Pump() { Tick(); }
 
+void WindowProgress::Flush() {
+  if (latest_ >= 0 && report_) report_(latest_);
+  latest_ = -1;
+}
+
 void WindowProgress::Tick() {
   const auto now = clock_();
   if (started_ && now - last_ < kInterval) return;
   started_ = true;
   last_ = now;
-  if (latest_ >= 0 && report_) report_(latest_);
-  latest_ = -1;
+  Flush();
   pump_();
 }
 

@@ -71,6 +71,9 @@ class WindowProgress : public ProgressSink {
   explicit WindowProgress(std::function<void(int)> report, std::function<void()> pump = {}, Clock clock = {});
   void SetProStatus(int percent) override;
   void Pump() override;
+  // Hands on a value reported since the last hand-on, at once: the window
+  // calls it when the operation is over, so its last value is not lost.
+  void Flush();
 
  private:
   // Hands on the latest value and pumps, when kInterval has passed.

@@ -305,6 +305,14 @@ TEST(WindowProgressRate, HandsOnTheLatestValueAtMostOncePerInterval) {
   sink.SetProStatus(70);
   EXPECT_EQ(shown, (std::vector<int>{5, 0, 70}));
   EXPECT_EQ(pumps, 4);
+
+  // At the end the last value is handed on at once, and only once.
+  sink.SetProStatus(90);
+  sink.SetProStatus(100);
+  sink.Flush();
+  sink.Flush();
+  EXPECT_EQ(shown, (std::vector<int>{5, 0, 70, 100}));
+  EXPECT_EQ(pumps, 4);
 }
 
 }  // namespace
