@@ -350,12 +350,14 @@ bool AddressHostIsAscii(std::string_view webAddressSetting) {
   return true;
 }
 
-bool AddressHasPath(const std::string& base) {
+std::string AddressHostRoot(const std::string& base) {
   const size_t scheme = base.find("://");
-  if (scheme == std::string::npos) return false;
-  const size_t path = base.find('/', scheme + 3);
-  return path != std::string::npos && path + 1 < base.size();
+  if (scheme == std::string::npos) return "";
+  const size_t slash = base.find('/', scheme + 3);
+  return slash == std::string::npos ? base + '/' : base.substr(0, slash + 1);
 }
+
+bool AddressHasPath(const std::string& base) { return !base.empty() && AddressHostRoot(base) != base; }
 
 std::string UrlPathSegment(std::string_view fileName) {
   std::string out;

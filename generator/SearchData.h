@@ -57,6 +57,10 @@ bool AddressHostIsAscii(std::string_view webAddressSetting);
 // the host's root, where crawlers never look for robots.txt.
 bool AddressHasPath(const std::string& base);
 
+// The host's root of a base address: "https://example.com/" for
+// "https://example.com/shop/".
+std::string AddressHostRoot(const std::string& base);
+
 // A file name as it goes into an address: every byte outside the
 // unreserved set percent-encoded (the name is UTF-8).
 std::string UrlPathSegment(std::string_view fileName);

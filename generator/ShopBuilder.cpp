@@ -479,7 +479,7 @@ void Build::SearchFiles() {
   }
   WriteGeneratedFile(out_, o + kSitemapFile, SitemapXml(pages, base));
   // robots.txt is read at the host's root only: a shop in a folder leaves
-  // it to the host (the README gives the line to put there).
+  // it to the host (the Create shop page gives the line to put there).
   if (!AddressHasPath(base)) WriteGeneratedFile(out_, o + kRobotsFile, RobotsTxt(base));
   if (project_.Extensions.GetBool(extkey::FeedMerchant)) {
     const std::string currency = CurrencyCode(project_.WaehrED);

@@ -1163,6 +1163,12 @@ Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vert
         <source>E&amp;dit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
+    <message>
+        <source>Search engines read robots.txt only at the host&apos;s root, so the shop writes none in its folder. Put this line into %1:
+%2</source>
+        <translation>Suchmaschinen lesen robots.txt nur im Stammverzeichnis des Hosts, daher schreibt der Shop in seinem Ordner keine. Tragen Sie diese Zeile in %1 ein:
+%2</translation>
+    </message>
 </context>
 <context>
     <name>marlevo::ui::TNewServerForm</name>

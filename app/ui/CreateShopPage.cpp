@@ -24,6 +24,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/ImageBtn.h"
 #include "project/ProjectCommands.h"
+#include "project/ShopFileNames.h"
 #include "project/ui/QtText.h"
 #include "publish/ui/PublishBox.h"
 
@@ -78,15 +79,42 @@ void TMainForm::BuildCreateShopPage(QWidget* area) {
   pathEd_ = BindText(Named(new QLineEdit(area), "PathEd"), &ShopProject::PathEd);
   v->addWidget(Label(tr("Web address (URL) of the shop:"), area, pathEd_));
   v->addWidget(pathEd_);
-  // Search engines and portals need the address: say what is left out without it.
-  auto* noAddress = Named(new QLabel(area), "NoAddressLabel");
-  noAddress->setWordWrap(true);
-  noAddress->setTextFormat(Qt::PlainText);
+  // Under the address, what it means for the search files: without it they
+  // are left out; with a folder below the host's root, robots.txt is the
+  // host's, and the page gives the line to put into it. Both notes share one
+  // place that keeps its height, so the page does not move while typing.
+  auto* notes = new QWidget(area);
+  auto* ng = new QGridLayout(notes);
+  ng->setContentsMargins(0, 0, 0, 0);
+  auto* noAddress = Named(new QLabel(notes), "NoAddressLabel");
   noAddress->setText(tr("Without the shop's web address (http://... or https://...) no sitemap.xml, robots.txt or product feed "
       "is written, and the pages name no absolute addresses for search engines."));
-  v->addWidget(noAddress);
-  connect(pathEd_, &QLineEdit::textChanged, noAddress,
-          [noAddress](const QString& t) { noAddress->setVisible(ShopBaseAddress(FromQ(t)).empty()); });
+  auto* robots = Named(new QLabel(notes), "RobotsNoteLabel");
+  for (QLabel* note : {noAddress, robots}) {
+    note->setWordWrap(true);
+    note->setTextFormat(Qt::PlainText);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QSizePolicy policy = note->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    note->setSizePolicy(policy);
+    ng->addWidget(note, 0, 0, Qt::AlignTop);
+  }
+  robots->hide();
+  v->addWidget(notes);
+  const auto robotsText = [robots](const std::string& base) {
+    robots->setText(tr("Search engines read robots.txt only at the host's root, so the shop writes none in its "
+                         "folder. Put this line into %1:\n%2")
+                          .arg(QString::fromStdString(AddressHostRoot(base) + kRobotsFile),
+                               QString::fromStdString("Sitemap: " + base + kSitemapFile)));
+  };
+  // The place is held from the start with a typical address's note.
+  robotsText("https://www.example.com/shop/");
+  connect(pathEd_, &QLineEdit::textChanged, notes, [noAddress, robots, robotsText](const QString& t) {
+    const std::string base = ShopBaseAddress(FromQ(t));
+    noAddress->setVisible(base.empty());
+    robots->setVisible(AddressHasPath(base));
+    if (AddressHasPath(base)) robotsText(base);
+  });
   auto* changed = BindText(Named(new QLineEdit(area), "DirectoryEdit2"), &ShopProject::DirectoryEdit2);
   auto* changedLabel =
       Label(tr("Output folder for new or changed files (will be cleared before shop creation!)"), area, changed);

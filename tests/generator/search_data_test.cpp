@@ -77,6 +77,22 @@ TEST(SearchData, OnlyAnAbsoluteWebAddressIsTheShopsAddress) {
       {"ftp://example.com/", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ShopBaseAddress(c.path), c.base) << c.path;
+  // robots.txt belongs at the host's root: an address with a folder has a path.
+  const struct {
+    const char* base;
+    const char* root;
+    bool path;
+  } roots[] = {
+      {"https://shop.example.com/", "https://shop.example.com/", false},
+      {"http://example.com:8080/", "http://example.com:8080/", false},
+      {"http://example.com/shop/", "http://example.com/", true},
+      {"https://example.com/a/b/", "https://example.com/", true},
+      {"", "", false},
+  };
+  for (const auto& c : roots) {
+    EXPECT_EQ(AddressHostRoot(c.base), c.root) << c.base;
+    EXPECT_EQ(AddressHasPath(c.base), c.path) << c.base;
+  }
   EXPECT_EQ(UrlPathSegment("home_1.htm"), "home_1.htm");
   EXPECT_EQ(UrlPathSegment("b\xC3\xA4 d&.jpg"), "b%C3%A4%20d%26.jpg");
 }

@@ -204,6 +204,55 @@ TEST_F(MainFormTest, FeedSwitchAndTheMissingAddressNote) {
   w->hide();
 }
 
+// The notes under the web address share one place of fixed height: the
+// fields below stay where they are while the trader types. With a folder in
+// the address the page gives the line for the host's robots.txt.
+TEST_F(MainFormTest, AddressNotesKeepTheFieldsBelowInPlace) {
+  auto w = Window();
+  w->resize(900, 700);
+  w->show();
+  auto* address = Find<QLineEdit>(w.get(), "PathEd");
+  QTabWidget* pages = w->PageControl2();
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->widget(i)->isAncestorOf(address)) pages->setCurrentIndex(i);
+  auto* noAddress = Find<QLabel>(w.get(), "NoAddressLabel");
+  auto* robots = Find<QLabel>(w.get(), "RobotsNoteLabel");
+  auto* below = Find<QLineEdit>(w.get(), "DirectoryEdit2");
+  ASSERT_TRUE(below->isVisible());
+  const auto place = [&] {
+    QCoreApplication::processEvents();
+    return below->mapTo(w.get(), QPoint(0, 0));
+  };
+  address->setText("");
+  const QPoint start = place();
+  const struct {
+    const char* typed;
+    bool noAddressNote, robotsNote;
+  } cases[] = {
+      {"h", true, false},
+      {"https://shop.example.com", false, false},
+      {"https://example.com/shop", false, true},
+      {"https://example.com/", false, false},
+      {"www.example.com/shop/", true, false},
+      {"", true, false},
+  };
+  for (const auto& c : cases) {
+    address->setText(c.typed);
+    EXPECT_EQ(noAddress->isVisible(), c.noAddressNote) << c.typed;
+    EXPECT_EQ(robots->isVisible(), c.robotsNote) << c.typed;
+    EXPECT_EQ(place(), start) << c.typed;
+  }
+  address->setText("https://example.com/my shop/");
+  EXPECT_FALSE(robots->isVisible());  // no address: a space in it
+  address->setText("https://example.com/laden/");
+  ASSERT_TRUE(robots->isVisible());
+  EXPECT_TRUE(robots->text().contains("https://example.com/robots.txt")) << robots->text().toStdString();
+  EXPECT_TRUE(robots->text().contains("\nSitemap: https://example.com/laden/sitemap.xml"))
+      << robots->text().toStdString();
+  EXPECT_EQ(place(), start);
+  w->hide();
+}
+
 // "Make pictures web-ready" edits and shows pictures.web: off for a loaded
 // project without the setting, on after File/New.
 TEST_F(MainFormTest, WebReadyPicturesSwitch) {
