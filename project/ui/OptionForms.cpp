@@ -193,6 +193,8 @@ TVersandForm::TVersandForm(QWidget* parent) : QDialog(parent) {
   RxSpinEdit1 =
       LabelledField(this, layout, tr("Shipping costs/payment costs:"), "RxSpinEdit1", new TFloatSpinEdit(this, true));
   AddOkCancel(this, layout, BitBtn1, BitBtn2);
+  // Wide enough for its title beside the title bar's buttons.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { BitBtn1->setEnabled(!t.isEmpty()); });
 }
 

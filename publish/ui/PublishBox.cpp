@@ -220,6 +220,22 @@ std::optional<PublishBox::PasswordAnswer> PublishBox::AskPasswordDialog(const st
   return PasswordAnswer{password->text().toStdString(), remember->isChecked()};
 }
 
+void PublishBox::SetStatus(const QString& text) {
+  status_->setText(text);
+  FitStatus();
+}
+
+void PublishBox::FitStatus() {
+  // A result of two or three lines keeps the room it needs: the page gives
+  // way (or the window grows) rather than the label cutting its lines.
+  status_->setMinimumHeight(status_->text().isEmpty() ? 0 : status_->heightForWidth(std::max(1, status_->width())));
+}
+
+void PublishBox::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  FitStatus();
+}
+
 void PublishBox::PublishBtnClick() {
   ShopProject& project = project_();
   auto fail = [&](const std::string& text) { prompter_.Show(text, kCaption, MessageIcon::Error); };
@@ -261,7 +277,7 @@ void PublishBox::PublishBtnClick() {
   }
   if (!answer.password.empty()) connect.password = answer.password;
   button_->setEnabled(false);
-  status_->setText(tr("Publishing to %1 ...").arg(QString::fromStdString(where)));
+  SetStatus(tr("Publishing to %1 ...").arg(QString::fromStdString(where)));
   BarProgress progress(bar_, status_, window());
   QuestionsFirst prompter(prompter_, progress);
   progress.agreeRemovals = [&prompter, &where](const std::vector<std::string>& names) {
@@ -292,10 +308,10 @@ void PublishBox::PublishBtnClick() {
   if (result.ok) {
     bar_->setValue(bar_->maximum());
     if (result.uploaded == 0 && result.removed == 0)
-      status_->setText(tr("Nothing to publish: %1 already holds this shop (%2 unchanged).")
+      SetStatus(tr("Nothing to publish: %1 already holds this shop (%2 unchanged).")
                            .arg(QString::fromStdString(where), Files(plan.unchanged)));
     else
-      status_->setText(tr("Published to %1: %2 uploaded, %3 removed, %4 unchanged.")
+      SetStatus(tr("Published to %1: %2 uploaded, %3 removed, %4 unchanged.")
                            .arg(QString::fromStdString(where), Files(result.uploaded))
                            .arg(result.removed)
                            .arg(plan.unchanged));
@@ -317,10 +333,10 @@ void PublishBox::PublishBtnClick() {
     status_->setText(
         tr("Publishing to %1 was cancelled; nothing was sent or removed.").arg(QString::fromStdString(where)));
   } else if (result.cancelled) {
-    status_->setText(tr("Publishing to %1 was cancelled after %2; publish again to send the rest.")
+    SetStatus(tr("Publishing to %1 was cancelled after %2; publish again to send the rest.")
                          .arg(QString::fromStdString(where), Files(result.uploaded)));
   } else {
-    status_->setText((result.uploaded == 1 ? tr("Publishing to %1 stopped; %2 was uploaded.")
+    SetStatus((result.uploaded == 1 ? tr("Publishing to %1 stopped; %2 was uploaded.")
                                            : tr("Publishing to %1 stopped; %2 were uploaded."))
                          .arg(QString::fromStdString(where), Files(result.uploaded)));
     // A remembered password that no longer works is asked for next time.

@@ -35,6 +35,8 @@ class PublishBox : public QGroupBox {
   QLineEdit* urlEdit() const { return url_; }
   // The Publish button.
   void PublishBtnClick();
+  // Shows a result line under the bar, wrapped in full however long.
+  void SetStatus(const QString& text);
 
   // What the password question returns: the password (empty: none, for
   // SFTP keys) and whether to remember it; nothing when cancelled.
@@ -47,7 +49,11 @@ class PublishBox : public QGroupBox {
   std::function<std::optional<PasswordAnswer>(const std::string& url, bool sftp)> askPassword;
   PasswordStore* passwords = &SecretServiceStore();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void FitStatus();
   std::optional<PasswordAnswer> AskPasswordDialog(const std::string& url, bool sftp);
 
   std::function<ShopProject&()> project_;
