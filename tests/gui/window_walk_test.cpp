@@ -174,7 +174,9 @@ TEST_P(WindowWalk, EveryPageAndDialog) {
   // The publish result, the longest text the page shows, wraps in full.
   auto* publish = w->findChild<PublishBox*>();
   ASSERT_NE(publish, nullptr);
-  pages->setCurrentIndex(pages->count() - 1);
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->widget(i)->isAncestorOf(publish)) pages->setCurrentIndex(i);
+  ASSERT_TRUE(publish->isVisibleTo(w.get()));
   publish->SetStatus(PublishBox::tr("Publishing to %1 was cancelled after %2; publish again to send the rest.")
                       .arg("sftp://shop@webspace.example.com:2222/var/www/html/shop/", PublishBox::tr("%1 files").arg(128)));
   Look(w.get(), "publish-result");
@@ -196,7 +198,7 @@ TEST_P(WindowWalk, EveryPageAndDialog) {
     static_cast<QDialog*>(modal)->reject();
   });
   publish->askPassword("sftp://shop@webspace.example.com/", true);
-  EXPECT_EQ(looked_, 8 + 1 + 5 + 3);
+  EXPECT_EQ(looked_, pages->count() + 1 + 5 + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowWalk, ::testing::Values("de_DE.UTF-8", "C"),
