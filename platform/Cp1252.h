@@ -32,4 +32,7 @@ std::u32string Cp1252ToDisplayCodePoints(std::string_view text);
 // The Unicode code point of one Windows-1252 byte (undefined bytes as above).
 uint32_t Cp1252CodePoint(unsigned char byte);
 
+// Appends one code point (below U+110000) to `out` as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
+
 }  // namespace marlevo

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "GuiSupport.h"
+#include "ShownTexts.h"
 #include "app/ui/MainForm.h"
 #include "imagelib/ImageRecord.h"
 #include "platform/ui/FileFilters.h"
@@ -28,36 +29,10 @@ using testing::WhenModal;
 
 const QString kTranslations = QStringLiteral(MARLEVO_BINARY_DIR "/translations");
 
-// The English texts of the translation file whose German differs from them.
-QSet<QString> EnglishTextsWithAGermanOne() {
-  QFile file(QStringLiteral(MARLEVO_SOURCE_DIR "/app/translations/marlevo_de.ts"));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString ts = QString::fromUtf8(file.readAll());
-  QSet<QString> english;
-  const QRegularExpression message("<source>(.*?)</source>\\s*<translation>(.*?)</translation>",
-                                   QRegularExpression::DotMatchesEverythingOption);
-  auto unescape = [](QString t) {
-    return t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
-  };
-  for (auto it = message.globalMatch(ts); it.hasNext();) {
-    const auto m = it.next();
-    if (m.captured(1) != m.captured(2)) english.insert(unescape(m.captured(1)));
-  }
-  return english;
-}
-
-// Every text the window shows a user: captions, tab titles, tool tips.
+// The texts the window shows, without where they stand.
 QStringList ShownTexts(QWidget* window) {
   QStringList texts;
-  for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
-    if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
-    if (auto* t = qobject_cast<QTabWidget*>(w))
-      for (int i = 0; i < t->count(); ++i) texts << t->tabText(i);
-    texts << w->toolTip();
-  }
-  texts.removeAll(QString());
+  for (const auto& shown : testing::ShownTexts(window)) texts << shown.second;
   return texts;
 }
 
@@ -98,7 +73,7 @@ TEST_F(WindowLanguageTest, GermanLocaleGivesAGermanWindowOnEveryPage) {
   EXPECT_EQ(tabs, (QStringList{"Produkte", "Design", "Willkommen", "Kontakt", "Hauptlogo", "Bestellformular", "AGB",
                                "Shop erstellen", "Bestellungen"}));
   // No caption anywhere is still the English text of one that has a German translation.
-  const QSet<QString> english = EnglishTextsWithAGermanOne();
+  const QSet<QString> english = testing::EnglishTextsWithAGermanOne();
   ASSERT_GT(english.size(), 150);
   for (const QString& text : ShownTexts(w.get())) EXPECT_FALSE(english.contains(text)) << text.toStdString();
   EXPECT_NE(ShownTexts(w.get()).indexOf("Webadresse (URL) des Shops:"), -1);

@@ -28,6 +28,7 @@
 #include <filesystem>
 
 #include "GuiSupport.h"
+#include "ShownTexts.h"
 #include "app/ui/AboutBox.h"
 #include "app/ui/MainForm.h"
 #include "pictures/ui/PrintForm.h"
@@ -44,51 +45,6 @@ using testing::TempFolder;
 using testing::WhenModal;
 
 const QString kTranslations = QStringLiteral(MARLEVO_BINARY_DIR "/translations");
-
-// The English texts of the translation file whose German differs from them,
-// with the keyboard marks taken out, as a button shows them.
-QSet<QString> EnglishSet() {
-  QFile file(QStringLiteral(MARLEVO_SOURCE_DIR "/app/translations/marlevo_de.ts"));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString ts = QString::fromUtf8(file.readAll());
-  QSet<QString> english;
-  const QRegularExpression message("<source>(.*?)</source>\\s*(?:<comment>.*?</comment>\\s*)?<translation>(.*?)</translation>",
-                                   QRegularExpression::DotMatchesEverythingOption);
-  auto unescape = [](QString t) {
-    return t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
-  };
-  for (auto it = message.globalMatch(ts); it.hasNext();) {
-    const auto m = it.next();
-    if (m.captured(1) != m.captured(2)) english.insert(unescape(m.captured(1)).remove('&'));
-  }
-  return english;
-}
-
-// Every text a window shows, with where it stands.
-QList<QPair<QString, QString>> ShownTexts(QWidget* root) {
-  QList<QPair<QString, QString>> texts;
-  auto add = [&](QWidget* w, const QString& t) {
-    if (!t.isEmpty()) texts.append({w->objectName() + "/" + w->metaObject()->className(), QString(t).remove('&')});
-  };
-  QList<QWidget*> all = root->findChildren<QWidget*>();
-  all.prepend(root);
-  for (QWidget* w : all) {
-    if (w->isWindow()) add(w, w->windowTitle());
-    if (auto* l = qobject_cast<QLabel*>(w)) add(w, l->text());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(w, b->text());
-    if (auto* g = qobject_cast<QGroupBox*>(w)) add(w, g->title());
-    if (auto* e = qobject_cast<QLineEdit*>(w)) add(w, e->placeholderText());
-    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) add(w, e->placeholderText());
-    if (auto* t = qobject_cast<QTabWidget*>(w))
-      for (int i = 0; i < t->count(); ++i) add(w, t->tabText(i));
-    if (auto* tree = qobject_cast<QTreeWidget*>(w))
-      for (int i = 0; i < tree->columnCount(); ++i) add(w, tree->headerItem()->text(i));
-    if (auto* c = qobject_cast<QComboBox*>(w))
-      for (int i = 0; i < c->count(); ++i) add(w, c->itemText(i));
-    add(w, w->toolTip());
-  }
-  return texts;
-}
 
 // The texts that do not fit the widget that shows them: a one-line label
 // or a button narrower than its text, a wrapped label lower than its lines,
@@ -147,7 +103,7 @@ class WindowWalk : public ::testing::TestWithParam<const char*> {
     if (const char* dir = std::getenv("MARLEVO_SCREENSHOTS"); dir && *dir)
       w->grab().save(QString("%1/%2-%3.png").arg(dir, GetParam(), name));
     if (German())
-      for (const auto& [where, text] : ShownTexts(w))
+      for (const auto& [where, text] : testing::ShownTexts(w))
         EXPECT_FALSE(english_.contains(text)) << name.toStdString() << " " << where.toStdString() << ": " << text.toStdString();
     for (const QString& c : CutTexts(w)) ADD_FAILURE() << name.toStdString() << " cuts " << c.toStdString();
     ++looked_;
@@ -157,7 +113,7 @@ class WindowWalk : public ::testing::TestWithParam<const char*> {
   ProgramPaths paths_;
   std::string saved_;
   bool had_ = false;
-  QSet<QString> english_ = EnglishSet();
+  QSet<QString> english_ = testing::EnglishTextsWithAGermanOne();
   int looked_ = 0;
 };
 
