@@ -29,11 +29,12 @@ if [ "${1:-}" != "--quick" ]; then
   # command line, whose work happens in other processes).
   passed=0
   failed=0
-  for t in platform imagelib project logo generator exchange pictures installer publish; do
+  for t in platform imagelib project logo generator exchange pictures installer publish orders; do
     bin=build/tests/$t/test_$t
     # Under valgrind, posix_spawn cannot tell a program that does not exist.
-    # The publish tests against real servers run the program in processes of its own.
-    filter=-ProcessesTest.RunAndWaitGivesTheExitStatus:Servers/*:PublishServerTest.*
+    # The publish and fetch tests against real servers, and the order book's
+    # command-line and PHP tests, run their work in processes of their own.
+    filter=-ProcessesTest.RunAndWaitGivesTheExitStatus:Servers/*:PublishServerTest.*:FetchFixture.*:FetchEndToEnd*:ReceiverBookTest.*:InvoiceCommandTest.*
     echo "== memcheck $bin"
     if valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
       --suppressions=scripts/valgrind.supp "$bin" --gtest_brief=1 --gtest_filter="$filter"; then
