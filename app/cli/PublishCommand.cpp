@@ -148,7 +148,7 @@ int RunPublishCommand(const Options& options) {
                 plan.unchanged, seconds);
   // With the receiver on and the shop's address known: does it answer?
   const std::string shop = ShopBaseAddress(project.PathEd);
-  if (result.ok && project.Extensions.GetBool("orders.receiver") && !shop.empty()) {
+  if (result.ok && project.Extensions.GetBool(extkey::OrdersReceiver) && !shop.empty()) {
     if (Status st = CheckOrderReceiver(shop); st)
       std::printf("The order receiver %sorder.php answers.\n", shop.c_str());
     else

@@ -611,6 +611,10 @@ Vergleichen Sie ihn mit dem, den Ihr Webspace-Anbieter nennt. Diesem Server vert
         <source>Publishing to %1 was cancelled; nothing was sent or removed.</source>
         <translation>Das Veröffentlichen auf %1 wurde abgebrochen; nichts wurde gesendet oder entfernt.</translation>
     </message>
+    <message>
+        <source>Checking the order receiver of %1 ...</source>
+        <translation>Der Bestellempfänger von %1 wird geprüft ...</translation>
+    </message>
 </context>
 <context>
     <name>marlevo::ui::TAboutBox</name>

@@ -14,6 +14,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <chrono>
+#include <future>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -317,8 +319,18 @@ void PublishBox::PublishBtnClick() {
                            .arg(plan.unchanged));
     // With the receiver on and the shop's address known: does it answer?
     const std::string shop = ShopBaseAddress(project.PathEd);
-    if (project.Extensions.GetBool("orders.receiver") && !shop.empty()) {
-      if (Status st = CheckOrderReceiver(shop); !st) prompter_.Show(st.message(), kCaption, MessageIcon::Warning);
+    if (project.Extensions.GetBool(extkey::OrdersReceiver) && !shop.empty()) {
+      // A slow or silent host may take the check's whole timeout: the
+      // window keeps repainting meanwhile.
+      const QString done = status_->text();
+      SetStatus(tr("Checking the order receiver of %1 ...").arg(QString::fromStdString(shop)));
+      button_->setEnabled(false);
+      std::future<Status> check = std::async(std::launch::async, [shop] { return CheckOrderReceiver(shop); });
+      while (check.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      button_->setEnabled(true);
+      SetStatus(done);
+      if (Status st = check.get(); !st) prompter_.Show(st.message(), kCaption, MessageIcon::Warning);
     }
     if (passwords && !answer.password.empty()) {
       if (answer.remember) {

@@ -11,9 +11,16 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "generator/ShopFileList.h"
 #include "publish/Manifest.h"
@@ -374,6 +381,53 @@ TEST_F(PublishBoxTest, RemovalsAreNamedBeforehandAndCancelRemovesNothing) {
   EXPECT_NE(prompter_.texts[0].find("removes 1 file from"), std::string::npos) << prompter_.texts[0];
   EXPECT_NE(prompter_.texts[0].find("\n  home_1.htm\n"), std::string::npos) << prompter_.texts[0];
   EXPECT_EQ(server_.count("home_1.htm"), 0u);
+}
+
+// After the publish the window asks the shop's order receiver whether it
+// answers. A web space that takes its time keeps the window repainting and
+// the publish button off; what came back is shown once it comes.
+TEST_F(PublishBoxTest, TheReceiverCheckAfterThePublishKeepsTheWindowResponsive) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  // A web server that answers after a second, with a page that is no receiver.
+  std::thread server([listener] {
+    const int c = ::accept(listener, nullptr, nullptr);
+    if (c < 0) return;
+    char buf[2048];
+    (void)::read(c, buf, sizeof buf);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 5\r\n\r\nhello";
+    (void)::write(c, answer.data(), answer.size());
+    ::close(c);
+  });
+  project_.Extensions.SetBool("orders.receiver", true);
+  project_.PathEd = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  knownKey_ = true;
+  auto* button = box_.findChild<QPushButton*>("PublishBtn");
+  int ticks = 0;
+  bool buttonOff = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    buttonOff = buttonOff || (!button->isEnabled() && Status()->text().startsWith("Checking the order receiver"));
+  });
+  timer.start(50);
+  button->click();
+  server.join();
+  ::close(listener);
+  EXPECT_GE(ticks, 10);
+  EXPECT_TRUE(buttonOff);
+  EXPECT_TRUE(button->isEnabled());
+  ASSERT_EQ(prompter_.texts.size(), 1u);
+  EXPECT_NE(prompter_.texts[0].find("does not answer as the receiver (HTTP 200)"), std::string::npos) << prompter_.texts[0];
+  EXPECT_TRUE(Status()->text().startsWith("Published to sftp://me@host/www/: 3 files uploaded")) << Status()->text().toStdString();
 }
 
 }  // namespace
