@@ -476,6 +476,10 @@ Ist das der Schlüssel des Servers? Holen Sie nur ab, wenn sein Anbieter ihn bes
             <numerusform>%n neue Bestellungen abgeholt.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Fetching orders from %1: %2 of %3 files...</source>
+        <translation>Bestellungen werden von %1 abgeholt: %2 von %3 Dateien...</translation>
+    </message>
 </context>
 <context>
     <name>marlevo::ui::PublishBox</name>

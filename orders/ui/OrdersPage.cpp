@@ -1,6 +1,8 @@
 #include "orders/ui/OrdersPage.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -522,7 +524,15 @@ void OrdersPage::FetchOrdersBtnClick() {
   fetch_->setEnabled(false);
   status_->setText(tr("Fetching orders from %1...").arg(QString::fromStdString(where)));
   std::unique_ptr<Transport> transport = makeTransport(target, connect);
-  const FetchResult r = FetchOrders(*transport, where, keys, *book_, prompter_);
+  // The window repaints while the orders come in, at most every 50 ms.
+  QElapsedTimer shown;
+  const auto progress = [this, &where, &shown](int done, int total) {
+    if (shown.isValid() && shown.elapsed() < 50 && done < total) return;
+    shown.start();
+    status_->setText(tr("Fetching orders from %1: %2 of %3 files...").arg(QString::fromStdString(where)).arg(done).arg(total));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  const FetchResult r = FetchOrders(*transport, where, keys, *book_, prompter_, progress);
   // A certificate the user accepted now is trusted next time, as by a publish.
   if (const std::string accepted = transport->AcceptedKey(); !accepted.empty())
     if (Status pin = SaveCertificatePin(target, accepted); !pin) prompter_.Show(pin.message(), kCaption, MessageIcon::Error);

@@ -13,9 +13,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "GuiSupport.h"
 #include "PagesSupport.h"
@@ -64,9 +67,12 @@ class MemoryTransport : public Transport {
     return Status::Ok();
   }
   Status Get(const std::string& path, size_t, std::string& bytes) override {
+    std::this_thread::sleep_for(delay);
     bytes = files_.at(path.substr(path.find('/') + 1));
     return Status::Ok();
   }
+  // How long each download takes: a slow link.
+  std::chrono::milliseconds delay{0};
 
  private:
   std::map<std::string, std::string>& files_;
@@ -151,6 +157,42 @@ TEST_F(OrdersPageTest, TurningTheBookOnMakesTheKeyAndFetchFillsTheList) {
   ASSERT_EQ(prompter_.asked.size(), 1u);
   EXPECT_NE(prompter_.asked[0].text.find("junk.order"), std::string::npos) << prompter_.asked[0].text;
   EXPECT_TRUE(FileExists(OrderBookPath(path_)));
+}
+
+// Over a slow link the window repaints while the orders come in and says
+// how far the fetch is.
+TEST_F(OrdersPageTest, AFetchOverASlowLinkKeepsTheWindowRepaintingAndCounts) {
+  page_->show();
+  QTest::mouseClick(Find<QCheckBox>("OrderBookCheck"), Qt::LeftButton, {}, QPoint(8, 8));
+  std::array<unsigned char, 32> publicKey{};
+  ASSERT_TRUE(ParsePublicKey(project_.Extensions.Get("orders.key"), publicKey).ok());
+  std::map<std::string, std::string> server;
+  for (int i = 0; i < 10; ++i) {
+    const Order o = MakeOrder(i, "Kunde " + std::to_string(i));
+    server[o.number + ".order"] = Seal(WriteOrderDocument(o), publicKey);
+  }
+  page_->makeTransport = [&](const PublishTarget&, ConnectOptions) {
+    auto t = std::make_unique<MemoryTransport>(server);
+    t->delay = std::chrono::milliseconds(50);
+    return t;
+  };
+  page_->askPassword = [](const std::string&, bool) { return std::optional<std::string>(""); };
+  int ticks = 0;
+  QStringList seen;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    seen << Find<QLabel>("OrdersStatusLabel")->text();
+  });
+  timer.start(20);
+  QTest::mouseClick(Find<QPushButton>("FetchOrdersBtn"), Qt::LeftButton);
+  timer.stop();
+  // The downloads take half a second; the window is shown the timer's
+  // ticks at least every 50 ms of it.
+  EXPECT_GE(ticks, 5);
+  EXPECT_FALSE(seen.filter(" of 10 files").isEmpty()) << seen.join(" | ").toStdString();
+  EXPECT_EQ(page_->model()->rowCount(), 10);
+  EXPECT_TRUE(server.empty());
 }
 
 TEST_F(OrdersPageTest, FilterChangeStateAndInvoice) {
