@@ -4,9 +4,11 @@
 #include <libssh/sftp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -358,21 +360,28 @@ Status SftpPipe::Upload(const std::string& localPath, const std::string& temp, c
     if (st) st = FromStatus(code, "");
     if (!st && status) status = st;
   };
-  std::vector<char> buf(maxWrite_);
+  // Each write request is read into directly, no larger than the file
+  // needs: most shop files are a few kilobytes.
+  struct stat info {};
+  const size_t chunk = ::fstat(fd, &info) == 0 && info.st_size >= 0
+                           ? std::max<size_t>(1, std::min<uint64_t>(maxWrite_, static_cast<uint64_t>(info.st_size)))
+                           : maxWrite_;
   uint64_t offset = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    std::string w;
+    PutString(w, handle);
+    PutU64(w, offset);
+    const size_t head = w.size();
+    w.resize(head + 4 + chunk);
+    const ssize_t n = ::read(fd, w.data() + head + 4, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       status = Status::Error("it could not be read here: " + SystemErrorText(errno));
       break;
     }
     if (n == 0) break;
-    std::string w;
-    w.reserve(handle.size() + static_cast<size_t>(n) + 20);
-    PutString(w, handle);
-    PutU64(w, offset);
-    PutString(w, std::string(buf.data(), static_cast<size_t>(n)));
+    w.resize(head + 4 + static_cast<size_t>(n));
+    for (int i = 0; i < 4; ++i) w[head + i] = static_cast<char>((static_cast<uint32_t>(n) >> (24 - 8 * i)) & 0xFF);
     uint32_t wid;
     if (Status st = Send(kWrite, w, wid); !st) {
       status = st;
@@ -388,15 +397,27 @@ Status SftpPipe::Upload(const std::string& localPath, const std::string& temp, c
     if (!status) break;
   }
   ::close(fd);
+  // The close goes out behind the last writes without waiting for them: the
+  // server takes the requests on one handle in order, and the rename below
+  // waits for every write's answer and the close's, so a file goes into
+  // place only when all of it was written.
+  std::string closing;
+  PutString(closing, handle);
+  uint32_t closeId = 0;
+  const Status closeSent = Send(kClose, closing, closeId);
   while (!writes.empty()) {
     settle(writes.front());
     writes.pop_front();
   }
-  std::string closing;
-  PutString(closing, handle);
   uint32_t code = 0;
-  if (Status st = Call(kClose, closing, code); !st || code != SSH_FX_OK) {
-    if (status) status = st ? FromStatus(code, "") : st;
+  {
+    Reply closed;
+    Status st = closeSent;
+    if (st) st = Wait(closeId, closed);
+    Reader r(closed.body);
+    if (st && (closed.type != kStatus || !r.U32(code))) st = Status::Error("the server's SFTP answered out of order");
+    if (st) st = FromStatus(code, "");
+    if (!st && status) status = st;
   }
   if (status) {
     std::string names;

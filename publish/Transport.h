@@ -65,7 +65,7 @@ class Transport {
 
 // The most uploads a transport with lanes carries at once (fewer when the
 // server announces that it takes fewer open files).
-constexpr int kMostLanes = 128;
+constexpr int kMostLanes = 256;
 
 // The temporary name a file is uploaded under before it is renamed into
 // place: hidden, and ending in kTemporarySuffix, so that a publish finds
