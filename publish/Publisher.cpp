@@ -241,11 +241,14 @@ bool PublishRun::Cancelled() {
 }
 
 bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int connections) {
-  // The further connections are made only for a shop large enough to
+  // Lanes cost nothing to make and go to every publish with more than one
+  // file; further connections are made only for a shop large enough to
   // share, and a server that refuses them leaves the work to the others.
+  // Never more uploaders than files.
   std::vector<std::unique_ptr<Transport>> extra;
-  if (more && entryStart >= 16) {
-    for (int i = 1; i < connections; ++i) {
+  if (more && (transport_.HasLanes() || entryStart >= 16)) {
+    const int most = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(connections, 1)), entryStart));
+    for (int i = 1; i < most; ++i) {
       std::unique_ptr<Transport> t = more(plan_.pinnedKey);
       if (!t || !t->Connect()) break;
       extra.push_back(std::move(t));

@@ -19,10 +19,16 @@ namespace marlevo {
 namespace {
 
 // Packet types of the protocol (version 3).
-constexpr uint8_t kInit = 1, kVersion = 2, kOpen = 3, kClose = 4, kWrite = 6, kRemove = 13, kRename = 18,
-                  kStatus = 101, kHandle = 102, kExtended = 200, kExtendedReply = 201;
-constexpr uint32_t kOpenWrite = 0x02, kOpenCreate = 0x08, kOpenTruncate = 0x10;
-constexpr uint32_t kAttrPermissions = 0x04;
+constexpr uint8_t kInit = 1, kVersion = 2, kOpen = 3, kClose = 4, kRead = 5, kWrite = 6, kOpenDir = 11,
+                  kReadDir = 12, kRemove = 13, kMkdir = 14, kRealPath = 16, kStat = 17, kRename = 18, kStatus = 101,
+                  kHandle = 102, kData = 103, kName = 104, kAttrs = 105, kExtended = 200, kExtendedReply = 201;
+constexpr uint32_t kOpenRead = 0x01, kOpenWrite = 0x02, kOpenCreate = 0x08, kOpenTruncate = 0x10;
+constexpr uint32_t kAttrSize = 0x01, kAttrUidGid = 0x02, kAttrPermissions = 0x04, kAttrTimes = 0x08,
+                   kAttrExtended = 0x80000000;
+constexpr uint32_t kTypeMask = 0170000, kTypeFolder = 0040000, kTypeRegular = 0100000;
+// Requests for a file's bytes in flight at once, and for a folder's names
+// (a server answers each with about a hundred).
+constexpr size_t kReadsInFlight = 16, kNameReadsInFlight = 64;
 // Writes of one file in flight at once.
 constexpr size_t kWritesInFlight = 8;
 // A server's answer is never larger than this; a larger length means the
@@ -65,6 +71,25 @@ class Reader {
     if (!U32(n) || s_.size() - at_ < n) return false;
     v = s_.substr(at_, n);
     at_ += n;
+    return true;
+  }
+  // File attributes; `permissions` is 0 when the server sent none.
+  bool Attrs(uint32_t& permissions) {
+    uint32_t flags = 0, a, b;
+    uint64_t size;
+    permissions = 0;
+    if (!U32(flags)) return false;
+    if ((flags & kAttrSize) && !U64(size)) return false;
+    if ((flags & kAttrUidGid) && (!U32(a) || !U32(b))) return false;
+    if ((flags & kAttrPermissions) && !U32(permissions)) return false;
+    if ((flags & kAttrTimes) && (!U32(a) || !U32(b))) return false;
+    if (flags & kAttrExtended) {
+      uint32_t count = 0;
+      std::string name, data;
+      if (!U32(count)) return false;
+      for (uint32_t i = 0; i < count; ++i)
+        if (!String(name) || !String(data)) return false;
+    }
     return true;
   }
   bool done() const { return at_ >= s_.size(); }
@@ -155,6 +180,7 @@ Status SftpPipe::Open() {
     if (reply.type == kExtendedReply && lr.U64(packet) && lr.U64(read) && lr.U64(write) && lr.U64(handles)) {
       // What the server announces, with room for the request's own fields.
       if (write > 1024) maxWrite_ = static_cast<size_t>(std::min<uint64_t>(write, 128 * 1024));
+      if (read > 1024) maxRead_ = static_cast<size_t>(std::min<uint64_t>(read, 128 * 1024));
       // Some handles stay for the server's other users of this login.
       if (handles > 0) maxOpenFiles_ = static_cast<int>(std::min<uint64_t>(handles / 2, kMostLanes));
       else maxOpenFiles_ = kMostLanes;
@@ -222,10 +248,11 @@ bool SftpPipe::ReadSome(std::unique_lock<std::mutex>& lock) {
         for (int i = 0; i < 4; ++i) id = (id << 8) | static_cast<unsigned char>(input_[at + 5 + i]);
         bodyAt += 4;
       }
-      reply.body = input_.substr(bodyAt, at + 4 + length - bodyAt);
+      at += 4 + length;
+      if (unwanted_.erase(id)) continue;
+      reply.body = input_.substr(bodyAt, at - bodyAt);
       replies_[id] = std::move(reply);
       if (auto w = waiting_.find(id); w != waiting_.end()) w->second->notify_one();
-      at += 4 + length;
     }
     input_.erase(0, at);
     return true;
@@ -307,6 +334,221 @@ Status SftpPipe::Call(uint8_t type, const std::string& payload, uint32_t& code) 
   if (Status st = Wait(id, reply); !st) return st;
   Reader r(reply.body);
   if (reply.type != kStatus || !r.U32(code)) return Status::Error("the server's SFTP answered out of order");
+  return Status::Ok();
+}
+
+Status SftpPipe::Ask(uint8_t type, const std::string& payload, Reply& reply) {
+  uint32_t id;
+  if (Status st = Send(type, payload, id); !st) return st;
+  return Wait(id, reply);
+}
+
+Status SftpPipe::OpenHandle(uint8_t type, const std::string& payload, std::string& handle, uint32_t& code) {
+  Reply reply;
+  code = SSH_FX_OK;
+  if (Status st = Ask(type, payload, reply); !st) return st;
+  Reader r(reply.body);
+  if (reply.type == kHandle && r.String(handle)) return Status::Ok();
+  if (reply.type == kStatus && r.U32(code)) {
+    if (code == SSH_FX_OK) code = SSH_FX_FAILURE;
+    return FromStatus(code, "");
+  }
+  return Status::Error("the server's SFTP answered out of order");
+}
+
+void SftpPipe::Release(const std::string& handle) {
+  std::string payload;
+  PutString(payload, handle);
+  uint32_t id;
+  if (!Send(kClose, payload, id)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The answer may be in already.
+  if (!replies_.erase(id)) unwanted_.insert(id);
+}
+
+Status SftpPipe::Stat(const std::string& path, bool& exists, bool& isFolder) {
+  exists = isFolder = false;
+  std::string payload;
+  PutString(payload, path);
+  Reply reply;
+  if (Status st = Ask(kStat, payload, reply); !st) return st;
+  Reader r(reply.body);
+  uint32_t value = 0;
+  if (reply.type == kAttrs && r.Attrs(value)) {
+    exists = true;
+    isFolder = (value & kTypeMask) == kTypeFolder;
+    return Status::Ok();
+  }
+  if (reply.type == kStatus && r.U32(value)) {
+    if (value == SSH_FX_NO_SUCH_FILE || value == SSH_FX_NO_SUCH_PATH) return Status::Ok();
+    return FromStatus(value == SSH_FX_OK ? SSH_FX_FAILURE : value, "");
+  }
+  return Status::Error("the server's SFTP answered out of order");
+}
+
+Status SftpPipe::MakeFolder(const std::string& path) {
+  std::string payload;
+  PutString(payload, path);
+  PutU32(payload, kAttrPermissions);
+  PutU32(payload, 0755);
+  uint32_t code = 0;
+  if (Status st = Call(kMkdir, payload, code); !st) return st;
+  return FromStatus(code, "");
+}
+
+Status SftpPipe::RealPath(const std::string& path, std::string& absolute) {
+  std::string payload;
+  PutString(payload, path);
+  Reply reply;
+  if (Status st = Ask(kRealPath, payload, reply); !st) return st;
+  Reader r(reply.body);
+  uint32_t value = 0;
+  if (reply.type == kName && r.U32(value) && value >= 1 && r.String(absolute)) return Status::Ok();
+  if (reply.type == kStatus && r.U32(value)) return FromStatus(value == SSH_FX_OK ? SSH_FX_FAILURE : value, "");
+  return Status::Error("the server's SFTP answered out of order");
+}
+
+Status SftpPipe::List(const std::string& path, std::vector<std::string>& names, bool& missing) {
+  names.clear();
+  missing = false;
+  std::string payload;
+  PutString(payload, path);
+  std::string handle;
+  uint32_t code = 0;
+  if (Status st = OpenHandle(kOpenDir, payload, handle, code); !st) {
+    if (code == SSH_FX_NO_SUCH_FILE || code == SSH_FX_NO_SUCH_PATH) {
+      missing = true;
+      return Status::Ok();
+    }
+    return st;
+  }
+  // Each request on the handle brings the next names, whichever order the
+  // answers come in, until one says the folder is at its end; the ones
+  // sent after it say so too.
+  std::string request;
+  PutString(request, handle);
+  std::deque<uint32_t> inFlight;
+  bool end = false;
+  Status status;
+  while (status) {
+    while (!end && inFlight.size() < kNameReadsInFlight) {
+      uint32_t id;
+      if (Status st = Send(kReadDir, request, id); !st) return st;
+      inFlight.push_back(id);
+    }
+    if (inFlight.empty()) break;
+    Reply reply;
+    if (Status st = Wait(inFlight.front(), reply); !st) return st;
+    inFlight.pop_front();
+    Reader r(reply.body);
+    uint32_t count = 0;
+    if (reply.type == kName && r.U32(count)) {
+      for (uint32_t i = 0; i < count && status; ++i) {
+        std::string name, longName;
+        uint32_t permissions = 0;
+        if (!r.String(name) || !r.String(longName) || !r.Attrs(permissions))
+          status = Status::Error("the server's SFTP answered out of order");
+        else if ((permissions & kTypeMask) == kTypeRegular)
+          names.push_back(std::move(name));
+      }
+    } else if (reply.type == kStatus && r.U32(code)) {
+      if (code != SSH_FX_EOF) status = FromStatus(code == SSH_FX_OK ? SSH_FX_FAILURE : code, "");
+      end = true;
+    } else {
+      status = Status::Error("the server's SFTP answered out of order");
+    }
+  }
+  // The answers still due are dropped with the handle's.
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (uint32_t id : inFlight)
+      if (!replies_.erase(id)) unwanted_.insert(id);
+  }
+  Release(handle);
+  return status;
+}
+
+Status SftpPipe::Get(const std::string& path, size_t limit, std::string& bytes) {
+  bytes.clear();
+  std::string payload;
+  PutString(payload, path);
+  PutU32(payload, kOpenRead);
+  PutU32(payload, 0);
+  std::string handle;
+  uint32_t code = 0;
+  if (Status st = OpenHandle(kOpen, payload, handle, code); !st) return st;
+  // Reads of the next pieces go out together; a short answer has the rest
+  // of its piece asked for again, and an end-of-file answer marks where
+  // the file ends. The bytes are put together once all have answered.
+  struct Piece {
+    uint64_t offset;
+    uint32_t length;
+    uint32_t id;
+  };
+  std::deque<Piece> inFlight;
+  std::map<uint64_t, std::string> pieces;
+  uint64_t next = 0, end = UINT64_MAX;
+  Status status;
+  auto ask = [&](uint64_t offset, uint32_t length) {
+    std::string read;
+    PutString(read, handle);
+    PutU64(read, offset);
+    PutU32(read, length);
+    uint32_t id;
+    if (Status st = Send(kRead, read, id); !st) return st;
+    inFlight.push_back({offset, length, id});
+    return Status::Ok();
+  };
+  const uint32_t chunk = static_cast<uint32_t>(maxRead_);
+  while (status) {
+    // Nothing beyond the limit is asked for but its first byte.
+    while (status && next < end && next <= limit && inFlight.size() < kReadsInFlight) {
+      status = ask(next, chunk);
+      next += chunk;
+    }
+    if (!status || inFlight.empty()) break;
+    const Piece p = inFlight.front();
+    inFlight.pop_front();
+    Reply reply;
+    if (Status st = Wait(p.id, reply); !st) {
+      status = st;
+      break;
+    }
+    Reader r(reply.body);
+    std::string data;
+    if (reply.type == kData && r.String(data) && data.size() <= p.length) {
+      if (!data.empty() && data.size() < p.length) status = ask(p.offset + data.size(), p.length - static_cast<uint32_t>(data.size()));
+      if (data.empty()) end = std::min(end, p.offset);
+      else pieces[p.offset] = std::move(data);
+    } else if (reply.type == kStatus && r.U32(code)) {
+      if (code == SSH_FX_EOF) end = std::min(end, p.offset);
+      else status = FromStatus(code == SSH_FX_OK ? SSH_FX_FAILURE : code, "");
+    } else {
+      status = Status::Error("the server's SFTP answered out of order");
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Piece& p : inFlight)
+      if (!replies_.erase(p.id)) unwanted_.insert(p.id);
+  }
+  Release(handle);
+  if (!status) return status;
+  for (auto& [offset, data] : pieces) {
+    if (offset >= end) break;
+    if (offset != bytes.size()) return Status::Error("the server's SFTP answered out of order");
+    if (bytes.size() + data.size() > limit) {
+      bytes.clear();
+      return Status::Error("it is larger than " + std::to_string(limit) + " bytes.");
+    }
+    bytes += data;
+  }
+  if (end == UINT64_MAX) {
+    // The reads stopped at the limit without reaching the end.
+    bytes.clear();
+    return Status::Error("it is larger than " + std::to_string(limit) + " bytes.");
+  }
+  if (bytes.size() != end) return Status::Error("the server's SFTP answered out of order");
   return Status::Ok();
 }
 

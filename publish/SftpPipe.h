@@ -4,8 +4,9 @@
 // pipe at once (each uploading its own file); the pipe serialises their use
 // of the SSH session, and whichever thread waits reads the channel for all.
 //
-// Only the requests an upload needs: open for writing, write, close,
-// rename (atomic replacement where the server offers it), remove.
+// Only the requests a publish needs: open, write, read, close, rename
+// (atomic replacement where the server offers it), remove, and stat,
+// mkdir, realpath and the reading of a folder.
 #pragma once
 
 #include <libssh/libssh.h>
@@ -17,7 +18,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Status.h"
 
@@ -49,6 +52,18 @@ class SftpPipe {
                 const std::function<void(uint64_t)>& sent);
   // Removes a file; one that is not there is no error.
   Status Remove(const std::string& path);
+  // What `path` is on the server: `exists` and `isFolder`; a path that is
+  // not there is no error.
+  Status Stat(const std::string& path, bool& exists, bool& isFolder);
+  // Makes a folder.
+  Status MakeFolder(const std::string& path);
+  // The server's absolute form of `path` ("." is the login folder).
+  Status RealPath(const std::string& path, std::string& absolute);
+  // The names of the regular files in a folder, read with several requests
+  // in flight; `missing` tells that there is no such folder.
+  Status List(const std::string& path, std::vector<std::string>& names, bool& missing);
+  // Downloads a file of at most `limit` bytes with its reads in flight together.
+  Status Get(const std::string& path, size_t limit, std::string& bytes);
 
  private:
   struct Reply {
@@ -61,6 +76,12 @@ class SftpPipe {
   Status Wait(uint32_t id, Reply& reply);
   // Sends and waits for a status answer; `code` receives the server's code.
   Status Call(uint8_t type, const std::string& payload, uint32_t& code);
+  // Sends and waits for an answer of any type.
+  Status Ask(uint8_t type, const std::string& payload, Reply& reply);
+  // Opens a file or folder for reading; `code` is the server's status when it refuses.
+  Status OpenHandle(uint8_t type, const std::string& payload, std::string& handle, uint32_t& code);
+  // Closes a handle without waiting: its answer is dropped when it comes.
+  void Release(const std::string& handle);
   // Reads what the channel holds and files complete answers (mutex held).
   bool ReadSome(std::unique_lock<std::mutex>& lock);
   Status Broken() const;
@@ -80,10 +101,12 @@ class SftpPipe {
   uint32_t nextId_ = 1;
   std::string input_;
   std::map<uint32_t, Reply> replies_;
+  std::set<uint32_t> unwanted_;  // requests whose answers nobody waits for
   int wake_[2] = {-1, -1};  // a send wakes the thread that waits on the socket
   bool posixRename_ = false;
   int maxOpenFiles_ = 16;
   size_t maxWrite_ = 32 * 1024;
+  size_t maxRead_ = 32 * 1024;
 };
 
 }  // namespace marlevo

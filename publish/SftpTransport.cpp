@@ -2,7 +2,6 @@
 // login by the SSH agent, the user's keys, then the password.
 #include <fcntl.h>
 #include <libssh/libssh.h>
-#include <libssh/sftp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +24,6 @@ class SftpTransport : public Transport {
   SftpTransport(const PublishTarget& t, ConnectOptions o) : target_(t), options_(std::move(o)) {}
   ~SftpTransport() override {
     pipe_.reset();
-    if (sftp_) sftp_free(sftp_);
     if (session_) {
       if (ssh_is_connected(session_)) ssh_disconnect(session_);
       ssh_free(session_);
@@ -43,14 +41,6 @@ class SftpTransport : public Transport {
 
  private:
   friend class SftpLane;
-  // The reason of the last failure: the SFTP status, or the session's error
-  // when the connection itself failed.
-  std::string Reason() const {
-    if (!ssh_is_connected(session_)) return std::string("the connection was lost (") + ssh_get_error(session_) + ")";
-    const int code = sftp_ ? sftp_get_error(sftp_) : SSH_FX_OK;
-    if (code == SSH_FX_OK) return ssh_get_error(session_);
-    return SftpStatusText(static_cast<uint32_t>(code));
-  }
   // Checks the server's key against known_hosts; `asked` tells whether the
   // trader was asked about an unknown key (and accepted it).
   Status CheckHostKey(bool& asked);
@@ -62,8 +52,7 @@ class SftpTransport : public Transport {
   std::string sshFolder_;
   std::string folder_;  // the target folder on the server, with a trailing '/'
   ssh_session session_ = nullptr;
-  sftp_session sftp_ = nullptr;
-  // The uploads' own channel, with many requests in flight, shared by the lanes.
+  // The one SFTP channel, with many requests in flight, shared by the lanes.
   std::unique_ptr<SftpPipe> pipe_;
   std::atomic<int> lanes_{1};  // handles onto the pipe, this one included
 };
@@ -134,18 +123,14 @@ Status SftpTransport::Connect() {
     return Connect();
   }
   if (Status st = Login(); !st) return st;
-  sftp_ = sftp_new(session_);
-  if (!sftp_ || sftp_init(sftp_) != SSH_OK)
-    return Status::Error("the server " + target_.HostAndPort() + " offers no SFTP: " + ssh_get_error(session_));
-  if (Status st = MakeFolder(); !st) return st;
-  // Uploads go through a channel of their own, where the requests of many
-  // files and writes are in flight at once instead of one round trip each.
+  // Everything goes through one channel, where the requests of many files
+  // and writes are in flight at once instead of one round trip each.
   pipe_ = std::make_unique<SftpPipe>(session_);
   if (Status st = pipe_->Open(); !st) {
     pipe_.reset();
     return Status::Error(st.message());
   }
-  return Status::Ok();
+  return MakeFolder();
 }
 
 Status SftpTransport::CheckHostKey(bool& asked) {
@@ -226,24 +211,30 @@ Status SftpTransport::Login() {
 Status SftpTransport::MakeFolder() {
   std::string folder = target_.folder;
   if (folder.compare(0, 3, "/~/") == 0 || folder == "/~/") {
-    char* home = sftp_canonicalize_path(sftp_, ".");
-    if (!home) return Status::Error("the login folder on the server could not be found: " + Reason());
+    std::string home;
+    if (Status st = pipe_->RealPath(".", home); !st)
+      return Status::Error("the login folder on the server could not be found: " + st.message() + ".");
     folder = WithTrailingSlash(home) + folder.substr(3);
-    ssh_string_free_char(home);
   }
   folder_ = WithTrailingSlash(folder);
-  // Each missing folder on the way is made.
+  // A folder that is there already takes one question; otherwise each
+  // missing folder on the way is made.
+  bool exists = false, isFolder = false;
+  if (folder_.size() > 1) {
+    const std::string whole = folder_.substr(0, folder_.size() - 1);
+    if (Status st = pipe_->Stat(whole, exists, isFolder); !st)
+      return Status::Error("the target " + whole + " on the server could not be looked at: " + st.message() + ".");
+    if (isFolder) return Status::Ok();
+  }
   for (size_t pos = 1; pos < folder_.size(); ++pos) {
     if (folder_[pos] != '/') continue;
     const std::string part = folder_.substr(0, pos);
-    if (sftp_attributes a = sftp_stat(sftp_, part.c_str())) {
-      const bool isFolder = a->type == SSH_FILEXFER_TYPE_DIRECTORY;
-      sftp_attributes_free(a);
-      if (!isFolder) return Status::Error("the target " + part + " on the server is not a folder.");
-      continue;
-    }
-    if (sftp_mkdir(sftp_, part.c_str(), 0755) != SSH_OK)
-      return Status::Error("the folder " + part + " could not be made on the server: " + Reason());
+    if (Status st = pipe_->Stat(part, exists, isFolder); !st)
+      return Status::Error("the target " + part + " on the server could not be looked at: " + st.message() + ".");
+    if (exists && !isFolder) return Status::Error("the target " + part + " on the server is not a folder.");
+    if (exists) continue;
+    if (Status st = pipe_->MakeFolder(part); !st)
+      return Status::Error("the folder " + part + " could not be made on the server: " + st.message() + ".");
   }
   return Status::Ok();
 }
@@ -254,57 +245,21 @@ Status SftpTransport::Put(const std::string& localPath, const std::string& name,
 }
 
 Status SftpTransport::Remove(const std::string& name) {
-  const std::string path = folder_ + name;
-  if (sftp_unlink(sftp_, path.c_str()) == SSH_OK) return Status::Ok();
-  if (ssh_is_connected(session_) && sftp_get_error(sftp_) == SSH_FX_NO_SUCH_FILE) return Status::Ok();
-  return Status::Error(Reason() + ".");
+  if (Status st = pipe_->Remove(folder_ + name); !st) return Status::Error(st.message() + ".");
+  return Status::Ok();
 }
 
 Status SftpTransport::List(const std::string& folder, std::vector<std::string>& names, bool& missing) {
-  names.clear();
-  missing = false;
-  const std::string path = folder_ + folder;
-  sftp_dir dir = sftp_opendir(sftp_, path.c_str());
-  if (!dir) {
-    const int code = ssh_is_connected(session_) ? sftp_get_error(sftp_) : SSH_FX_CONNECTION_LOST;
-    if (code == SSH_FX_NO_SUCH_FILE || code == SSH_FX_NO_SUCH_PATH) {
-      missing = true;
-      return Status::Ok();
-    }
-    return Status::Error(Reason() + ".");
-  }
-  while (sftp_attributes a = sftp_readdir(sftp_, dir)) {
-    if (a->type == SSH_FILEXFER_TYPE_REGULAR && a->name) names.emplace_back(a->name);
-    sftp_attributes_free(a);
-  }
-  const bool complete = sftp_dir_eof(dir) != 0;
-  sftp_closedir(dir);
-  if (!complete) return Status::Error(Reason() + ".");
+  if (Status st = pipe_->List(folder_ + folder, names, missing); !st) return Status::Error(st.message() + ".");
   return Status::Ok();
 }
 
 Status SftpTransport::Get(const std::string& name, size_t limit, std::string& bytes) {
-  bytes.clear();
-  const std::string path = folder_ + name;
-  sftp_file file = sftp_open(sftp_, path.c_str(), O_RDONLY, 0);
-  if (!file) return Status::Error(Reason() + ".");
-  std::vector<char> buf(64 * 1024);
-  Status status;
-  for (;;) {
-    const ssize_t n = sftp_read(file, buf.data(), buf.size());
-    if (n < 0) {
-      status = Status::Error(Reason() + ".");
-      break;
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > limit) {
-      status = Status::Error("it is larger than " + std::to_string(limit) + " bytes.");
-      break;
-    }
-    bytes.append(buf.data(), static_cast<size_t>(n));
+  if (Status st = pipe_->Get(folder_ + name, limit, bytes); !st) {
+    const std::string text = st.message();
+    return Status::Error(text.empty() || text.back() == '.' ? text : text + ".");
   }
-  sftp_close(file);
-  return status;
+  return Status::Ok();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // SFTP uploads with many files in flight over one connection, against a
 // real sshd: lanes from several threads at once, each file whole and in
 // place under its name, no temporary file left, a refused file named
-// without harming the others, and never more lanes than the server takes.
+// without harming the others, and never more lanes than the server takes;
+// the folder listed and a file read through the same connection.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -116,6 +118,110 @@ TEST_F(SftpLanesTest, ManyFilesFromManyThreadsArriveWholeOverOneConnection) {
   EXPECT_TRUE(lanes[1]->Remove("after").ok());  // gone already: no error
   EXPECT_FALSE(fs::exists(dir_ / "web/after"));
   for (auto& e : fs::directory_iterator(dir_ / "web")) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// The folder's names come in batches of about a hundred, many asked for at
+// once; only regular files count, hidden ones among them.
+TEST_F(SftpLanesTest, AFolderOfManyFilesIsListedWholeAndOnlyItsFiles) {
+  std::unique_ptr<Transport> t = Connected();
+  ASSERT_TRUE(t);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1234; ++i) {
+    expected.push_back("page_" + std::to_string(i) + ".htm");
+    WriteBytes(dir_ / "web" / expected.back(), "x");
+  }
+  expected.push_back(".home.htm.marlevo-part");
+  WriteBytes(dir_ / "web" / expected.back(), "cut short");
+  fs::create_directories(dir_ / "web/pictures");
+  fs::create_symlink(dir_ / "web/page_1.htm", dir_ / "web/a-link");
+  std::vector<std::string> names;
+  bool missing = true;
+  ASSERT_TRUE(t->List("", names, missing).ok());
+  EXPECT_FALSE(missing);
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+
+  ASSERT_TRUE(t->List("orders", names, missing).ok());
+  EXPECT_TRUE(missing);
+  EXPECT_TRUE(names.empty());
+  // The pipe is as good as before for the next request.
+  ASSERT_TRUE(t->List("pictures", names, missing).ok());
+  EXPECT_FALSE(missing);
+  EXPECT_TRUE(names.empty());
+}
+
+// Reads go out many at once; the bytes come back whole and in order at
+// sizes around one read and beyond the reads in flight, and a file over
+// the limit is refused, one at the limit is not.
+TEST_F(SftpLanesTest, ADownloadIsWholeAtEverySizeAndTheLimitHolds) {
+  std::unique_ptr<Transport> t = Connected();
+  ASSERT_TRUE(t);
+  struct Case {
+    size_t size, limit;
+    bool taken;
+  };
+  const Case cases[] = {
+      {0, 16, true},
+      {1, 1, true},
+      {32 * 1024, 1 << 20, true},
+      {128 * 1024, 128 * 1024, true},
+      {128 * 1024 + 1, 128 * 1024, false},
+      {128 * 1024 + 1, 16 << 20, true},
+      {3 * 1024 * 1024 + 7, 16 << 20, true},
+      {3 * 1024 * 1024 + 7, 3 * 1024 * 1024 + 6, false},
+      {5 * 1024 * 1024, 2 * 1024 * 1024, false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes(c.size, '\0');
+    for (size_t k = 0; k < c.size; ++k) bytes[k] = static_cast<char>((k * 7919 + c.size) % 253);
+    WriteBytes(dir_ / "web/record", bytes);
+    std::string got = "left from before";
+    const Status st = t->Get("record", c.limit, got);
+    EXPECT_EQ(st.ok(), c.taken) << c.size << " bytes, limit " << c.limit << ": " << st.message();
+    if (c.taken) {
+      EXPECT_TRUE(got == bytes) << c.size << " bytes came back as " << got.size();
+    } else {
+      EXPECT_NE(st.message().find("larger than"), std::string::npos) << st.message();
+    }
+  }
+  std::string got;
+  const Status gone = t->Get("no-such-file", 1 << 20, got);
+  EXPECT_FALSE(gone.ok());
+  EXPECT_NE(gone.message().find("no such file"), std::string::npos) << gone.message();
+  // Nothing is left open on the server: a file can still be replaced and read.
+  WriteBytes(dir_ / "local/small", "small");
+  ASSERT_TRUE(t->Put((dir_ / "local/small").string(), "record", [](uint64_t) {}).ok());
+  ASSERT_TRUE(t->Get("record", 16, got).ok());
+  EXPECT_EQ(got, "small");
+}
+
+// The target folder is made with every missing folder on the way; a file
+// where a folder should be stops the connection with its name.
+TEST_F(SftpLanesTest, TheTargetFolderIsMadeOnTheWayAndAFileInTheWayIsNamed) {
+  const fs::path deep = dir_ / "web" / "shops" / "spring";
+  ASSERT_TRUE(ParsePublishTarget("sftp://" + testing::SshServer::User() + "@127.0.0.1:" + std::to_string(ssh_.port()) +
+                                     deep.string() + "/",
+                                 target_)
+                  .ok());
+  ASSERT_TRUE(Connected());
+  EXPECT_TRUE(fs::is_directory(deep));
+
+  WriteBytes(dir_ / "web" / "plain", "a file");
+  ASSERT_TRUE(ParsePublishTarget("sftp://" + testing::SshServer::User() + "@127.0.0.1:" + std::to_string(ssh_.port()) +
+                                     (dir_ / "web" / "plain" / "shop").string() + "/",
+                                 target_)
+                  .ok());
+  ConnectOptions options;
+  options.sshFolder = (dir_ / "home/.ssh").string();
+  const std::string fingerprint = ssh_.Fingerprint();
+  options.acceptUnknownKey = [fingerprint](const std::string&, const std::string&, const std::string& fp) {
+    return fp == fingerprint;
+  };
+  const Status st = MakeSftpTransport(target_, options)->Connect();
+  EXPECT_FALSE(st.ok());
+  EXPECT_NE(st.message().find((dir_ / "web" / "plain").string() + " on the server is not a folder"), std::string::npos)
+      << st.message();
 }
 
 }  // namespace
