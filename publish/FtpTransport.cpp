@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Files.h"
@@ -87,6 +88,7 @@ class FtpTransport : public Transport {
   Status List(const std::string& folder, std::vector<std::string>& names, bool& missing) override;
   Status Get(const std::string& path, size_t limit, std::string& bytes) override;
   std::string AcceptedKey() const override { return accepted_; }
+  bool Dropped() const override { return dropped_; }
 
  private:
   // Resets the handle (its connection stays open) and sets what every request shares.
@@ -110,7 +112,9 @@ class FtpTransport : public Transport {
     if (type != CURLINFO_HEADER_IN) return 0;
     std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty()) static_cast<FtpTransport*>(self)->lastReply_ = line;
+    auto* t = static_cast<FtpTransport*>(self);
+    if (!line.empty()) t->lastReply_ = line;
+    if (line.compare(0, 4, "213 ") == 0) t->sizeReply_ = line;
     return 0;
   }
 
@@ -121,6 +125,10 @@ class FtpTransport : public Transport {
   std::string folderUrl_;
   std::string pinned_, accepted_, seenKey_;
   std::string lastReply_;
+  std::string sizeReply_;  // the last "213 SIZE" answer
+  // The server ended the connection during the last request with a 421
+  // answer; the next request makes a new one.
+  bool dropped_ = false;
   char error_[CURL_ERROR_SIZE] = {};
 };
 
@@ -140,6 +148,7 @@ void FtpTransport::Prepare() {
   curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
   error_[0] = '\0';
   lastReply_.clear();
+  sizeReply_.clear();
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
   curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);  // the replies reach OnDebug, nothing is printed
@@ -194,6 +203,26 @@ CURLcode FtpTransport::Perform() {
   while (CURLMsg* msg = curl_multi_info_read(multi_, &left))
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl_) result = msg->data.result;
   curl_multi_remove_handle(multi_, curl_);
+  // "421": the server takes no more on this connection (too many at once,
+  // shutting down); or the connection broke (a server's session process
+  // that died answers in plain text on a TLS connection). curl makes a new
+  // connection for the next request.
+  bool lost = false;
+  switch (result) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+      lost = true;
+      break;
+    default:
+      break;
+  }
+  dropped_ = result != CURLE_OK && (lost || lastReply_.compare(0, 3, "421") == 0);
   return result;
 }
 
@@ -258,6 +287,13 @@ Status FtpTransport::Put(const std::string& localPath, const std::string& name,
   std::fseek(file, 0, SEEK_SET);
   UploadSource source{file, &sent};
   const std::string temp = TemporaryRemoteName(name);
+  // The server must hold every byte before the file takes its place: a
+  // data connection that ends badly can leave a short file behind a
+  // "transfer complete". The size is asked right behind the upload, in the
+  // same request (without the "REST 0" that curl sends after a size of its
+  // own asking); a server without SIZE leaves it unknown.
+  Slist askSize;
+  askSize.Add("*SIZE " + temp);
   Prepare();
   const std::string url = folderUrl_ + UrlEncode(temp, false);
   curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
@@ -269,30 +305,26 @@ Status FtpTransport::Put(const std::string& localPath, const std::string& name,
   curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &UploadProgress);
   curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &source);
   curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+  curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, askSize.list);
   CURLcode rc = Perform();
   const bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
   // What a failed upload left under the temporary name goes, while the
-  // connection still answers (the next publish removes it otherwise).
+  // connection still answers (the next publish removes it otherwise, or
+  // the file is sent again over another connection).
   auto dropTemp = [&](Status failure) {
-    Remove(temp);
+    if (!dropped_) Remove(temp);
     return failure;
   };
   if (readFailed) return dropTemp(Status::Error("it could not be read here."));
   if (rc != CURLE_OK) return dropTemp(Status::Error(Reason(rc) + "."));
-
-  // The server must hold every byte before the file takes its place: a
-  // data connection that ends badly can leave a short file behind a
-  // "transfer complete".
-  Prepare();
-  curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-  rc = Perform();
-  curl_off_t arrived = -1;
-  if (rc == CURLE_OK) curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &arrived);
-  if (rc == CURLE_OK && arrived >= 0 && arrived != static_cast<curl_off_t>(size))
-    return dropTemp(Status::Error("only " + std::to_string(arrived) + " of its " + std::to_string(size) +
-                                  " bytes arrived on the server."));
+  const std::string sizeReply = sizeReply_;
+  if (!sizeReply.empty()) {
+    const long long arrived = std::atoll(sizeReply.c_str() + 4);
+    if (arrived != static_cast<long long>(size))
+      return dropTemp(Status::Error("only " + std::to_string(arrived) + " of its " + std::to_string(size) +
+                                    " bytes arrived on the server."));
+  }
 
   Slist rename;
   rename.Add("RNFR " + temp);

@@ -243,14 +243,15 @@ bool PublishRun::Cancelled() {
 bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int connections) {
   // Lanes cost nothing to make and go to every publish with more than one
   // file; further connections are made only for a shop large enough to
-  // share, and a server that refuses them leaves the work to the others.
-  // Never more uploaders than files.
+  // share. Never more uploaders than files. Each further connection logs
+  // in on its own thread, all at once; one the server refuses leaves the
+  // work to the others.
   std::vector<std::unique_ptr<Transport>> extra;
   if (more && (transport_.HasLanes() || entryStart >= 16)) {
     const int most = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(connections, 1)), entryStart));
     for (int i = 1; i < most; ++i) {
       std::unique_ptr<Transport> t = more(plan_.pinnedKey);
-      if (!t || !t->Connect()) break;
+      if (!t) break;
       extra.push_back(std::move(t));
     }
   }
@@ -259,12 +260,21 @@ bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int
 
   std::string failure;
   size_t next = 0;
+  // Files that a connection the server ended (Transport::Dropped) gave
+  // back; they go again over the first connection once the others are done.
+  std::vector<size_t> again;
   uint64_t inFlight = 0;  // bytes of files on their way
   std::string current;
   std::atomic<bool> stop{false};
   std::atomic<int> running{static_cast<int>(workers.size())};
   std::condition_variable done;
   auto work = [&](Transport* t) {
+    if (t != &transport_ && !t->Connect()) {
+      std::lock_guard<std::mutex> lock(mu_);
+      --running;
+      done.notify_all();
+      return;
+    }
     for (;;) {
       size_t i;
       {
@@ -286,6 +296,10 @@ bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int
       if (st) {
         Arrived(f);
         counts_.bytes += f.entry.size;
+      } else if (t->Dropped()) {
+        // One connection fewer: this one takes no more files.
+        again.push_back(i);
+        break;
       } else if (failure.empty()) {
         failure = Stopped(f.name, st);
         stop = true;
@@ -325,6 +339,21 @@ bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int
   }
   for (std::thread& th : threads) th.join();
   extra.clear();
+  if (failure.empty() && !stop) {
+    std::sort(again.begin(), again.end());
+    for (size_t i : again) {
+      const LocalFile& f = plan_.uploads[i];
+      if (Cancelled()) return false;
+      if (progress_) progress_->Update(counts_, f.name);
+      const Status st = transport_.Put(plan_.outputFolder + f.name, f.name, [](uint64_t) {});
+      if (!st) {
+        failure = Stopped(f.name, st);
+        break;
+      }
+      Arrived(f);
+      counts_.bytes += f.entry.size;
+    }
+  }
   if (!failure.empty()) {
     Save();
     Fail(failure);

@@ -58,6 +58,11 @@ class Transport {
   // Whether this transport carries more at once through lanes rather than
   // through further connections.
   virtual bool HasLanes() const { return false; }
+  // The server ended this connection during the last call with an answer
+  // that it takes no more on it (FTP's 421: too many connections, or
+  // going down), or the connection broke: the file may go again over
+  // another connection, once.
+  virtual bool Dropped() const { return false; }
   // The certificate key the user accepted during Connect (FTPS), to be
   // pinned for the next publish; "" when none was accepted.
   virtual std::string AcceptedKey() const { return ""; }
@@ -66,6 +71,12 @@ class Transport {
 // The most uploads a transport with lanes carries at once (fewer when the
 // server announces that it takes fewer open files).
 constexpr int kMostLanes = 256;
+// The most connections a publish over FTP or FTPS makes at once. A file
+// there costs some six round trips, each one waited for, so more
+// connections are what shortens a publish over a slow link; a server that
+// takes fewer refuses the others (421), and the publish goes on with those
+// it has.
+constexpr int kMostConnections = 8;
 
 // The temporary name a file is uploaded under before it is renamed into
 // place: hidden, and ending in kTemporarySuffix, so that a publish finds

@@ -121,8 +121,8 @@ int RunPublishCommand(const Options& options) {
   BarClearingPrompter prompter(console, bar);
   const auto start = std::chrono::steady_clock::now();
   // SFTP carries many files at once over its one connection (lanes); the
-  // others use up to four connections, the further ones trusting only what
-  // the first did.
+  // others use up to kMostConnections connections, the further ones
+  // trusting only what the first did.
   const MoreTransports more = [&](const std::string& pinned) {
     if (transport->HasLanes()) return transport->Lane();
     ConnectOptions again = connect;
@@ -130,7 +130,7 @@ int RunPublishCommand(const Options& options) {
     again.acceptUnknownKey = nullptr;
     return MakeTransport(target, again);
   };
-  const int atOnce = target.protocol == PublishProtocol::Sftp ? kMostLanes : 4;
+  const int atOnce = target.protocol == PublishProtocol::Sftp ? kMostLanes : kMostConnections;
   const PublishResult result =
       RunPublish(plan, *transport, prompter, bar.active() ? &progress : nullptr, more, atOnce);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -32,9 +32,6 @@ namespace marlevo::ui {
 namespace {
 
 constexpr const char* kCaption = "Publish";
-// Connections at once: enough to hide the round trips of one, few enough
-// for web spaces that limit them.
-constexpr int kConnections = 4;
 
 // "1 file", "N files" in the window's language.
 QString Files(int n) {
@@ -304,7 +301,7 @@ void PublishBox::PublishBtnClick() {
     again.acceptUnknownKey = nullptr;
     return makeTransport(target, again);
   };
-  const int atOnce = target.protocol == PublishProtocol::Sftp ? kMostLanes : kConnections;
+  const int atOnce = target.protocol == PublishProtocol::Sftp ? kMostLanes : kMostConnections;
   const PublishResult result = RunPublish(plan, *transport, prompter, &progress, more, atOnce);
   button_->setEnabled(true);
   if (result.ok) {

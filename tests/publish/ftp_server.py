@@ -2,12 +2,16 @@
 """An FTP server for the publish tests, on 127.0.0.1 and a free port.
 
 Usage: ftp_server.py ROOT USER PASSWORD [--tls CERT.pem] [--stop-after N] [--short N] [--port N]
+                     [--most-per-address N] [--drop N]
 Prints "port N" on standard output once it listens. With --tls it speaks
 FTP with explicit TLS and requires it for the login and the data. With
 --stop-after the server process ends at once when the N-th file upload
 has arrived, as a server that goes away in the middle of a publish. With
 --short the N-th upload loses its last byte and still reports success, as a
-server whose disk or connection let it down quietly.
+server whose disk or connection let it down quietly. With --most-per-address
+it takes no more than N connections from one address at once and answers
+the next with 421. With --drop the N-th upload command is answered with 421
+and its connection closed, as a server that sheds a connection midway.
 """
 import os
 import sys
@@ -24,6 +28,8 @@ def main():
     stop_after = 0
     short = 0
     port = 0
+    most = 0
+    drop = 0
     i = 3
     while i < len(args):
         if args[i] == "--tls":
@@ -35,6 +41,12 @@ def main():
         elif args[i] == "--short":
             short = int(args[i + 1])
             i += 2
+        elif args[i] == "--most-per-address":
+            most = int(args[i + 1])
+            i += 2
+        elif args[i] == "--drop":
+            drop = int(args[i + 1])
+            i += 2
         elif args[i] == "--stop-after":
             stop_after = int(args[i + 1])
             i += 2
@@ -44,8 +56,17 @@ def main():
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     base = TLS_FTPHandler if cert else FTPHandler
     received = [0]
+    stores = [0]
 
     class Handler(base):
+        def ftp_STOR(self, file, mode="w"):
+            stores[0] += 1
+            if stores[0] == drop:
+                self.respond("421 Too many connections, closing control connection.")
+                self.close_when_done()
+                return None
+            return super().ftp_STOR(file, mode)
+
         def on_file_received(self, path):
             received[0] += 1
             if received[0] == short:
@@ -85,6 +106,8 @@ def main():
         Handler.tls_control_required = True
         Handler.tls_data_required = True
     server = FTPServer(("127.0.0.1", port), Handler)
+    if most:
+        server.max_cons_per_ip = most
     print("port", server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=False)
 

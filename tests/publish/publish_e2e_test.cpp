@@ -637,6 +637,47 @@ TEST_F(PublishServerTest, AnFtpUploadThatArrivesShortIsNotPutInPlace) {
   ExpectOnlyOwnLines(r.out);
 }
 
+// A server that takes fewer connections than a publish asks for answers the
+// others with 421, at the login or midway: the publish goes on with the
+// connections it has, and the file of a connection shed midway goes again.
+TEST_F(PublishServerTest, AServerTakingFewerConnectionsGetsTheWholeShopOverThoseItTakes) {
+  struct Case {
+    const char* what;
+    bool vsftpd;
+    int most;
+    int dropAt;
+  };
+  const Case cases[] = {
+      {"an FTP server that takes two, then sheds one", false, 2, 7},
+      {"an FTP server that sheds the connection of the first upload", false, 0, 1},
+      // Last: a machine without vsftpd skips it.
+      {"vsftpd with max_per_ip=2", true, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "ftproot");
+    if (c.vsftpd) {
+      vsftpd_.extraConfig = "max_per_ip=" + std::to_string(c.most) + "\n";
+      StartFtp(true);
+    } else {
+      ftp_.mostPerAddress = c.most;
+      ftp_.dropAt = c.dropAt;
+      StartFtp(false);
+    }
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
+    // Enough files that the publish asks for further connections.
+    ASSERT_GE(ShopFiles().size(), 16u);
+    const RunResult r = Publish(Accept());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(UploadedCount(r.out), static_cast<int>(ShopFiles().size())) << r.out;
+    ExpectServerHoldsShop();
+    EXPECT_TRUE(PartFiles().empty());
+    EXPECT_EQ(ManifestNames().size(), ShopFiles().size());
+    vsftpd_.Stop();
+    ftp_.Stop();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, PublishFaultTest, ::testing::Values("sftp", "ftp"),
                          [](const auto& info) { return info.param; });
 

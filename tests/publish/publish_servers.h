@@ -61,6 +61,12 @@ class FtpServer {
                     int port = 0);
   // With `n` > 0 the n-th upload of the next Start loses its last byte.
   int shortUpload = 0;
+  // Set before Start: with > 0, the most connections the server takes from
+  // one address at once (it answers more with 421).
+  int mostPerAddress = 0;
+  // Set before Start: with `n` > 0 the n-th upload command is answered with
+  // 421 and its connection closed.
+  int dropAt = 0;
   void Stop();
   // Waits for the server to end by itself (after `stopAfter` uploads).
   bool WaitForExit(int seconds);
@@ -87,6 +93,8 @@ class VsftpdServer {
                     int port = 0);
   void Stop();
   int port() const { return port_; }
+  // Set before Start: lines added to the config ("max_per_ip=2\n").
+  std::string extraConfig;
 
  private:
   pid_t pid_ = -1;

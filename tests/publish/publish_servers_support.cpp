@@ -185,6 +185,8 @@ std::string FtpServer::Start(const fs::path& root, const std::string& certificat
   if (stopAfter > 0) argv.insert(argv.end(), {"--stop-after", std::to_string(stopAfter)});
   if (port > 0) argv.insert(argv.end(), {"--port", std::to_string(port)});
   if (shortUpload > 0) argv.insert(argv.end(), {"--short", std::to_string(shortUpload)});
+  if (mostPerAddress > 0) argv.insert(argv.end(), {"--most-per-address", std::to_string(mostPerAddress)});
+  if (dropAt > 0) argv.insert(argv.end(), {"--drop", std::to_string(dropAt)});
   const std::string log = (root.parent_path() / "ftp-server.log").string();
   pid_ = Spawn(argv, pipeFds[1], log);
   ::close(pipeFds[1]);
@@ -244,7 +246,8 @@ std::string VsftpdServer::Start(const fs::path& root, const std::string& writabl
                         << "anon_root=" << root.string() << "\n"
                         // TLS as vsftpd ships it, with the test's certificate.
                         << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
-                        << "rsa_cert_file=" << certificate << "\nrsa_private_key_file=" << certificate << "\n";
+                        << "rsa_cert_file=" << certificate << "\nrsa_private_key_file=" << certificate << "\n"
+                        << extraConfig;
   const std::string log = (root.parent_path() / "vsftpd.log").string();
   pid_ = Spawn({kVsftpd, config.string()}, -1, log);
   if (!WaitUntilAccepting(port_, pid_)) {
