@@ -46,6 +46,8 @@ class SftpTransport : public Transport {
   Status CheckHostKey(bool& asked);
   Status Login();
   Status MakeFolder();
+  // Makes `path` and every missing folder above it.
+  Status MakeFolders(const std::string& path);
 
   PublishTarget target_;
   ConnectOptions options_;
@@ -217,26 +219,27 @@ Status SftpTransport::MakeFolder() {
     folder = WithTrailingSlash(home) + folder.substr(3);
   }
   folder_ = WithTrailingSlash(folder);
-  // A folder that is there already takes one question; otherwise each
-  // missing folder on the way is made.
+  if (folder_.size() <= 1) return Status::Ok();
+  return MakeFolders(folder_.substr(0, folder_.size() - 1));
+}
+
+Status SftpTransport::MakeFolders(const std::string& path) {
+  // A folder that is there takes one question, a missing one below a folder
+  // that is there two; only then are the folders further up looked at.
   bool exists = false, isFolder = false;
-  if (folder_.size() > 1) {
-    const std::string whole = folder_.substr(0, folder_.size() - 1);
-    if (Status st = pipe_->Stat(whole, exists, isFolder); !st)
-      return Status::Error("the target " + whole + " on the server could not be looked at: " + st.message() + ".");
-    if (isFolder) return Status::Ok();
+  if (Status st = pipe_->Stat(path, exists, isFolder); !st)
+    return Status::Error("the target " + path + " on the server could not be looked at: " + st.message() + ".");
+  if (isFolder) return Status::Ok();
+  if (exists) return Status::Error("the target " + path + " on the server is not a folder.");
+  Status made = pipe_->MakeFolder(path);
+  if (made) return Status::Ok();
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (Status st = MakeFolders(path.substr(0, slash)); !st) return st;
+    made = pipe_->MakeFolder(path);
+    if (made) return Status::Ok();
   }
-  for (size_t pos = 1; pos < folder_.size(); ++pos) {
-    if (folder_[pos] != '/') continue;
-    const std::string part = folder_.substr(0, pos);
-    if (Status st = pipe_->Stat(part, exists, isFolder); !st)
-      return Status::Error("the target " + part + " on the server could not be looked at: " + st.message() + ".");
-    if (exists && !isFolder) return Status::Error("the target " + part + " on the server is not a folder.");
-    if (exists) continue;
-    if (Status st = pipe_->MakeFolder(part); !st)
-      return Status::Error("the folder " + part + " could not be made on the server: " + st.message() + ".");
-  }
-  return Status::Ok();
+  return Status::Error("the folder " + path + " could not be made on the server: " + made.message() + ".");
 }
 
 Status SftpTransport::Put(const std::string& localPath, const std::string& name,
