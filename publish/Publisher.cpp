@@ -188,10 +188,11 @@ class PublishRun {
   std::string Stopped(const std::string& name, const Status& st) const;
   // Records a file that is in place on the server (under the mutex while workers run).
   void Arrived(const LocalFile& f);
-  // The uploads before `entryStart` over the first transport and up to
-  // `connections` - 1 more; false when they stopped (failure or cancel),
-  // with the failure already shown.
-  bool UploadShared(size_t entryStart, const MoreTransports& more, int connections);
+  // The first `count` uploads over the first transport and up to
+  // `connections` - 1 more; those from `stageFrom` on are only staged
+  // (Transport::Stage), to be placed afterwards. False when they stopped
+  // (failure or cancel), with the failure already shown.
+  bool UploadShared(size_t count, size_t stageFrom, const MoreTransports& more, int connections);
   // Whether the user cancelled; saves the manifest when so.
   bool Cancelled();
 
@@ -240,15 +241,15 @@ bool PublishRun::Cancelled() {
   return true;
 }
 
-bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int connections) {
+bool PublishRun::UploadShared(size_t count, size_t stageFrom, const MoreTransports& more, int connections) {
   // Lanes cost nothing to make and go to every publish with more than one
   // file; further connections are made only for a shop large enough to
   // share. Never more uploaders than files. Each further connection logs
   // in on its own thread, all at once; one the server refuses leaves the
   // work to the others.
   std::vector<std::unique_ptr<Transport>> extra;
-  if (more && (transport_.HasLanes() || entryStart >= 16)) {
-    const int most = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(connections, 1)), entryStart));
+  if (more && (transport_.HasLanes() || count >= 16)) {
+    const int most = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(connections, 1)), count));
     for (int i = 1; i < most; ++i) {
       std::unique_ptr<Transport> t = more(plan_.pinnedKey);
       if (!t) break;
@@ -279,22 +280,26 @@ bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int
       size_t i;
       {
         std::lock_guard<std::mutex> lock(mu_);
-        if (stop || next >= entryStart) break;
+        if (stop || next >= count) break;
         i = next++;
         current = plan_.uploads[i].name;
       }
       const LocalFile& f = plan_.uploads[i];
       uint64_t sentSoFar = 0;
-      const Status st = t->Put(plan_.outputFolder + f.name, f.name, [&](uint64_t sent) {
+      const auto sent = [&](uint64_t bytes) {
         std::lock_guard<std::mutex> lock(mu_);
-        sent = std::min(sent, f.entry.size);
-        inFlight += sent - std::min(sent, sentSoFar);
-        sentSoFar = std::max(sent, sentSoFar);
-      });
+        bytes = std::min(bytes, f.entry.size);
+        inFlight += bytes - std::min(bytes, sentSoFar);
+        sentSoFar = std::max(bytes, sentSoFar);
+      };
+      const bool staged = i >= stageFrom;
+      const Status st = staged ? t->Stage(plan_.outputFolder + f.name, f.name, sent)
+                               : t->Put(plan_.outputFolder + f.name, f.name, sent);
       std::lock_guard<std::mutex> lock(mu_);
       inFlight -= sentSoFar;
       if (st) {
-        Arrived(f);
+        // A staged file has arrived only once it is in place.
+        if (!staged) Arrived(f);
         counts_.bytes += f.entry.size;
       } else if (t->Dropped()) {
         // One connection fewer: this one takes no more files.
@@ -345,12 +350,14 @@ bool PublishRun::UploadShared(size_t entryStart, const MoreTransports& more, int
       const LocalFile& f = plan_.uploads[i];
       if (Cancelled()) return false;
       if (progress_) progress_->Update(counts_, f.name);
-      const Status st = transport_.Put(plan_.outputFolder + f.name, f.name, [](uint64_t) {});
+      const bool staged = i >= stageFrom;
+      const Status st = staged ? transport_.Stage(plan_.outputFolder + f.name, f.name, [](uint64_t) {})
+                               : transport_.Put(plan_.outputFolder + f.name, f.name, [](uint64_t) {});
       if (!st) {
         failure = Stopped(f.name, st);
         break;
       }
-      Arrived(f);
+      if (!staged) Arrived(f);
       counts_.bytes += f.entry.size;
     }
   }
@@ -386,27 +393,31 @@ PublishResult PublishRun::Run(const MoreTransports& more, int connections) {
   counts_.filesTotal = static_cast<int>(plan_.uploads.size());
   counts_.bytesTotal = plan_.uploadBytes;
 
-  // Everything but the entry pages, over up to `connections` connections at once.
+  // Everything but the entry pages, over up to `connections` connections at
+  // once. Where the transport can stage, the entry pages travel with the
+  // rest under their temporary names.
   size_t entryStart = plan_.uploads.size();
   while (entryStart > 0 && UploadRank(plan_.uploads[entryStart - 1].name) > 0) --entryStart;
-  if (!UploadShared(entryStart, more, connections)) return result_;
+  const bool stage = transport_.CanStage();
+  if (!UploadShared(stage ? plan_.uploads.size() : entryStart, entryStart, more, connections)) return result_;
 
-  // The entry pages last, one after the other.
+  // The entry pages go live last, one after the other.
   for (size_t i = entryStart; i < plan_.uploads.size(); ++i) {
     const LocalFile& f = plan_.uploads[i];
     if (Cancelled()) return result_;
     if (progress_) progress_->Update(counts_, f.name);
     const uint64_t before = counts_.bytes;
-    const Status st = transport_.Put(plan_.outputFolder + f.name, f.name, [&](uint64_t sent) {
-      counts_.bytes = before + std::min(sent, f.entry.size);
-      if (progress_) progress_->Update(counts_, f.name);
-    });
+    const Status st = stage ? transport_.Place(f.name)
+                            : transport_.Put(plan_.outputFolder + f.name, f.name, [&](uint64_t sent) {
+                                counts_.bytes = before + std::min(sent, f.entry.size);
+                                if (progress_) progress_->Update(counts_, f.name);
+                              });
     if (!st) {
       Save();
       return Fail(Stopped(f.name, st));
     }
     Arrived(f);
-    counts_.bytes = before + f.entry.size;
+    if (!stage) counts_.bytes = before + f.entry.size;
   }
   if (progress_) progress_->Update(counts_, "");
   // Old files go only once every page that linked them has been replaced.

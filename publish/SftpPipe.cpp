@@ -563,6 +563,11 @@ Status SftpPipe::Remove(const std::string& path) {
 
 Status SftpPipe::Upload(const std::string& localPath, const std::string& temp, const std::string& final,
                         const std::function<void(uint64_t)>& sent) {
+  if (Status st = Write(localPath, temp, sent); !st) return st;
+  return Rename(temp, final);
+}
+
+Status SftpPipe::Write(const std::string& localPath, const std::string& temp, const std::function<void(uint64_t)>& sent) {
   const int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return Status::Error("it could not be read here: " + SystemErrorText(errno));
   std::string payload;
@@ -661,27 +666,31 @@ Status SftpPipe::Upload(const std::string& localPath, const std::string& temp, c
     if (st) st = FromStatus(code, "");
     if (!st && status) status = st;
   }
-  if (status) {
-    std::string names;
-    PutString(names, temp);
-    PutString(names, final);
-    if (posixRename_) {
-      std::string ext;
-      PutString(ext, "posix-rename@openssh.com");
-      ext += names;
-      if (Status st = Call(kExtended, ext, code); !st) return Status::Error(st.message() + ".");
-    } else {
-      if (Status st = Call(kRename, names, code); !st) return Status::Error(st.message() + ".");
-      // A plain rename does not replace a file: the old one goes first, for
-      // as short a moment as the server takes between the two requests.
-      if (code != SSH_FX_OK && Remove(final) && Call(kRename, names, code) && code == SSH_FX_OK)
-        return Status::Ok();
-    }
-    if (code == SSH_FX_OK) return Status::Ok();
-    status = Status::Error("it could not be renamed into place: " + SftpStatusText(code));
-  }
+  if (status) return Status::Ok();
   (void)Remove(temp);
   return Status::Error(status.message() + ".");
+}
+
+Status SftpPipe::Rename(const std::string& temp, const std::string& final) {
+  std::string names;
+  PutString(names, temp);
+  PutString(names, final);
+  uint32_t code = 0;
+  if (posixRename_) {
+    std::string ext;
+    PutString(ext, "posix-rename@openssh.com");
+    ext += names;
+    if (Status st = Call(kExtended, ext, code); !st) return Status::Error(st.message() + ".");
+  } else {
+    if (Status st = Call(kRename, names, code); !st) return Status::Error(st.message() + ".");
+    // A plain rename does not replace a file: the old one goes first, for
+    // as short a moment as the server takes between the two requests.
+    if (code != SSH_FX_OK && Remove(final) && Call(kRename, names, code) && code == SSH_FX_OK)
+      return Status::Ok();
+  }
+  if (code == SSH_FX_OK) return Status::Ok();
+  (void)Remove(temp);
+  return Status::Error("it could not be renamed into place: " + SftpStatusText(code) + ".");
 }
 
 }  // namespace marlevo

@@ -50,6 +50,10 @@ class SftpPipe {
   // file is removed where the connection allows.
   Status Upload(const std::string& localPath, const std::string& temp, const std::string& final,
                 const std::function<void(uint64_t)>& sent);
+  // The two halves of Upload: the file written to `temp` (removed again on
+  // failure), then renamed to `final` (on failure `temp` is removed).
+  Status Write(const std::string& localPath, const std::string& temp, const std::function<void(uint64_t)>& sent);
+  Status Rename(const std::string& temp, const std::string& final);
   // Removes a file; one that is not there is no error.
   Status Remove(const std::string& path);
   // What `path` is on the server: `exists` and `isFolder`; a path that is

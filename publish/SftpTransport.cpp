@@ -36,6 +36,14 @@ class SftpTransport : public Transport {
   Status Remove(const std::string& name) override;
   Status List(const std::string& folder, std::vector<std::string>& names, bool& missing) override;
   Status Get(const std::string& path, size_t limit, std::string& bytes) override;
+  bool CanStage() const override { return pipe_ != nullptr; }
+  Status Stage(const std::string& localPath, const std::string& name,
+               const std::function<void(uint64_t)>& sent) override {
+    return pipe_->Write(localPath, folder_ + TemporaryRemoteName(name), sent);
+  }
+  Status Place(const std::string& name) override {
+    return pipe_->Rename(folder_ + TemporaryRemoteName(name), folder_ + name);
+  }
   std::unique_ptr<Transport> Lane() override;
   bool HasLanes() const override { return pipe_ != nullptr; }
 
@@ -72,6 +80,12 @@ class SftpLane : public Transport {
     return owner_.Put(localPath, name, sent);
   }
   Status Remove(const std::string& name) override { return owner_.pipe_->Remove(owner_.folder_ + name); }
+  bool CanStage() const override { return owner_.CanStage(); }
+  Status Stage(const std::string& localPath, const std::string& name,
+               const std::function<void(uint64_t)>& sent) override {
+    return owner_.Stage(localPath, name, sent);
+  }
+  Status Place(const std::string& name) override { return owner_.Place(name); }
 
  private:
   SftpTransport& owner_;

@@ -17,6 +17,14 @@ Status Transport::Get(const std::string&, size_t, std::string&) {
   return Status::Error("this connection cannot download files.");
 }
 
+Status Transport::Stage(const std::string&, const std::string&, const std::function<void(uint64_t)>&) {
+  return Status::Error("this connection cannot upload a file apart from putting it in place.");
+}
+
+Status Transport::Place(const std::string&) {
+  return Status::Error("this connection cannot upload a file apart from putting it in place.");
+}
+
 std::unique_ptr<Transport> MakeTransport(const PublishTarget& target, ConnectOptions options) {
   switch (target.protocol) {
     case PublishProtocol::Sftp: return MakeSftpTransport(target, std::move(options));

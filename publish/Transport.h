@@ -42,6 +42,14 @@ class Transport {
   // is complete. `sent` is called with the bytes of this file sent so far.
   virtual Status Put(const std::string& localPath, const std::string& name,
                      const std::function<void(uint64_t)>& sent) = 0;
+  // Put in two halves, where the transport offers them (CanStage): Stage
+  // uploads the file under its temporary name only, Place later renames it
+  // to `name` (removing the temporary file when that fails). Files can so
+  // travel with others and still go live in an order of their own.
+  virtual bool CanStage() const { return false; }
+  virtual Status Stage(const std::string& localPath, const std::string& name,
+                       const std::function<void(uint64_t)>& sent);
+  virtual Status Place(const std::string& name);
   // Removes `name` from the target folder; one that is already gone is no error.
   virtual Status Remove(const std::string& name) = 0;
   // The names of the regular files in `folder`, a folder below the target

@@ -94,6 +94,28 @@ class FakeTransport : public Transport {
     sent(remote[name].size());
     return Status::Ok();
   }
+  // With `staging` set: Stage keeps the bytes aside, Place puts them in
+  // place, failing for the name `failPlace`.
+  bool CanStage() const override { return staging; }
+  Status Stage(const std::string& localPath, const std::string& name,
+               const std::function<void(uint64_t)>& sent) override {
+    calls.push_back("stage " + name);
+    staged[name] = testing::ReadBytes(localPath);
+    sent(staged[name].size());
+    return Status::Ok();
+  }
+  Status Place(const std::string& name) override {
+    calls.push_back("place " + name);
+    const auto it = staged.find(name);
+    if (it == staged.end()) return Status::Error("nothing was staged.");
+    if (name == failPlace) {
+      staged.erase(it);
+      return Status::Error("it could not be renamed into place: permission denied.");
+    }
+    remote[name] = it->second;
+    staged.erase(it);
+    return Status::Ok();
+  }
   Status Remove(const std::string& name) override {
     calls.push_back("remove " + name);
     remote.erase(name);
@@ -119,6 +141,9 @@ class FakeTransport : public Transport {
   std::chrono::milliseconds delay{0};
   std::string connectError, acceptedKey;
   std::string serverRecord;  // the list the publish left in the folder
+  bool staging = false;
+  std::string failPlace;
+  std::map<std::string, std::string> staged;
 };
 
 class Recorder : public Prompter {
@@ -280,6 +305,42 @@ TEST_F(PublisherTest, AFailureStopsNamesTheFileAndTheNextPublishSendsOnlyTheRest
   ASSERT_TRUE(Publish(resumed).ok);
   EXPECT_EQ(Puts(resumed), (std::vector<std::string>{"c.htm", "home.htm", "index.htm"}));
   EXPECT_EQ(resumed.remote.size(), 5u);
+}
+
+// A transport that can stage sends the entry pages with the other files
+// under their temporary names; they go live only after every other file is
+// in place, "home.htm" before "index.htm". One that cannot go live keeps
+// the old front and is sent again next time, with nothing else.
+TEST_F(PublisherTest, StagedEntryPagesGoLiveOnlyAfterTheRestInTheirOrder) {
+  Build({{"index.htm", "frame"}, {"home.htm", "home"}, {"a.htm", "a"}, {"b.htm", "b"}});
+  FakeTransport server;
+  server.staging = true;
+  server.remote["index.htm"] = "the old frame";
+  server.failPlace = "home.htm";
+  const PublishResult failed = Publish(server);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.uploaded, 2);
+  ASSERT_EQ(prompter_.texts.size(), 1u);
+  EXPECT_NE(prompter_.texts[0].find("the file home.htm could not be uploaded: it could not be renamed into place"),
+            std::string::npos)
+      << prompter_.texts[0];
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"connect", "put a.htm", "put b.htm", "stage home.htm",
+                                                    "stage index.htm", "place home.htm"}));
+  EXPECT_EQ(server.remote["index.htm"], "the old frame");
+  EXPECT_EQ(server.remote.count("home.htm"), 0u);
+  PublishManifest m;
+  ASSERT_TRUE(LoadManifest(ManifestPath(project_, target_.Url()), target_.Url(), m).ok());
+  EXPECT_EQ(m.files.size(), 2u);
+  EXPECT_EQ(m.files.count("home.htm") + m.files.count("index.htm"), 0u);
+
+  server.failPlace.clear();
+  server.calls.clear();
+  ASSERT_TRUE(Publish(server).ok);
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"connect", "stage home.htm", "stage index.htm", "place home.htm",
+                                                    "place index.htm"}));
+  EXPECT_EQ(server.remote["home.htm"], "home");
+  EXPECT_EQ(server.remote["index.htm"], "frame");
+  EXPECT_FALSE(server.serverRecord.empty());
 }
 
 TEST_F(PublisherTest, CancellingStopsSoonWithoutAMessageAndKeepsWhatArrived) {
