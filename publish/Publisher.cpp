@@ -243,13 +243,14 @@ bool PublishRun::Cancelled() {
 
 bool PublishRun::UploadShared(size_t count, size_t stageFrom, const MoreTransports& more, int connections) {
   // Lanes cost nothing to make and go to every publish with more than one
-  // file; further connections are made only for a shop large enough to
-  // share. Never more uploaders than files. Each further connection logs
-  // in on its own thread, all at once; one the server refuses leaves the
-  // work to the others.
+  // file, one lane a file at most. A further connection logs in on its own
+  // thread while the others upload, all at once, and its login costs about
+  // what two files do: one is made for every two files from four on. One
+  // the server refuses leaves the work to the others.
   std::vector<std::unique_ptr<Transport>> extra;
-  if (more && (transport_.HasLanes() || count >= 16)) {
-    const int most = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(connections, 1)), count));
+  if (more && (transport_.HasLanes() || count >= 4)) {
+    const size_t uploaders = transport_.HasLanes() ? count : (count + 1) / 2;
+    const int most = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(connections, 1)), uploaders));
     for (int i = 1; i < most; ++i) {
       std::unique_ptr<Transport> t = more(plan_.pinnedKey);
       if (!t) break;
