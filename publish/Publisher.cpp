@@ -263,7 +263,8 @@ bool PublishRun::UploadShared(size_t count, size_t stageFrom, const MoreTranspor
   std::string failure;
   size_t next = 0;
   // Files that a connection the server ended (Transport::Dropped) gave
-  // back; they go again over the first connection once the others are done.
+  // back; they go again over the first connection once the others are
+  // done, with any that no connection was left to begin.
   std::vector<size_t> again;
   uint64_t inFlight = 0;  // bytes of files on their way
   std::string current;
@@ -346,6 +347,8 @@ bool PublishRun::UploadShared(size_t count, size_t stageFrom, const MoreTranspor
   for (std::thread& th : threads) th.join();
   extra.clear();
   if (failure.empty() && !stop) {
+    // When every connection was ended, some files were never begun.
+    for (size_t i = next; i < count; ++i) again.push_back(i);
     std::sort(again.begin(), again.end());
     for (size_t i : again) {
       const LocalFile& f = plan_.uploads[i];

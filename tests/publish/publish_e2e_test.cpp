@@ -650,6 +650,7 @@ TEST_F(PublishServerTest, AServerTakingFewerConnectionsGetsTheWholeShopOverThose
   const Case cases[] = {
       {"an FTP server that takes two, then sheds one", false, 2, 7},
       {"an FTP server that sheds the connection of the first upload", false, 0, 1},
+      {"an FTP server that takes one connection and sheds it at the first upload", false, 1, 1},
       // Last: a machine without vsftpd skips it.
       {"vsftpd with max_per_ip=2", true, 2, 0},
   };

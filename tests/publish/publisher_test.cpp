@@ -89,7 +89,11 @@ class FakeTransport : public Transport {
     }
     calls.push_back("put " + name);
     if (delay.count()) std::this_thread::sleep_for(delay);
-    if (++puts == failAtPut) return Status::Error("the connection was lost.");
+    dropped = false;
+    if (++puts == failAtPut) {
+      dropped = dropAtFail;
+      return Status::Error("the connection was lost.");
+    }
     remote[name] = testing::ReadBytes(localPath);
     sent(remote[name].size());
     return Status::Ok();
@@ -134,6 +138,7 @@ class FakeTransport : public Transport {
     return Status::Ok();
   }
   std::string AcceptedKey() const override { return acceptedKey; }
+  bool Dropped() const override { return dropped; }
 
   std::vector<std::string> calls;
   std::map<std::string, std::string> remote;
@@ -143,6 +148,8 @@ class FakeTransport : public Transport {
   std::string serverRecord;  // the list the publish left in the folder
   bool staging = false;
   std::string failPlace;
+  // With `dropAtFail` the failing Put is one of a connection the server ended.
+  bool dropAtFail = false, dropped = false;
   std::map<std::string, std::string> staged;
 };
 
@@ -341,6 +348,26 @@ TEST_F(PublisherTest, StagedEntryPagesGoLiveOnlyAfterTheRestInTheirOrder) {
   EXPECT_EQ(server.remote["home.htm"], "home");
   EXPECT_EQ(server.remote["index.htm"], "frame");
   EXPECT_FALSE(server.serverRecord.empty());
+}
+
+// A connection the server ends gives its file back and takes no more; when
+// it was the only one, the file and all the rest still go, over a new one.
+TEST_F(PublisherTest, TheFilesOfAConnectionTheServerEndedAllGoStill) {
+  std::map<std::string, std::string> files{{"index.htm", "frame"}, {"home.htm", "home"}};
+  for (int i = 0; i < 20; ++i) files["p" + std::to_string(100 + i) + ".htm"] = "page " + std::to_string(i);
+  Build(files);
+  FakeTransport server;
+  server.failAtPut = 3;
+  server.dropAtFail = true;
+  const PublishResult r = Publish(server);
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(prompter_.texts.empty());
+  EXPECT_EQ(r.uploaded, 22);
+  for (const auto& [name, bytes] : files) EXPECT_EQ(server.remote[name], bytes) << name;
+  const std::vector<std::string> puts = Puts(server);
+  ASSERT_GE(puts.size(), 2u);
+  EXPECT_EQ(puts[puts.size() - 2], "home.htm");
+  EXPECT_EQ(puts.back(), "index.htm");
 }
 
 TEST_F(PublisherTest, CancellingStopsSoonWithoutAMessageAndKeepsWhatArrived) {
