@@ -127,7 +127,7 @@ class FtpTransport : public Transport {
   std::string lastReply_;
   std::string sizeReply_;  // the last "213 SIZE" answer
   // The server ended the connection during the last request with a 421
-  // answer; the next request makes a new one.
+  // answer, or it broke; the next request makes a new one.
   bool dropped_ = false;
   char error_[CURL_ERROR_SIZE] = {};
 };
