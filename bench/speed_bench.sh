@@ -11,7 +11,7 @@
 #    20); FTPS's data connections go through the relay too. Then FTPS
 #    against SFTP.
 # Usage: bench/speed_bench.sh [BUILD_DIR]   (default build-bench)
-#   PUBLISH_ONLY=1 measures the publish only.
+#   PUBLISH_ONLY=1 measures the publish only; BUILD_ONLY=1 the large shop only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -73,6 +73,7 @@ round "unchanged rebuild"
 "$build/bench/create_shop_bench" --bump-price "$work/large/large.shp"
 round "one price changed"
 fi
+[ -z "${BUILD_ONLY:-}" ] || exit 0
 
 echo "== publishing $((publish_categories * 100)) products over SFTP and FTPS against rsync -a over ssh"
 bench/make_large_project "$build" "$work/small" "$publish_categories" >/dev/null
