@@ -18,6 +18,7 @@ namespace marlevo {
 class ShopProject;
 class PriceFile;
 class WebPictures;
+class OrderedJobs;
 
 struct BuildState {
   BuildState(const ShopProject& p, OutputContext& o) : project(p), out(o) {}
@@ -39,6 +40,9 @@ struct BuildState {
   std::vector<std::string> VisitorPages;
   std::vector<ProductFacts> Products;
   WebPictures* webPictures = nullptr;  // set when pictures are made web-ready instead of copied
+  // When set, the catalogue's pages and pictures are written on its workers
+  // (FillTemplate, QueueCopy); the walk takes every result before it ends.
+  OrderedJobs* writes = nullptr;
   std::vector<PriceListEntry> prices;  // every listed product whose page is written, for prices.js
   // The picture copies the walk asks for, made when it is done: each target
   // once, from the source asked for last (CopyRequestedPictures).

@@ -190,7 +190,10 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
         build.prices.push_back(PriceListEntryOf(build.productKeys.Of(&child), childPage, items, &child));
         if (build.priceFile && build.priceFile->IsOpen()) {
           Status st = build.priceFile->WriteLine(child, childPage, project.PathEd, build.decimalSeparator);
-          if (!st) return st;
+          if (!st) {
+            TakeWrites(build);
+            return st;
+          }
         }
         f.content += FillText(snip.preview, items);
         f.menu += FillText(snip.previewmenu, items);
@@ -221,10 +224,12 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
     page.Add("%%CONTENT%%", std::move(f.content));
     page.Add("%%MENU%%", std::move(f.menu));
     page.Add("%%PAGEMETA%%", PageMeta(build, stack, name));
-    FillTemplate(build.out, build.PageTemplates + kHomePage, build.OutputFolder + name + ".htm", page);
+    FillTemplate(build.out, build.PageTemplates + kHomePage, build.OutputFolder + name + ".htm", page, build.writes);
     stack.pop_back();
     if (!stack.empty()) name.resize(stack.back().nameLength);
   }
+  // The pages' counts and messages before those of the pictures.
+  TakeWrites(build);
   CopyRequestedPictures(build);
   if (!build.webPictures) ReportFailedPictures(build.out);
   if (tooLong > 0)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "imagelib/ImageRecord.h"
@@ -70,6 +71,18 @@ size_t WriteAll(int fd, const char* data, size_t size) {
 
 std::string BareName(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
+// Moves the progress of a copy on by `bytes`: one report and one repaint
+// per block, as a block-by-block copy gives them. `copied` counts on.
+void AdvanceCopyProgress(ProgressSink* progress, uint64_t& copied, size_t bytes, uint64_t total) {
+  for (size_t done = 0; done < bytes;) {
+    const size_t step = std::min(kProgressBlock, bytes - done);
+    done += step;
+    copied += step;
+    if (total > 0) Report(progress, static_cast<int>(copied * 100 / total));
+    Pump(progress);
+  }
+}
+
 struct CopyResult {
   bool failed = false;
   bool untouched = false;  // the target already was this copy; nothing was written
@@ -77,6 +90,9 @@ struct CopyResult {
   bool sumKnown = false;   // length and sum of the target are those copied
   uint64_t length = 0;
   uint32_t sum = 0;
+  uint64_t sourceSize = 0;  // the progress of the copy: bytes copied of this many
+  uint64_t progressed = 0;
+  TargetSnapshot before;    // the target before the copy, taken when changes are tracked
 };
 
 // Whether the file starts as a picture that the image library reads does.
@@ -88,8 +104,10 @@ bool StartsAsPicture(int fd) {
   return n > 0 && KnownPictureSignature(head, static_cast<size_t>(n));
 }
 
-CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::string& target,
-                     TargetSnapshot* snapshot, bool picture) {
+// Copies with progress reports to `progress` (none: null). With
+// `snapshot`, the target's state before the copy is taken into r.before.
+CopyResult CopyBytes(ProgressSink* progress, const std::string& source, const std::string& target, bool snapshot,
+                     bool picture) {
   CopyResult r;
   // Only a regular file is a picture: a pipe would block the open, and a
   // device such as /dev/zero named in a project would never end the copy.
@@ -118,12 +136,8 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     r.opened = true;
     return r;
   }
-  TargetSnapshot own;
-  if (snapshot)
-    *snapshot = TakeSnapshot(target);
-  else if (plain && !sameAsSource)
-    own = TakeSnapshot(target);
-  const TargetSnapshot& was = snapshot ? *snapshot : own;
+  if (snapshot || plain) r.before = TakeSnapshot(target);
+  const TargetSnapshot& was = r.before;
   struct stat before {};
   Fd out(OpenSeen(target, found, old, before));
   if (!out.ok()) {
@@ -141,6 +155,7 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
   }
   r.opened = true;
   const uint64_t total = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  r.sourceSize = total;
   std::vector<char> buf(kIoBuffer);
   bool ioError = false;
   uint64_t copied = 0;
@@ -153,20 +168,14 @@ CopyResult CopyBytes(OutputContext& ctx, const std::string& source, const std::s
     if (n == 0) break;
     const size_t written = WriteAll(out.get(), buf.data(), static_cast<size_t>(n));
     r.sum = ByteSumOf(std::string_view(buf.data(), written), r.sum);
-    // Progress and one repaint per block, as a block-by-block copy gives them.
-    for (size_t done = 0; done < written;) {
-      const size_t step = std::min(kProgressBlock, written - done);
-      done += step;
-      copied += step;
-      if (total > 0) Report(ctx.progress, static_cast<int>(copied * 100 / total));
-      Pump(ctx.progress);
-    }
+    AdvanceCopyProgress(progress, copied, written, total);
     if (written < static_cast<size_t>(n)) {
       ioError = true;
       break;
     }
   }
   r.length = copied;
+  r.progressed = copied;
   if (!FinishReplacing(out.get(), copied, before)) ioError = true;
   // The source's times as they were before this copy read it.
   FileTimes times;
@@ -260,9 +269,9 @@ void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat
   SetFileTimes(fd, own);
 }
 
-WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::string_view bytes,
-                           const FileTimes* source) {
-  WriteOutcome r;
+ShopFileWrite WriteShopBytes(const std::string& path, std::string_view bytes, const FileTimes* source, bool track) {
+  ShopFileWrite w;
+  WriteOutcome& r = w.outcome;
   // A link or a file with other names is replaced by a new file (see
   // OpenForReplacing), so only a plain file of ours counts as existing.
   struct stat pre {};
@@ -272,27 +281,43 @@ WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::str
     // The same bytes: the file, its inode and its times stay as they are,
     // and nothing of it is new for the changed-files folder.
     r.created = r.written = r.closed = true;
-    ctx.written.push_back(path);
-    return r;
+    w.same = true;
+    return w;
   }
-  TargetSnapshot before;
-  if (ctx.TrackChanges) before = TakeSnapshot(path);
+  if (track) w.before = TakeSnapshot(path);
   struct stat old {};
   Fd fd(OpenSeen(path, found, pre, old));
-  if (!fd.ok()) return r;
+  if (!fd.ok()) return w;
   r.created = true;
   r.written = WriteAll(fd.get(), bytes.data(), bytes.size()) == bytes.size() &&
               FinishReplacing(fd.get(), bytes.size(), old);
   SetWrittenFileTimes(fd.get(), existed, false, old, source);
   r.closed = fd.Close();
+  w.length = bytes.size();
+  if (track && r.written && r.closed) w.sum = ByteSumOf(bytes);
+  return w;
+}
+
+WriteOutcome RecordShopFile(OutputContext& ctx, const std::string& path, const ShopFileWrite& w) {
+  const WriteOutcome& r = w.outcome;
+  if (w.same) {
+    ctx.written.push_back(path);
+    return r;
+  }
+  if (!r.created) return r;
   if (r.written && r.closed) ctx.written.push_back(path);
   if (ctx.TrackChanges) {
     if (r.written && r.closed)
-      CheckChanged(ctx, path, before, bytes.size(), ByteSumOf(bytes));
+      CheckChanged(ctx, path, w.before, w.length, w.sum);
     else
-      CheckChanged(ctx, path, before);
+      CheckChanged(ctx, path, w.before);
   }
   return r;
+}
+
+WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::string_view bytes,
+                           const FileTimes* source) {
+  return RecordShopFile(ctx, path, WriteShopBytes(path, bytes, source, ctx.TrackChanges));
 }
 
 uint32_t ByteSumOf(std::string_view bytes, uint32_t sum) {
@@ -349,7 +374,7 @@ void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSna
 }
 
 bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string& target) {
-  const CopyResult r = CopyBytes(ctx, source, target, nullptr, false);
+  const CopyResult r = CopyBytes(ctx.progress, source, target, false, false);
   if (r.failed) ctx.ReportFailure("Could not copy file!");
   Report(ctx.progress, 0);
   return !r.failed;
@@ -376,14 +401,15 @@ std::string WhyNotCopied(const std::string& source) {
   return "";
 }
 
-bool CopyChecked(OutputContext& ctx, const std::string& source, const std::string& target, bool picture) {
-  TargetSnapshot before;
-  const CopyResult r = CopyBytes(ctx, source, target, ctx.TrackChanges ? &before : nullptr, picture);
+// What follows a copy of CopyTracked or CopyPicture: the change check, the
+// counts and the failure, kept or shown.
+bool RecordCopy(OutputContext& ctx, const std::string& source, const std::string& target, bool picture,
+                const CopyResult& r) {
   if (ctx.TrackChanges && r.opened && !r.untouched) {
     if (r.sumKnown)
-      CheckChanged(ctx, target, before, r.length, r.sum);
+      CheckChanged(ctx, target, r.before, r.length, r.sum);
     else
-      CheckChanged(ctx, target, before);
+      CheckChanged(ctx, target, r.before);
   }
   if (r.failed && picture) {
     if (ctx.failedPictureSet.insert(source).second && ctx.failedPictures.size() < kNamedPictures) {
@@ -398,6 +424,11 @@ bool CopyChecked(OutputContext& ctx, const std::string& source, const std::strin
   }
   Report(ctx.progress, 0);
   return !r.failed;
+}
+
+bool CopyChecked(OutputContext& ctx, const std::string& source, const std::string& target, bool picture) {
+  const CopyResult r = CopyBytes(ctx.progress, source, target, ctx.TrackChanges, picture);
+  return RecordCopy(ctx, source, target, picture, r);
 }
 
 }  // namespace
@@ -435,6 +466,33 @@ bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::stri
   else
     ctx.ReportFailure("The file " + target + " could not be written!");
   return ok;
+}
+
+void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, const std::string& source, const std::string& target,
+               bool picture) {
+  auto r = std::make_shared<CopyResult>();
+  const bool track = ctx.TrackChanges;
+  jobs.Add([r, source, target, track, picture] { *r = CopyBytes(nullptr, source, target, track, picture); },
+           [&ctx, r, source, target, picture] {
+             uint64_t copied = 0;
+             AdvanceCopyProgress(ctx.progress, copied, r->progressed, r->sourceSize);
+             RecordCopy(ctx, source, target, picture, *r);
+           });
+}
+
+void QueueGeneratedFile(OutputContext& ctx, OrderedJobs& jobs, const std::string& target, std::string bytes) {
+  auto w = std::make_shared<ShopFileWrite>();
+  const bool track = ctx.TrackChanges;
+  const size_t weight = bytes.size();
+  jobs.Add([w, target, bytes = std::move(bytes), track] { *w = WriteShopBytes(target, bytes, nullptr, track); },
+           [&ctx, w, target] {
+             const WriteOutcome r = RecordShopFile(ctx, target, *w);
+             if (r.written && r.closed)
+               ++ctx.counts.files;
+             else
+               ctx.ReportFailure("The file " + target + " could not be written!");
+           },
+           weight);
 }
 
 }  // namespace marlevo

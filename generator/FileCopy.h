@@ -12,6 +12,7 @@
 
 #include "generator/OutputContext.h"
 #include "platform/FileTimes.h"
+#include "platform/OrderedJobs.h"
 
 namespace marlevo {
 
@@ -40,6 +41,13 @@ bool HoldsExactly(const std::string& path, std::string_view bytes);
 void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat& before,
                          const FileTimes* source);
 
+// A target as it was before it is written.
+struct TargetSnapshot {
+  bool existed = false;  // existed and could be opened
+  uint64_t length = 0;
+  uint32_t sum = 0;
+};
+
 // How writing a file of the shop went.
 struct WriteOutcome {
   bool created = false;  // the file could be opened for writing
@@ -52,18 +60,27 @@ struct WriteOutcome {
 WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::string_view bytes,
                            const FileTimes* source);
 
+// The two halves of WriteShopFile, so that the write may run on another
+// thread: WriteShopBytes touches the file only (with `track`, it first takes
+// the target's state for the change check); RecordShopFile then does what
+// the context keeps, the list of written files and the change check.
+struct ShopFileWrite {
+  WriteOutcome outcome;
+  bool same = false;      // the file already held these bytes and was left as it was
+  TargetSnapshot before;  // with `track`
+  uint64_t length = 0;
+  uint32_t sum = 0;       // of the bytes written, with `track`
+};
+ShopFileWrite WriteShopBytes(const std::string& path, std::string_view bytes, const FileTimes* source, bool track);
+WriteOutcome RecordShopFile(OutputContext& ctx, const std::string& path, const ShopFileWrite& write);
+
 // The sum of all bytes of a file, each 0..255, in a wrapping 32-bit
 // accumulator; 0 for a file that cannot be opened or is no regular file.
 uint32_t ByteSum(const std::string& path);
 // The same sum over bytes in memory.
 uint32_t ByteSumOf(std::string_view bytes, uint32_t start = 0);
 
-// A target as it was before it is written.
-struct TargetSnapshot {
-  bool existed = false;  // existed and could be opened
-  uint64_t length = 0;
-  uint32_t sum = 0;
-};
+// The target at `path` as it is now.
 TargetSnapshot TakeSnapshot(const std::string& path);
 
 // After `target` was written: when it is new, or its length or sum differ
@@ -86,6 +103,14 @@ bool CopyPicture(OutputContext& ctx, const std::string& source, const std::strin
 // Shows one message for the pictures that CopyPicture could not copy: the
 // first few by name and how many there were. Nothing when all were copied.
 void ReportFailedPictures(OutputContext& ctx);
+
+// CopyPicture (`picture`) or CopyTracked through `jobs`: the copy runs on
+// one of its workers; its progress, the change check, the counts and the
+// failure follow in the order of the jobs, on this thread.
+void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, const std::string& source, const std::string& target,
+               bool picture);
+// WriteGeneratedFile through `jobs`, in the same way.
+void QueueGeneratedFile(OutputContext& ctx, OrderedJobs& jobs, const std::string& target, std::string bytes);
 
 // Writes `bytes` as the generated file `target` (replacing it) with
 // WriteShopFile: its times and the change check under TrackChanges. A failure shows "The file NAME could not

@@ -11,7 +11,7 @@
 namespace marlevo {
 
 std::string PictureFileName(const BuildState& build, const std::string& stored, const std::string& stem) {
-  if (build.webPictures && WebPictures::IsBmp(PicturePath(stored, build.PictureFolder))) return stem + ".png";
+  if (build.webPictures && build.webPictures->SourceIsBmp(PicturePath(stored, build.PictureFolder))) return stem + ".png";
   return stem + StoredExtension(stored);
 }
 
@@ -106,8 +106,18 @@ std::string PictureTag(BuildState& build, const std::string& stored, const std::
 
 }  // namespace
 
+void TakeWrites(BuildState& build) {
+  if (build.writes) build.writes->Drain([&build] { Pump(build.out.progress); });
+}
+
 void CopyRequestedPictures(BuildState& build) {
-  for (const std::string& target : build.copyOrder) CopyPicture(build.out, build.copySources[target], target);
+  for (const std::string& target : build.copyOrder) {
+    if (build.writes)
+      QueueCopy(build.out, *build.writes, build.copySources[target], target, true);
+    else
+      CopyPicture(build.out, build.copySources[target], target);
+  }
+  TakeWrites(build);
   build.copyOrder.clear();
   build.copySources.clear();
 }

@@ -22,8 +22,12 @@ void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRec
 // Makes the picture copies that BuildItemPairs asked for, each target once
 // with the source asked for last, so that a target that several listings
 // share is written only when its final bytes differ. Failures are kept for
-// ReportFailedPictures.
+// ReportFailedPictures. With the build's `writes`, the copies run on its
+// workers, and their results are all taken before it returns.
 void CopyRequestedPictures(BuildState& build);
+// Waits for the build's `writes` and takes every result (their counts and
+// messages), letting a window repaint meanwhile; nothing without them.
+void TakeWrites(BuildState& build);
 
 // The choices of a property's Values: the texts between commas, empty ones left out.
 std::vector<std::string> PropertyValues(const std::string& values);

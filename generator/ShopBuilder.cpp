@@ -21,6 +21,7 @@
 #include "generator/WebPictures.h"
 #include "platform/Cp1252.h"
 #include "platform/Files.h"
+#include "platform/OrderedJobs.h"
 #include "platform/Paths.h"
 #include "project/NewShop.h"
 #include "project/ShopProject.h"
@@ -49,6 +50,11 @@ std::string OptionTags(const std::vector<OptionEntry>& options, const std::vecto
   }
   return out;
 }
+
+// The writers of the catalogue's files, and how much may wait for them.
+constexpr unsigned kMostWriters = 6;
+constexpr size_t kMostWaitingBytes = size_t{16} << 20;
+constexpr size_t kMostWaitingFiles = 2048;
 
 class Build {
  public:
@@ -285,15 +291,24 @@ bool Build::WriteCatalogue() {
     pictures = std::make_unique<WebPictures>(out_, state_.OutputFolder);
     state_.webPictures = pictures.get();
   }
+  // The pages and pictures are written on workers while the walk composes
+  // the next pages; counts, messages and the list of files follow in the
+  // walk's order. Each file is created by one worker only, and the shop's
+  // bytes do not depend on which. The file system takes only a few
+  // creations in one folder at once, so a few workers are enough; the pages
+  // waiting for them are held to a bounded size.
+  OrderedJobs writes(OrderedJobs::WorkersFor(kMostWriters), kMostWaitingBytes, kMostWaitingFiles);
+  state_.writes = &writes;
   // Every product's identity first: the pages and the price list carry it.
   state_.productKeys = ProductKeysOf(*p.TreeView1.Root());
   for (const std::string& clash : state_.productKeys.clashes) out_.ReportFailure(clash);
   Status walk = WriteCatalogPage(state_, *p.TreeView1.Root(), kCataloguePageStem);
   if (pictures) {
-    pictures->Finish();
+    pictures->Finish(&writes);
     state_.webPictures = nullptr;
     ReportFailedPictures(out_);
   }
+  state_.writes = nullptr;
   // The prices the pages publish, for the basket's check, and with them
   // the order receiver, which answers in the frame of the pages.
   if (walk.ok()) WritePriceList();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 
 #include "generator/FileCopy.h"
@@ -150,8 +151,29 @@ Status ReadTemplateWhole(OutputContext& ctx, const std::string& path, std::strin
   return Status::Ok();
 }
 
+namespace {
+
+// Counts a page written and shows what failed, the progress back at 0
+// after the message; false when nothing failed.
+bool RecordPage(OutputContext& ctx, const std::string& templatePath, const std::string& outputPath,
+                const WriteOutcome& w) {
+  if (!w.created) {
+    ctx.ReportFailure("The file " + templatePath + " could not be copied, because the destination file " +
+                      outputPath + " could not be created!");
+    Report(ctx.progress, 0);
+    return true;
+  }
+  if (w.written) ++ctx.counts.pages;
+  if (w.written && w.closed) return false;
+  ctx.ReportFailure("The file " + templatePath + " could not be copied!");
+  Report(ctx.progress, 0);
+  return true;
+}
+
+}  // namespace
+
 void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std::string& outputPath,
-                  const ReplacementList& list) {
+                  const ReplacementList& list, OrderedJobs* writes) {
   const CachedTemplate& tmpl = CachedTemplateFile(ctx, templatePath);
   if (!tmpl.opened) {
     ctx.ReportFailure("The file " + templatePath + " could not be copied, because the source file could not be opened!");
@@ -181,15 +203,26 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   if (std::any_of(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     page = Cp1252ToUtf8(page);
 
-  const WriteOutcome w = WriteShopFile(ctx, outputPath, page, tmpl.hasTimes ? &tmpl.times : nullptr);
-  if (!w.created) {
-    ctx.ReportFailure("The file " + templatePath + " could not be copied, because the destination file " +
-                      outputPath + " could not be created!");
-    Report(ctx.progress, 0);
+  if (!writes) {
+    const WriteOutcome w = WriteShopFile(ctx, outputPath, page, tmpl.hasTimes ? &tmpl.times : nullptr);
+    if (!RecordPage(ctx, templatePath, outputPath, w)) Report(ctx.progress, 0);
     return;
   }
-  if (w.written) ++ctx.counts.pages;
-  if (!w.written || !w.closed) ctx.ReportFailure("The file " + templatePath + " could not be copied!");
+  // The progress is back at 0 as the page is handed on; a failure shows its
+  // message, and 0 again, when its result is taken.
+  auto w = std::make_shared<ShopFileWrite>();
+  const bool track = ctx.TrackChanges;
+  const bool hasTimes = tmpl.hasTimes;
+  const FileTimes times = tmpl.times;
+  const size_t weight = page.size();
+  writes->Add(
+      [w, outputPath, page = std::move(page), hasTimes, times, track] {
+        *w = WriteShopBytes(outputPath, page, hasTimes ? &times : nullptr, track);
+      },
+      [&ctx, w, templatePath, outputPath] {
+        RecordPage(ctx, templatePath, outputPath, RecordShopFile(ctx, outputPath, *w));
+      },
+      weight);
   Report(ctx.progress, 0);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "generator/OutputContext.h"
+#include "platform/OrderedJobs.h"
 #include "platform/Status.h"
 
 namespace marlevo {
@@ -62,8 +63,10 @@ Status ReadTemplateWhole(OutputContext& ctx, const std::string& path, std::strin
 // line, a lone LF stays inside it, 0x1A ends the template; every line goes
 // out with CR LF. The output takes the template's file times. Failures are
 // reported through the context's prompter and the build goes on.
+// With `writes`, the page is composed here and written on one of its
+// workers; the count and any failure follow when `writes` takes the result.
 void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std::string& outputPath,
-                  const ReplacementList& list);
+                  const ReplacementList& list, OrderedJobs* writes = nullptr);
 
 // Appends the seven design pairs. `relativeLink` selects the trading
 // conditions link "agbs.htm" instead of "%%PATH%%agbs.htm".

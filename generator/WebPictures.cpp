@@ -217,6 +217,12 @@ bool WebPictures::IsBmp(const std::string& source) {
   return bmp;
 }
 
+bool WebPictures::SourceIsBmp(const std::string& source) {
+  const auto [it, added] = bmp_.try_emplace(source, false);
+  if (added) it->second = IsBmp(source);
+  return it->second;
+}
+
 void WebPictures::Request(const std::string& source, const std::string& target, const WebBox& box) {
   Shared& s = *shared_;
   std::unique_lock<std::mutex> lock(s.mutex);
@@ -330,7 +336,7 @@ void WebPictures::Make(const std::vector<Job*>& group) {
   }
 }
 
-void WebPictures::Finish() {
+void WebPictures::Finish(OrderedJobs* writes) {
   Shared& s = *shared_;
   {
     // The window repaints while the last pictures are made.
@@ -361,24 +367,42 @@ void WebPictures::Finish() {
   std::set<std::string> reported;  // a damaged source is named once, however often it is used
   for (const std::string& target : order_) {
     const Job& job = *s.byTarget[target];
+    auto copy = [&](const std::string& source, bool picture) {
+      if (writes)
+        QueueCopy(out_, *writes, source, target, picture);
+      else if (picture)
+        CopyPicture(out_, source, target);
+      else
+        CopyTracked(out_, source, target);
+    };
     switch (job.outcome) {
       case Job::kCopySource:
-        CopyPicture(out_, job.source, target);
+        copy(job.source, true);
         break;
       case Job::kCacheFile:
-        CopyTracked(out_, cacheFolder_ + job.cacheName, target);
+        copy(cacheFolder_ + job.cacheName, false);
         break;
       case Job::kBytes:
-        WriteGeneratedFile(out_, target, job.bytes);
+        if (writes)
+          QueueGeneratedFile(out_, *writes, target, job.bytes);
+        else
+          WriteGeneratedFile(out_, target, job.bytes);
         break;
       case Job::kFailed:
-        if (reported.insert(job.source).second)
-            out_.ReportFailure("The picture " + job.source + " could not be made web-ready (" + job.error +
-                             "); it was copied as it is.");
-        CopyPicture(out_, job.source, target);
+        if (reported.insert(job.source).second) {
+          // In its place among the results of the writes before it.
+          const std::string text = "The picture " + job.source + " could not be made web-ready (" + job.error +
+                                   "); it was copied as it is.";
+          if (writes)
+            writes->Add(nullptr, [this, text] { out_.ReportFailure(text); });
+          else
+            out_.ReportFailure(text);
+        }
+        copy(job.source, true);
         break;
     }
   }
+  if (writes) writes->Drain([this] { Pump(out_.progress); });
   order_.clear();
   s.byTarget.clear();
 

@@ -16,9 +16,11 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "generator/OutputContext.h"
+#include "platform/OrderedJobs.h"
 #include "pictures/WebPicture.h"
 
 namespace marlevo {
@@ -36,13 +38,18 @@ class WebPictures {
 
   // Whether `source` holds a BMP picture: its web-ready copy is a PNG file.
   static bool IsBmp(const std::string& source);
+  // IsBmp, looked at once per source in this build: the page walk asks for
+  // every name a picture has in the shop.
+  bool SourceIsBmp(const std::string& source);
 
   // Asks for the picture at `source` to be written to `target` for `box`.
   void Request(const std::string& source, const std::string& target, const WebBox& box);
 
   // Waits for the pictures, writes every target and tidies the cache.
-  // Failures are shown through the context, as copies show them.
-  void Finish();
+  // Failures are shown through the context, as copies show them. With
+  // `writes`, the targets are written on its workers, their results taken
+  // in order before the cache is tidied.
+  void Finish(OrderedJobs* writes = nullptr);
 
   struct Job;
   struct Source;
@@ -58,6 +65,7 @@ class WebPictures {
   struct Shared;
   std::unique_ptr<Shared> shared_;
   std::vector<std::string> order_;  // targets in the order of their first request
+  std::unordered_map<std::string, bool> bmp_;  // SourceIsBmp's answers by source
 };
 
 }  // namespace marlevo
