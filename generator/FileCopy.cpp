@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -468,8 +470,14 @@ bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::stri
   return ok;
 }
 
-void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, const std::string& source, const std::string& target,
-               bool picture) {
+void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, const std::string& source,
+               const std::string& target, bool picture) {
+  if (written.MayHold(source)) {
+    // After every write before it, and before any after it.
+    jobs.Drain([&ctx] { Pump(ctx.progress); });
+    CopyChecked(ctx, source, target, picture);
+    return;
+  }
   auto r = std::make_shared<CopyResult>();
   const bool track = ctx.TrackChanges;
   jobs.Add([r, source, target, track, picture] { *r = CopyBytes(nullptr, source, target, track, picture); },
@@ -478,6 +486,41 @@ void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, const std::string& source,
              AdvanceCopyProgress(ctx.progress, copied, r->progressed, r->sourceSize);
              RecordCopy(ctx, source, target, picture, *r);
            });
+}
+
+WrittenFolders::WrittenFolders(const OutputContext& ctx, const std::string& outputFolder) {
+  std::vector<std::string> folders{outputFolder};
+  if (ctx.TrackChanges) folders.push_back(ctx.ChangedFolder);
+  for (const std::string& folder : folders) {
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0) written_.emplace_back(st.st_dev, st.st_ino);
+  }
+}
+
+bool WrittenFolders::IsWritten(const std::string& folder) {
+  const auto [it, added] = folders_.try_emplace(folder, false);
+  if (added) {
+    struct stat st {};
+    // A folder that is not there holds no file of this build either.
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0)
+      for (const auto& [dev, ino] : written_) it->second = it->second || (st.st_dev == dev && st.st_ino == ino);
+  }
+  return it->second;
+}
+
+bool WrittenFolders::MayHold(const std::string& source) {
+  const auto [it, added] = sources_.try_emplace(source, false);
+  if (!added) return it->second;
+  // A name in such a folder may be replaced by the build, a link there too.
+  if (IsWritten(FolderOf(source))) return it->second = true;
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return it->second = false;
+  char* real = ::realpath(source.c_str(), nullptr);
+  // A link to nothing may come to point at a file this build makes.
+  if (!real) return it->second = true;
+  const std::string path = real;
+  std::free(real);
+  return it->second = IsWritten(FolderOf(path));
 }
 
 void QueueGeneratedFile(OutputContext& ctx, OrderedJobs& jobs, const std::string& target, std::string bytes) {

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "generator/OutputContext.h"
 #include "platform/FileTimes.h"
@@ -104,11 +107,29 @@ bool CopyPicture(OutputContext& ctx, const std::string& source, const std::strin
 // first few by name and how many there were. Nothing when all were copied.
 void ReportFailedPictures(OutputContext& ctx);
 
+class WrittenFolders;
 // CopyPicture (`picture`) or CopyTracked through `jobs`: the copy runs on
 // one of its workers; its progress, the change check, the counts and the
-// failure follow in the order of the jobs, on this thread.
-void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, const std::string& source, const std::string& target,
-               bool picture);
+// failure follow in the order of the jobs, on this thread. A source that
+// `written` may hold is copied here instead, once every job before it is
+// done and before any later one starts.
+void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, const std::string& source,
+               const std::string& target, bool picture);
+// Whether a copy's source may be a file that the build itself writes: one
+// in the output folder or the changed-files folder, by its path or through
+// a symbolic link. Such a copy must not overlap the other writes, so that it
+// reads what a build that writes one file after the other would read.
+class WrittenFolders {
+ public:
+  WrittenFolders(const OutputContext& ctx, const std::string& outputFolder);
+  bool MayHold(const std::string& source);
+
+ private:
+  bool IsWritten(const std::string& folder);
+  std::vector<std::pair<dev_t, ino_t>> written_;
+  std::unordered_map<std::string, bool> folders_, sources_;
+};
+
 // WriteGeneratedFile through `jobs`, in the same way.
 void QueueGeneratedFile(OutputContext& ctx, OrderedJobs& jobs, const std::string& target, std::string bytes);
 

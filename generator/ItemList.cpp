@@ -111,9 +111,10 @@ void TakeWrites(BuildState& build) {
 }
 
 void CopyRequestedPictures(BuildState& build) {
+  WrittenFolders written(build.out, build.OutputFolder);
   for (const std::string& target : build.copyOrder) {
     if (build.writes)
-      QueueCopy(build.out, *build.writes, build.copySources[target], target, true);
+      QueueCopy(build.out, *build.writes, written, build.copySources[target], target, true);
     else
       CopyPicture(build.out, build.copySources[target], target);
   }

@@ -240,7 +240,9 @@ void WebPictures::Request(const std::string& source, const std::string& target, 
     if (!s.open.empty() && s.open.front()->source != source) {
       s.queue.push_back(std::move(s.open));
       s.open.clear();
-      s.work.notify_one();
+      // A worker that takes a group and sees more wakes the next one, so
+      // the page walk wakes a worker only when the queue was empty.
+      if (s.queue.size() == 1) s.work.notify_one();
     }
     s.open.push_back(job);
     if (s.threads.empty()) {
@@ -261,6 +263,7 @@ void WebPictures::Work() {
       if (s.queue.empty()) return;
       group = std::move(s.queue.front());
       s.queue.pop_front();
+      if (!s.queue.empty()) s.work.notify_one();
     }
     Make(group);
     {
@@ -365,11 +368,12 @@ void WebPictures::Finish(OrderedJobs* writes) {
   for (const auto& job : s.jobs)
     if (job->outcome == Job::kCacheFile) used.insert(job->cacheName);
   std::set<std::string> reported;  // a damaged source is named once, however often it is used
+  WrittenFolders written(out_, outputFolder_);
   for (const std::string& target : order_) {
     const Job& job = *s.byTarget[target];
     auto copy = [&](const std::string& source, bool picture) {
       if (writes)
-        QueueCopy(out_, *writes, source, target, picture);
+        QueueCopy(out_, *writes, written, source, target, picture);
       else if (picture)
         CopyPicture(out_, source, target);
       else

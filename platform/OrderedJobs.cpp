@@ -37,18 +37,28 @@ void OrderedJobs::Add(std::function<void()> work, std::function<void()> then, si
   job->weight = weight;
   std::unique_lock<std::mutex> lock(mutex_);
   while (!order_.empty() && (weight_ + weight > maxWeight_ || order_.size() >= maxJobs_)) {
-    if (order_.front()->done)
+    if (order_.front()->done) {
       TakeFirst(lock);
-    else
+    } else {
+      waitingForAny_ = true;
       finished_.wait(lock);
+      waitingForAny_ = false;
+    }
   }
   order_.push_back(job);
-  waiting_.push_back(job);
-  weight_ += weight;
-  if (threads_.empty())
-    for (unsigned i = 0; i < workers_; ++i) threads_.emplace_back([this] { Work(); });
+  if (!job->work) {
+    job->done = true;  // nothing to do on a worker: only its `then`, in its turn
+  } else {
+    waiting_.push_back(job);
+    weight_ += weight;
+    if (threads_.empty())
+      for (unsigned i = 0; i < workers_; ++i) threads_.emplace_back([this] { Work(); });
+    // Only the first job waiting wakes a worker from here; a worker that
+    // takes a job and sees more wakes the next one, so adding costs the
+    // owner no wake-up per job.
+    if (waiting_.size() == 1) work_.notify_one();
+  }
   lock.unlock();
-  work_.notify_one();
   TakeFinished();
 }
 
@@ -62,7 +72,12 @@ void OrderedJobs::Drain(const std::function<void()>& idle) {
   while (!order_.empty()) {
     if (order_.front()->done) {
       TakeFirst(lock);
-    } else if (finished_.wait_for(lock, std::chrono::milliseconds(50)) == std::cv_status::timeout && idle) {
+      continue;
+    }
+    waitingForFirst_ = true;
+    const bool timedOut = finished_.wait_for(lock, std::chrono::milliseconds(50)) == std::cv_status::timeout;
+    waitingForFirst_ = false;
+    if (timedOut && idle) {
       lock.unlock();
       idle();
       lock.lock();
@@ -89,6 +104,7 @@ void OrderedJobs::Work() {
       if (waiting_.empty()) return;
       job = std::move(waiting_.front());
       waiting_.pop_front();
+      if (!waiting_.empty()) work_.notify_one();
     }
     try {
       if (job->work) job->work();
@@ -97,12 +113,14 @@ void OrderedJobs::Work() {
     }
     // What the work held (a page's bytes, say) goes now, not when its result is taken.
     job->work = nullptr;
+    bool wanted;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job->done = true;
       weight_ -= job->weight;
+      wanted = waitingForAny_ || (waitingForFirst_ && order_.front() == job);
     }
-    finished_.notify_one();
+    if (wanted) finished_.notify_one();
   }
 }
 

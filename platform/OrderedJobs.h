@@ -32,6 +32,7 @@ class OrderedJobs {
   OrderedJobs(const OrderedJobs&) = delete;
   OrderedJobs& operator=(const OrderedJobs&) = delete;
 
+  // `work` may be empty: the job is then only its `then`, taken in its turn.
   void Add(std::function<void()> work, std::function<void()> then, size_t weight = 0);
   // Runs the `then` of every job that finished, in order, up to the first
   // one that has not; does not wait.
@@ -65,8 +66,12 @@ class OrderedJobs {
   std::condition_variable work_, finished_;
   std::deque<std::shared_ptr<Job>> order_;    // every job not yet taken, in the order added
   std::deque<std::shared_ptr<Job>> waiting_;  // those no worker has started
-  size_t weight_ = 0;
+  size_t weight_ = 0;      // of the jobs not yet done
   bool stop_ = false;
+  // What the owner waits for, so that a worker wakes it only when it must:
+  // any job done (Add, at a limit), or the first one (Drain).
+  bool waitingForAny_ = false;
+  bool waitingForFirst_ = false;
   std::vector<std::thread> threads_;
 };
 

@@ -7,12 +7,16 @@
  *     further write there fails with ENOSPC, as on a full disk (the write
  *     that crosses the budget is cut short first, as a filling disk does).
  *     Without a prefix every file but stdin, stdout and stderr counts.
+ *     Writes on several threads share the one budget, as they share a disk.
  *
  *   MARLEVO_FAULT_WHEN=END
  *     the moment at which the two faults below happen: the first time the
  *     process opens a path that ends with END (a file name, or the end of a
- *     path from a '/' on). A build writes its files in a fixed order, so a
- *     name picks a point half-way through it.
+ *     path from a '/' on). A build writes its files in a fixed order up to
+ *     the catalogue, so a name picks a point half-way through it; the
+ *     catalogue's pages and then its pictures are written on several
+ *     threads, so among those only the last page (home.htm) picks a point:
+ *     every page is begun and no picture yet.
  *
  *   MARLEVO_FAULT_UNLINK=PATH
  *     at that moment PATH is deleted (a picture vanishing during a build).
@@ -28,6 +32,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -42,11 +47,13 @@ static const char* unlink_path;
 static const char* readonly_prefix;
 static int fired;
 static int initialised;
+/* Guards the budget, the moment and the start-up, for writes on several threads. */
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static ssize_t (*real_write)(int, const void*, size_t);
 static int (*real_open)(const char*, int, ...);
 static int (*real_openat)(int, const char*, int, ...);
 
-static void init(void) {
+static void init_locked(void) {
   if (initialised) return;
   real_write = (ssize_t (*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
   real_open = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
@@ -58,6 +65,20 @@ static void init(void) {
   unlink_path = getenv("MARLEVO_FAULT_UNLINK");
   readonly_prefix = getenv("MARLEVO_FAULT_READONLY");
   initialised = 1;
+}
+
+static void init(void) {
+  pthread_mutex_lock(&lock);
+  init_locked();
+  pthread_mutex_unlock(&lock);
+}
+
+/* Whether the moment has come. */
+static int has_fired(void) {
+  pthread_mutex_lock(&lock);
+  const int f = fired;
+  pthread_mutex_unlock(&lock);
+  return f;
 }
 
 static int under(const char* path, const char* folder) {
@@ -98,6 +119,7 @@ static const char* absolute(int dirfd, const char* path, char* out, size_t size)
 static int before_open(int dirfd, const char* path, int flags) {
   init();
   if (!path) return 0;
+  pthread_mutex_lock(&lock);
   if (!fired && when && *when) {
     const size_t n = strlen(path), m = strlen(when);
     if (n >= m && strcmp(path + n - m, when) == 0 && (n == m || path[n - m - 1] == '/' || when[0] == '/')) {
@@ -105,7 +127,9 @@ static int before_open(int dirfd, const char* path, int flags) {
       if (unlink_path && *unlink_path) unlink(unlink_path);
     }
   }
-  if (!fired || !readonly_prefix || !*readonly_prefix) return 0;
+  const int now = fired;
+  pthread_mutex_unlock(&lock);
+  if (!now || !readonly_prefix || !*readonly_prefix) return 0;
   if ((flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC))) return 0;
   char buf[PATH_MAX * 2];
   return under(absolute(dirfd, path, buf, sizeof buf), readonly_prefix);
@@ -169,7 +193,7 @@ int __open64_2(const char* path, int flags) { return open64(path, flags); }
 
 ssize_t write(int fd, const void* buf, size_t count) {
   init();
-  if (fired && readonly_prefix && *readonly_prefix && fd > 2) {
+  if (readonly_prefix && *readonly_prefix && fd > 2 && has_fired()) {
     char target[PATH_MAX];
     if (under(fd_path(fd, target, sizeof target), readonly_prefix)) {
       errno = EROFS;
@@ -177,15 +201,25 @@ ssize_t write(int fd, const void* buf, size_t count) {
     }
   }
   if (budget >= 0 && watched(fd)) {
-    if ((long long)count > budget) {
-      if (budget == 0) {
-        errno = ENOSPC;
-        return -1;
-      }
-      count = (size_t)budget; /* a short write first, as a filling disk gives */
+    /* The bytes are taken from the budget before they are written, so that
+     * writes at once never take more than there is; what a write leaves
+     * unwritten goes back. */
+    const size_t asked = count;
+    pthread_mutex_lock(&lock);
+    if ((long long)count > budget) count = (size_t)budget; /* a short write first, as a filling disk gives */
+    budget -= (long long)count;
+    pthread_mutex_unlock(&lock);
+    if (count == 0 && asked > 0) {
+      errno = ENOSPC;
+      return -1;
     }
     const ssize_t done = real_write(fd, buf, count);
-    if (done > 0) budget -= done;
+    const long long unwritten = (long long)count - (done > 0 ? done : 0);
+    if (unwritten > 0) {
+      pthread_mutex_lock(&lock);
+      budget += unwritten;
+      pthread_mutex_unlock(&lock);
+    }
     return done;
   }
   return real_write(fd, buf, count);
