@@ -3,6 +3,7 @@
 // property forms. Made by the build driver, handed to the page writers.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,7 @@ class ShopProject;
 class PriceFile;
 class WebPictures;
 class OrderedJobs;
+struct StartedCopy;
 
 struct BuildState {
   BuildState(const ShopProject& p, OutputContext& o) : project(p), out(o) {}
@@ -43,6 +45,12 @@ struct BuildState {
   // When set, the catalogue's pages and pictures are written on its workers
   // (FillTemplate, QueueCopy); the walk takes every result before it ends.
   OrderedJobs* writes = nullptr;
+  // With `writes` and no picture source that the build may write: a
+  // picture's copy begins once the walk has left the page that names it
+  // (ReleasePictures), its results still taken in their turn at the end.
+  bool picturesAhead = false;
+  std::vector<std::string>* requests = nullptr;  // where the targets asked for are noted, when set
+  std::unordered_map<std::string, std::shared_ptr<StartedCopy>> startedCopies;  // by target
   std::vector<PriceListEntry> prices;  // every listed product whose page is written, for prices.js
   // The picture copies the walk asks for, made when it is done: each target
   // once, from the source asked for last (CopyRequestedPictures).

@@ -64,10 +64,11 @@ struct Frame {
   size_t nextChild = 0;
   int position = 0;
   std::string summary;  // the first listed products' short descriptions, for the page's description
+  std::vector<std::string> pictures;  // the picture targets asked for while the walk stood here
 };
 
 Frame StartFrame(const CatalogNode* node, const std::string& name, size_t parentLength) {
-  Frame f{node, name.size(), {}, {}, 0, 0, {}};
+  Frame f{node, name.size(), {}, {}, 0, 0, {}, {}};
   if (parentLength > 0) {
     const std::string_view parentName(name.data(), parentLength);
     f.content.append("<a href=\"").append(parentName).append(".htm\"><img src=\"updir.gif\" border=0> Back</a><p>");
@@ -154,6 +155,7 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
     if (!st) return st;
   }
   const size_t longest = LongestPageName(build.OutputFolder);
+  build.picturesAhead = build.writes && PicturesOutsideWrittenFolders(build, root);
   int tooLong = 0;
   std::string name = rootName;  // the page name of the node on top of the stack
   // Only nodes whose pages can be written are walked, so the name, the
@@ -182,7 +184,9 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
       name += suffix;
       const std::string childPage = name + ".htm";
       const ProductRecord* product = child.IsProduct() ? child.Product.get() : nullptr;
+      build.requests = &f.pictures;
       BuildItemPairs(build, child, product, parentName, pos, items);
+      build.requests = nullptr;
       if (child.IsProduct()) {
         if (f.summary.size() < 160 && child.Product)
           f.summary += (f.summary.empty() ? "" : " ") + child.Product->ShortDescription;
@@ -210,7 +214,9 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
 
     if (f.position == 0) {
       const ProductRecord* own = f.node->IsProduct() ? f.node->Product.get() : nullptr;
+      build.requests = &f.pictures;
       BuildItemPairs(build, *f.node, own, name, 0, items);
+      build.requests = nullptr;
       if (!f.node->IsProduct())
         f.content += snip.folderempty;
       else
@@ -225,6 +231,7 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
     page.Add("%%MENU%%", std::move(f.menu));
     page.Add("%%PAGEMETA%%", PageMeta(build, stack, name));
     FillTemplate(build.out, build.PageTemplates + kHomePage, build.OutputFolder + name + ".htm", page, build.writes);
+    ReleasePictures(build, stack.back().pictures);
     stack.pop_back();
     if (!stack.empty()) name.resize(stack.back().nameLength);
   }

@@ -470,6 +470,40 @@ bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::stri
   return ok;
 }
 
+struct StartedCopy {
+  std::string source, target;
+  bool picture = false, track = false;
+  CopyResult result;
+};
+
+std::shared_ptr<StartedCopy> PrepareCopy(bool track, const std::string& source, const std::string& target,
+                                         bool picture) {
+  auto copy = std::make_shared<StartedCopy>();
+  copy->source = source;
+  copy->target = target;
+  copy->picture = picture;
+  copy->track = track;
+  return copy;
+}
+
+void RunCopy(StartedCopy& copy) {
+  copy.result = CopyBytes(nullptr, copy.source, copy.target, copy.track, copy.picture);
+}
+
+namespace {
+
+void RecordStarted(OutputContext& ctx, const StartedCopy& copy) {
+  uint64_t copied = 0;
+  AdvanceCopyProgress(ctx.progress, copied, copy.result.progressed, copy.result.sourceSize);
+  RecordCopy(ctx, copy.source, copy.target, copy.picture, copy.result);
+}
+
+}  // namespace
+
+void QueueRecord(OutputContext& ctx, OrderedJobs& jobs, std::shared_ptr<StartedCopy> copy) {
+  jobs.Add(nullptr, [&ctx, copy] { RecordStarted(ctx, *copy); });
+}
+
 void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, const std::string& source,
                const std::string& target, bool picture) {
   if (written.MayHold(source)) {
@@ -478,14 +512,8 @@ void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, c
     CopyChecked(ctx, source, target, picture);
     return;
   }
-  auto r = std::make_shared<CopyResult>();
-  const bool track = ctx.TrackChanges;
-  jobs.Add([r, source, target, track, picture] { *r = CopyBytes(nullptr, source, target, track, picture); },
-           [&ctx, r, source, target, picture] {
-             uint64_t copied = 0;
-             AdvanceCopyProgress(ctx.progress, copied, r->progressed, r->sourceSize);
-             RecordCopy(ctx, source, target, picture, *r);
-           });
+  std::shared_ptr<StartedCopy> copy = PrepareCopy(ctx.TrackChanges, source, target, picture);
+  jobs.Add([copy] { RunCopy(*copy); }, [&ctx, copy] { RecordStarted(ctx, *copy); });
 }
 
 WrittenFolders::WrittenFolders(const OutputContext& ctx, const std::string& outputFolder) {

@@ -86,13 +86,14 @@ std::string PictureTag(BuildState& build, const std::string& stored, const std::
   if (stored.empty()) return "";
   const std::string source = PicturePath(stored, build.PictureFolder);
   const std::string fileName = PictureFileName(build, stored, targetStem);
+  const std::string target = build.OutputFolder + Cp1252ToUtf8(fileName);
+  if (build.requests) build.requests->push_back(target);
   if (build.webPictures) {
     const TagSide side = build.project.GraphicSizeChoice == setnotCheck   ? TagSide::kNone
                          : build.project.GraphicSizeChoice == sethochCheck ? TagSide::kHeight
                                                                            : TagSide::kWidth;
-    build.webPictures->Request(source, build.OutputFolder + Cp1252ToUtf8(fileName), WebBoxFor(size, side));
+    build.webPictures->Request(source, target, WebBoxFor(size, side));
   } else {
-    const std::string target = build.OutputFolder + Cp1252ToUtf8(fileName);
     if (build.copySources.insert_or_assign(target, source).second) build.copyOrder.push_back(target);
   }
   std::string tag = "<img src=\"" + HtmlUmlauts(fileName) + "\" border=0";
@@ -113,7 +114,10 @@ void TakeWrites(BuildState& build) {
 void CopyRequestedPictures(BuildState& build) {
   WrittenFolders written(build.out, build.OutputFolder);
   for (const std::string& target : build.copyOrder) {
-    if (build.writes)
+    const auto started = build.startedCopies.find(target);
+    if (started != build.startedCopies.end())
+      QueueRecord(build.out, *build.writes, started->second);
+    else if (build.writes)
       QueueCopy(build.out, *build.writes, written, build.copySources[target], target, true);
     else
       CopyPicture(build.out, build.copySources[target], target);
@@ -121,6 +125,41 @@ void CopyRequestedPictures(BuildState& build) {
   TakeWrites(build);
   build.copyOrder.clear();
   build.copySources.clear();
+  build.startedCopies.clear();
+}
+
+bool PicturesOutsideWrittenFolders(BuildState& build, const CatalogNode& root) {
+  WrittenFolders written(build.out, build.OutputFolder);
+  std::vector<const CatalogNode*> open{&root};
+  while (!open.empty()) {
+    const CatalogNode* n = open.back();
+    open.pop_back();
+    for (const auto& child : n->Children) open.push_back(child.get());
+    if (!n->Product) continue;
+    for (const std::string* stored : {&n->Product->DetailPicture, &n->Product->PreviewPicture})
+      if (!stored->empty() && written.MayHold(PicturePath(*stored, build.PictureFolder))) return false;
+  }
+  return true;
+}
+
+void ReleasePictures(BuildState& build, const std::vector<std::string>& targets) {
+  if (!build.writes || !build.picturesAhead) return;
+  static constexpr std::string_view kPage = ".htm";
+  for (const std::string& target : targets) {
+    // A page of the walk may have the name; its picture keeps its place after the pages.
+    if (target.size() >= kPage.size() && target.compare(target.size() - kPage.size(), kPage.size(), kPage) == 0)
+      continue;
+    if (build.webPictures) {
+      build.webPictures->Release(target, *build.writes);
+      continue;
+    }
+    const auto source = build.copySources.find(target);
+    if (source == build.copySources.end()) continue;
+    auto [slot, added] = build.startedCopies.try_emplace(target);
+    if (!added) continue;
+    slot->second = PrepareCopy(build.out.TrackChanges, source->second, target, true);
+    build.writes->Add([copy = slot->second] { RunCopy(*copy); }, nullptr);
+  }
 }
 
 void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRecord* product,

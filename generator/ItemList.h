@@ -25,6 +25,16 @@ void BuildItemPairs(BuildState& build, const CatalogNode& node, const ProductRec
 // ReportFailedPictures. With the build's `writes`, the copies run on its
 // workers, and their results are all taken before it returns.
 void CopyRequestedPictures(BuildState& build);
+// Whether no product picture of the catalogue below `root` can be a file
+// that the build writes (see WrittenFolders): then a picture may be copied
+// before the walk is done.
+bool PicturesOutsideWrittenFolders(BuildState& build, const CatalogNode& root);
+// Begins the copies of `targets`, the pictures that the walk asked for
+// while it stood on a page it has now left: no later request names them
+// (their names start with that page's name), so their sources are final.
+// Only with the build's `writes` and picturesAhead; a target named like a
+// page (.htm) keeps its place after the pages.
+void ReleasePictures(BuildState& build, const std::vector<std::string>& targets);
 // Waits for the build's `writes` and takes every result (their counts and
 // messages), letting a window repaint meanwhile; nothing without them.
 void TakeWrites(BuildState& build);

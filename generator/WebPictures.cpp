@@ -52,6 +52,11 @@ struct WebPictures::Job {
   std::string cacheName;  // the file in the cache folder (used with kCacheFile)
   std::string bytes;      // kBytes: the new file, when the cache could not keep it
   std::string error;      // kFailed: why
+  bool made = false;      // Make is done with it (under the mutex)
+};
+
+struct WebPictures::Early {
+  std::shared_ptr<StartedCopy> copy;
 };
 
 struct WebPictures::Shared {
@@ -269,6 +274,7 @@ void WebPictures::Work() {
     {
       std::lock_guard<std::mutex> lock(s.mutex);
       s.pending -= group.size();
+      for (Job* job : group) job->made = true;
     }
     s.done.notify_all();
   }
@@ -339,6 +345,49 @@ void WebPictures::Make(const std::vector<Job*>& group) {
   }
 }
 
+void WebPictures::Release(const std::string& target, OrderedJobs& writes) {
+  if (early_.count(target)) return;
+  Shared& s = *shared_;
+  Job* job = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const auto it = s.byTarget.find(target);
+    if (it == s.byTarget.end()) return;
+    job = it->second;
+    // Its group is made now, not when the next source is asked for.
+    if (std::find(s.open.begin(), s.open.end(), job) != s.open.end()) {
+      s.queue.push_back(std::move(s.open));
+      s.open.clear();
+      if (s.queue.size() == 1) s.work.notify_one();
+    }
+  }
+  auto early = std::make_shared<Early>();
+  early_[target] = early;
+  const bool track = out_.TrackChanges;
+  const std::string cache = cacheFolder_;
+  writes.Add(
+      [this, job, early, target, track, cache] {
+        Shared& s = *shared_;
+        {
+          std::unique_lock<std::mutex> lock(s.mutex);
+          s.done.wait(lock, [&] { return job->made; });
+        }
+        switch (job->outcome) {
+          case Job::kCopySource:
+          case Job::kFailed:
+            early->copy = PrepareCopy(track, job->source, target, true);
+            break;
+          case Job::kCacheFile:
+            early->copy = PrepareCopy(track, cache + job->cacheName, target, false);
+            break;
+          case Job::kBytes:
+            return;
+        }
+        RunCopy(*early->copy);
+      },
+      nullptr);
+}
+
 void WebPictures::Finish(OrderedJobs* writes) {
   Shared& s = *shared_;
   {
@@ -364,6 +413,8 @@ void WebPictures::Finish(OrderedJobs* writes) {
   for (std::thread& t : s.threads) t.join();
   s.threads.clear();
 
+  // The copies begun early are done before their results are taken below.
+  if (writes) writes->Drain([this] { Pump(out_.progress); });
   std::set<std::string> used;
   for (const auto& job : s.jobs)
     if (job->outcome == Job::kCacheFile) used.insert(job->cacheName);
@@ -371,8 +422,12 @@ void WebPictures::Finish(OrderedJobs* writes) {
   WrittenFolders written(out_, outputFolder_);
   for (const std::string& target : order_) {
     const Job& job = *s.byTarget[target];
+    const auto early = early_.find(target);
+    const std::shared_ptr<StartedCopy> started = early != early_.end() ? early->second->copy : nullptr;
     auto copy = [&](const std::string& source, bool picture) {
-      if (writes)
+      if (started)
+        QueueRecord(out_, *writes, started);
+      else if (writes)
         QueueCopy(out_, *writes, written, source, target, picture);
       else if (picture)
         CopyPicture(out_, source, target);
@@ -408,6 +463,7 @@ void WebPictures::Finish(OrderedJobs* writes) {
   }
   if (writes) writes->Drain([this] { Pump(out_.progress); });
   order_.clear();
+  early_.clear();
   s.byTarget.clear();
 
   // The cache keeps what this build used: files of other builds' pictures

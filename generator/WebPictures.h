@@ -45,6 +45,11 @@ class WebPictures {
   // Asks for the picture at `source` to be written to `target` for `box`.
   void Request(const std::string& source, const std::string& target, const WebBox& box);
 
+  // Begins writing `target` on a worker of `writes` as soon as its picture
+  // is made: no request after this one names it. What follows the write is
+  // done in its turn by Finish, which must be given the same `writes`.
+  void Release(const std::string& target, OrderedJobs& writes);
+
   // Waits for the pictures, writes every target and tidies the cache.
   // Failures are shown through the context, as copies show them. With
   // `writes`, the targets are written on its workers, their results taken
@@ -66,6 +71,10 @@ class WebPictures {
   std::unique_ptr<Shared> shared_;
   std::vector<std::string> order_;  // targets in the order of their first request
   std::unordered_map<std::string, bool> bmp_;  // SourceIsBmp's answers by source
+  // The targets Release began, each with its copy once a worker ran it (none
+  // for a picture that is written from memory: Finish writes that one).
+  struct Early;
+  std::unordered_map<std::string, std::shared_ptr<Early>> early_;
 };
 
 }  // namespace marlevo

@@ -168,9 +168,9 @@ TEST_F(BuildFaultsTest, AFullDiskFailsFilesButTheBuildGoesOnToTheEnd) {
 }
 
 TEST_F(BuildFaultsTest, APictureDeletedDuringTheBuildFailsOnlyItsCopies) {
-  // The second product's picture vanishes once the pages are written (the
-  // last one is home.htm), before the pictures are copied.
-  const RunResult r = Build("MARLEVO_FAULT_WHEN=out/shop/home.htm MARLEVO_FAULT_UNLINK='" + (dir_ / "pics/p2.jpg").string() + "'");
+  // The second product's picture vanishes during the build, after the
+  // content pages (kontakt.htm is the last), before the catalogue's files.
+  const RunResult r = Build("MARLEVO_FAULT_WHEN=out/shop/kontakt.htm MARLEVO_FAULT_UNLINK='" + (dir_ / "pics/p2.jpg").string() + "'");
   EXPECT_EQ(r.status, 1) << r.err;
   // One message names the picture, however many copies it failed.
   EXPECT_EQ(r.err, "marlevo: Error: Could not copy file! The picture " + (dir_ / "pics/p2.jpg").string() +

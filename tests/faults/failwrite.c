@@ -14,9 +14,8 @@
  *     process opens a path that ends with END (a file name, or the end of a
  *     path from a '/' on). A build writes its files in a fixed order up to
  *     the catalogue, so a name picks a point half-way through it; the
- *     catalogue's pages and then its pictures are written on several
- *     threads, so among those only the last page (home.htm) picks a point:
- *     every page is begun and no picture yet.
+ *     catalogue's pages and pictures are written on several threads, in no
+ *     fixed order, so none of their names picks a point.
  *
  *   MARLEVO_FAULT_UNLINK=PATH
  *     at that moment PATH is deleted (a picture vanishing during a build).

@@ -81,7 +81,7 @@ const std::string& Earlier() {
 // (another product's copy), and a page whose name a folder blocks.
 class ShopOnDisk {
  public:
-  explicit ShopOnDisk(bool web) {
+  ShopOnDisk(bool web, bool picturesFromTheShop) {
     testing::UseTestDesign(project_);
     project_.Extensions.SetBool("pictures.web", web);
     fs::create_directories(dir_ / "shop");
@@ -108,10 +108,12 @@ class ShopOnDisk {
     Product(a, "p4", "pics/small.jpg", "pics/broken.jpg");
     // Pictures that are files of the shop: q1 takes home_2_2.jpg as an
     // earlier build left it, q3 as q2's copy of a large file makes it now.
+    // Without them, the pictures are copied while the walk goes on.
     CatalogNode* b = Root()->AddChild("B", kCategory);
-    Product(b, "q1", "shop/home_2_2.jpg", "");
+    const std::string fromShop = picturesFromTheShop ? "shop/home_2_2.jpg" : "pics/small.jpg";
+    Product(b, "q1", fromShop, "");
     Product(b, "q2", "pics/huge.jpg", "");
-    Product(b, "q3", "shop/home_2_2.jpg", "");
+    Product(b, "q3", fromShop, "");
     for (int i = 0; i < 30; ++i) Product(b, "r" + std::to_string(i), "pics/small.jpg", "pics/b.gif");
   }
 
@@ -189,19 +191,24 @@ class ShopOnDisk {
 
 TEST(ParallelWritesTest, WorkersWriteWhatOneThreadWritesAndReportItInTheSameOrder) {
   for (const bool web : {false, true}) {
-    SCOPED_TRACE(web ? "web-ready pictures" : "pictures copied");
-    ShopOnDisk one(web), many(web);
-    // A first build, then an unchanged one over it.
-    for (int round = 0; round < 2; ++round) {
-      SCOPED_TRACE(round);
-      const Outcome sequential = one.Build(0);
-      const Outcome parallel = many.Build(4);
-      ExpectSame(sequential, parallel);
-      // The fixture shows what it is meant to: failures, copies and the shop's own file as a source.
-      EXPECT_GE(sequential.failures, 2);
-      EXPECT_GT(sequential.files, 60);
-      EXPECT_EQ(sequential.bytes.at("shop/home_2_1.jpg"), round == 0 ? Earlier() : kHuge);
-      EXPECT_EQ(sequential.bytes.at("shop/home_2_3.jpg"), kHuge);
+    for (const bool fromShop : {true, false}) {
+      SCOPED_TRACE(std::string(web ? "web-ready pictures" : "pictures copied") +
+                   (fromShop ? ", some from the shop" : ", none from the shop"));
+      ShopOnDisk one(web, fromShop), many(web, fromShop);
+      // A first build, then an unchanged one over it.
+      for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Outcome sequential = one.Build(0);
+        const Outcome parallel = many.Build(4);
+        ExpectSame(sequential, parallel);
+        // The fixture shows what it is meant to: failures, copies and the shop's own file as a source.
+        EXPECT_GE(sequential.failures, 2);
+        EXPECT_GT(sequential.files, 60);
+        if (fromShop) {
+          EXPECT_EQ(sequential.bytes.at("shop/home_2_1.jpg"), round == 0 ? Earlier() : kHuge);
+          EXPECT_EQ(sequential.bytes.at("shop/home_2_3.jpg"), kHuge);
+        }
+      }
     }
   }
 }
