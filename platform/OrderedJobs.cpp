@@ -40,6 +40,7 @@ void OrderedJobs::Add(std::function<void()> work, std::function<void()> then, si
     if (order_.front()->done) {
       TakeFirst(lock);
     } else {
+      WakeForWaiting();
       waitingForAny_ = true;
       finished_.wait(lock);
       waitingForAny_ = false;
@@ -53,10 +54,10 @@ void OrderedJobs::Add(std::function<void()> work, std::function<void()> then, si
     weight_ += weight;
     if (threads_.empty())
       for (unsigned i = 0; i < workers_; ++i) threads_.emplace_back([this] { Work(); });
-    // Only the first job waiting wakes a worker from here; a worker that
-    // takes a job and sees more wakes the next one, so adding costs the
-    // owner no wake-up per job.
-    if (waiting_.size() == 1) work_.notify_one();
+    // A wake-up costs the owner a system call, so a few jobs gather before
+    // a sleeping worker is woken (and all are, before the owner itself
+    // waits); a worker that takes a job and sees more wakes the next one.
+    if (sleeping_ > 0 && waiting_.size() >= kWakeBatch) work_.notify_one();
   }
   lock.unlock();
   TakeFinished();
@@ -74,6 +75,7 @@ void OrderedJobs::Drain(const std::function<void()>& idle) {
       TakeFirst(lock);
       continue;
     }
+    WakeForWaiting();
     waitingForFirst_ = true;
     const bool timedOut = finished_.wait_for(lock, std::chrono::milliseconds(50)) == std::cv_status::timeout;
     waitingForFirst_ = false;
@@ -83,6 +85,10 @@ void OrderedJobs::Drain(const std::function<void()>& idle) {
       lock.lock();
     }
   }
+}
+
+void OrderedJobs::WakeForWaiting() {
+  if (!waiting_.empty() && sleeping_ > 0) work_.notify_one();
 }
 
 void OrderedJobs::TakeFirst(std::unique_lock<std::mutex>& lock) {
@@ -100,11 +106,13 @@ void OrderedJobs::Work() {
     std::shared_ptr<Job> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++sleeping_;
       work_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+      --sleeping_;
       if (waiting_.empty()) return;
       job = std::move(waiting_.front());
       waiting_.pop_front();
-      if (!waiting_.empty()) work_.notify_one();
+      if (!waiting_.empty() && sleeping_ > 0) work_.notify_one();
     }
     try {
       if (job->work) job->work();

@@ -59,6 +59,11 @@ class OrderedJobs {
   void Work();
   // Runs the `then` of the first job (which is done); `lock` is released meanwhile.
   void TakeFirst(std::unique_lock<std::mutex>& lock);
+  // Wakes a worker when jobs wait and none may be awake to take them (under the lock).
+  void WakeForWaiting();
+
+  // How many jobs wait before sleeping workers are woken by Add.
+  static constexpr size_t kWakeBatch = 8;
 
   const unsigned workers_;
   const size_t maxWeight_, maxJobs_;
@@ -72,6 +77,7 @@ class OrderedJobs {
   // any job done (Add, at a limit), or the first one (Drain).
   bool waitingForAny_ = false;
   bool waitingForFirst_ = false;
+  size_t sleeping_ = 0;  // workers waiting for a job
   std::vector<std::thread> threads_;
 };
 
