@@ -471,37 +471,34 @@ bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::stri
 }
 
 struct StartedCopy {
-  std::string source, target;
   bool picture = false, track = false;
   CopyResult result;
 };
 
-std::shared_ptr<StartedCopy> PrepareCopy(bool track, const std::string& source, const std::string& target,
-                                         bool picture) {
+std::shared_ptr<StartedCopy> PrepareCopy(bool track, bool picture) {
   auto copy = std::make_shared<StartedCopy>();
-  copy->source = source;
-  copy->target = target;
   copy->picture = picture;
   copy->track = track;
   return copy;
 }
 
-void RunCopy(StartedCopy& copy) {
-  copy.result = CopyBytes(nullptr, copy.source, copy.target, copy.track, copy.picture);
+void RunCopy(StartedCopy& copy, const std::string& source, const std::string& target) {
+  copy.result = CopyBytes(nullptr, source, target, copy.track, copy.picture);
 }
 
 namespace {
 
-void RecordStarted(OutputContext& ctx, const StartedCopy& copy) {
+void RecordStarted(OutputContext& ctx, const StartedCopy& copy, const std::string& source, const std::string& target) {
   uint64_t copied = 0;
   AdvanceCopyProgress(ctx.progress, copied, copy.result.progressed, copy.result.sourceSize);
-  RecordCopy(ctx, copy.source, copy.target, copy.picture, copy.result);
+  RecordCopy(ctx, source, target, copy.picture, copy.result);
 }
 
 }  // namespace
 
-void QueueRecord(OutputContext& ctx, OrderedJobs& jobs, std::shared_ptr<StartedCopy> copy) {
-  jobs.Add(nullptr, [&ctx, copy] { RecordStarted(ctx, *copy); });
+void QueueRecord(OutputContext& ctx, OrderedJobs& jobs, std::shared_ptr<StartedCopy> copy, const std::string& source,
+                 const std::string& target) {
+  jobs.Add(nullptr, [&ctx, copy, source, target] { RecordStarted(ctx, *copy, source, target); });
 }
 
 void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, const std::string& source,
@@ -512,8 +509,9 @@ void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, c
     CopyChecked(ctx, source, target, picture);
     return;
   }
-  std::shared_ptr<StartedCopy> copy = PrepareCopy(ctx.TrackChanges, source, target, picture);
-  jobs.Add([copy] { RunCopy(*copy); }, [&ctx, copy] { RecordStarted(ctx, *copy); });
+  std::shared_ptr<StartedCopy> copy = PrepareCopy(ctx.TrackChanges, picture);
+  jobs.Add([copy, source, target] { RunCopy(*copy, source, target); },
+           [&ctx, copy, source, target] { RecordStarted(ctx, *copy, source, target); });
 }
 
 WrittenFolders::WrittenFolders(const OutputContext& ctx, const std::string& outputFolder) {

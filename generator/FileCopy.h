@@ -117,15 +117,16 @@ class WrittenFolders;
 void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, const std::string& source,
                const std::string& target, bool picture);
 // A copy taken apart, for one that begins before its turn: PrepareCopy
-// names it (`track`: the context tracks changes), RunCopy does the file work
-// on any thread, and QueueRecord, in the copy's turn, hands `jobs` what
-// follows it as QueueCopy would: its progress, change check, count and
-// failure. The copy must be run by a job of `jobs` added before QueueRecord.
+// makes its record (`track`: the context tracks changes), RunCopy does the
+// file work on any thread, and QueueRecord, in the copy's turn, hands `jobs`
+// what follows it as QueueCopy would: its progress, change check, count and
+// failure. The copy must be run by a job of `jobs` added before QueueRecord,
+// with the same source and target.
 struct StartedCopy;
-std::shared_ptr<StartedCopy> PrepareCopy(bool track, const std::string& source, const std::string& target,
-                                         bool picture);
-void RunCopy(StartedCopy& copy);
-void QueueRecord(OutputContext& ctx, OrderedJobs& jobs, std::shared_ptr<StartedCopy> copy);
+std::shared_ptr<StartedCopy> PrepareCopy(bool track, bool picture);
+void RunCopy(StartedCopy& copy, const std::string& source, const std::string& target);
+void QueueRecord(OutputContext& ctx, OrderedJobs& jobs, std::shared_ptr<StartedCopy> copy, const std::string& source,
+                 const std::string& target);
 
 // Whether a copy's source may be a file that the build itself writes: one
 // in the output folder or the changed-files folder, by its path or through

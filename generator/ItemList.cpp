@@ -116,7 +116,7 @@ void CopyRequestedPictures(BuildState& build) {
   for (const std::string& target : build.copyOrder) {
     const auto started = build.startedCopies.find(target);
     if (started != build.startedCopies.end())
-      QueueRecord(build.out, *build.writes, started->second);
+      QueueRecord(build.out, *build.writes, started->second, build.copySources[target], target);
     else if (build.writes)
       QueueCopy(build.out, *build.writes, written, build.copySources[target], target, true);
     else
@@ -157,8 +157,9 @@ void ReleasePictures(BuildState& build, const std::vector<std::string>& targets)
     if (source == build.copySources.end()) continue;
     auto [slot, added] = build.startedCopies.try_emplace(target);
     if (!added) continue;
-    slot->second = PrepareCopy(build.out.TrackChanges, source->second, target, true);
-    build.writes->Add([copy = slot->second] { RunCopy(*copy); }, nullptr);
+    slot->second = PrepareCopy(build.out.TrackChanges, true);
+    build.writes->Add([copy = slot->second, from = source->second, target] { RunCopy(*copy, from, target); },
+                      nullptr);
   }
 }
 

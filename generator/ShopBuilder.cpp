@@ -53,7 +53,7 @@ std::string OptionTags(const std::vector<OptionEntry>& options, const std::vecto
 
 // The writers of the catalogue's files, and how much may wait for them.
 constexpr unsigned kMostWriters = 6;
-constexpr size_t kMostWaitingBytes = size_t{16} << 20;
+constexpr size_t kMostWaitingBytes = size_t{4} << 20;
 constexpr size_t kMostWaitingFiles = 2048;
 
 class Build {

@@ -375,15 +375,16 @@ void WebPictures::Release(const std::string& target, OrderedJobs& writes) {
         switch (job->outcome) {
           case Job::kCopySource:
           case Job::kFailed:
-            early->copy = PrepareCopy(track, job->source, target, true);
+            early->copy = PrepareCopy(track, true);
+            RunCopy(*early->copy, job->source, target);
             break;
           case Job::kCacheFile:
-            early->copy = PrepareCopy(track, cache + job->cacheName, target, false);
+            early->copy = PrepareCopy(track, false);
+            RunCopy(*early->copy, cache + job->cacheName, target);
             break;
           case Job::kBytes:
-            return;
+            break;  // written from memory by Finish
         }
-        RunCopy(*early->copy);
       },
       nullptr);
 }
@@ -426,7 +427,7 @@ void WebPictures::Finish(OrderedJobs* writes) {
     const std::shared_ptr<StartedCopy> started = early != early_.end() ? early->second->copy : nullptr;
     auto copy = [&](const std::string& source, bool picture) {
       if (started)
-        QueueRecord(out_, *writes, started);
+        QueueRecord(out_, *writes, started, source, target);
       else if (writes)
         QueueCopy(out_, *writes, written, source, target, picture);
       else if (picture)
