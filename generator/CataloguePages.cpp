@@ -195,6 +195,8 @@ Status WriteCatalogPage(BuildState& build, const CatalogNode& root, const std::s
         if (build.priceFile && build.priceFile->IsOpen()) {
           Status st = build.priceFile->WriteLine(child, childPage, project.PathEd, build.decimalSeparator);
           if (!st) {
+            // The build stops here; copies begun early are finished, not
+            // listed: a stopped build writes no list of the shop's files.
             TakeWrites(build);
             return st;
           }

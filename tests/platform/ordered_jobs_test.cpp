@@ -22,7 +22,7 @@ TEST(OrderedJobsTest, ResultsAreTakenInOrderOnTheOwnersThreadWhateverOrderTheWor
     const std::thread::id owner = std::this_thread::get_id();
     std::vector<int> taken;
     std::vector<std::thread::id> workThreads(12);
-    std::vector<bool> workDone(12, false);
+    std::vector<char> workDone(12, 0);  // one byte each: written by different threads
     bool thenOffOwner = false, thenBeforeWork = false;
     for (int i = 0; i < 12; ++i) {
       // The first jobs take longest, so later ones finish first.
@@ -30,7 +30,7 @@ TEST(OrderedJobsTest, ResultsAreTakenInOrderOnTheOwnersThreadWhateverOrderTheWor
           [&, i] {
             std::this_thread::sleep_for(milliseconds(12 - i));
             workThreads[i] = std::this_thread::get_id();
-            workDone[i] = true;
+            workDone[i] = 1;
           },
           [&, i] {
             thenOffOwner = thenOffOwner || std::this_thread::get_id() != owner;
