@@ -296,7 +296,9 @@ bool Build::WriteCatalogue() {
   // walk's order. Each file is created by one worker only, and the shop's
   // bytes do not depend on which. The file system takes only a few
   // creations in one folder at once, so a few workers are enough; the pages
-  // waiting for them are held to a bounded size.
+  // waiting for them are held to a bounded size. Declared after `pictures`,
+  // so that it ends first, while the picture workers its jobs may wait for
+  // still run.
   OrderedJobs writes(OrderedJobs::WorkersFor(kMostWriters), kMostWaitingBytes, kMostWaitingFiles);
   state_.writes = &writes;
   // Every product's identity first: the pages and the price list carry it.

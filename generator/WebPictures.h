@@ -1,9 +1,11 @@
 // The web-ready pictures of one shop build. The page walk asks for each
 // picture copy as it builds an item list; the pictures are made at once on
 // worker threads (one per core) while the walk goes on, and written into
-// the shop at the end, in the main thread, each target once with its last
-// requested content, through the same tracked copy as every other file (so
-// the changed-files folder sees them like any other output).
+// the shop each target once with its last requested content, through the
+// same tracked copy as every other file (so the changed-files folder sees
+// them like any other output): at the end, or, given the build's writers,
+// as soon as the walk has released a target and its picture is made. Their
+// results are taken at the end, in the order of the first requests.
 //
 // What a picture became is kept in the output folder's cache folder
 // (kPictureCacheFolder), named by the SHA-256 of the source's bytes and the

@@ -133,14 +133,14 @@ class ShopOnDisk {
     build.TemplateFolder = build.PageTemplates = TestTemplates();
     build.OutputFolder = dir_ / "shop/";
     build.PictureFolder = dir_.path();
-    // Small limits, so that adding a page often waits for the workers.
-    OrderedJobs writes(workers, 8192, 3);
-    if (workers > 0) build.writes = &writes;
     std::unique_ptr<WebPictures> pictures;
     if (project_.Extensions.GetBool("pictures.web")) {
       pictures = std::make_unique<WebPictures>(out, build.OutputFolder);
       build.webPictures = pictures.get();
     }
+    // Small limits, so that adding a page often waits for the workers.
+    OrderedJobs writes(workers, 8192, 3);
+    if (workers > 0) build.writes = &writes;
     EXPECT_TRUE(WriteCatalogPage(build, *Root()));
     if (pictures) {
       pictures->Finish(build.writes);
