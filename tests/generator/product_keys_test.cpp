@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "generator/OptionCosts.h"
 #include "generator_support.h"
 #include "project/ShopProject.h"
@@ -69,6 +73,36 @@ TEST(ProductKeys, TwinsAreReportedAndKeptApart) {
   EXPECT_EQ(k.Of(a), "cat:Cups/Mug");
   EXPECT_EQ(k.Of(b), "cat:Cups/Mug#2");
   EXPECT_EQ(k.Of(c), "art:M-9");
+}
+
+// A deeply nested catalogue: keys stay short (a long path is carried on as
+// its hash), stay apart, and stay the same on a rebuild; two chains that
+// differ only in one deep name give different keys.
+TEST(ProductKeys, DeepPathsGiveShortDistinctStableKeys) {
+  auto chain = [](ShopProject& p, const char* deepName) {
+    std::vector<CatalogNode*> products;
+    CatalogNode* at = p.TreeView1.Root();
+    for (int level = 0; level < 3000; ++level) {
+      at = at->AddChild(level == 2000 ? deepName : ("Level " + std::to_string(level)).c_str(), kCategory);
+      products.push_back(Product(p, at, "Item", ""));
+    }
+    return products;
+  };
+  ShopProject p, q;
+  const std::vector<CatalogNode*> mine = chain(p, "Level 2000"), other = chain(q, "Other 2000");
+  const ProductKeys k = ProductKeysOf(*p.TreeView1.Root()), again = ProductKeysOf(*p.TreeView1.Root()),
+                    theirs = ProductKeysOf(*q.TreeView1.Root());
+  EXPECT_TRUE(k.clashes.empty());
+  std::set<std::string> seen;
+  for (size_t i = 0; i < mine.size(); ++i) {
+    const std::string& key = k.Of(mine[i]);
+    EXPECT_LE(key.size(), 300u) << i;
+    EXPECT_TRUE(seen.insert(key).second) << i << " " << key;
+    EXPECT_EQ(again.Of(mine[i]), key) << i;
+    // The same up to the renamed level, different from it on.
+    EXPECT_EQ(theirs.Of(other[i]) == key, i < 2000) << i;
+  }
+  EXPECT_EQ(k.Of(mine[1]), "cat:Level 0/Level 1/Item");
 }
 
 // Costs reach the pages as numbers, read by one rule whatever notation the
