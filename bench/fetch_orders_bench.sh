@@ -5,6 +5,7 @@
 # Usage: bench/fetch_orders_bench.sh [BUILD_DIR] [ORDERS]   (default build-bench, 1000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sshd_support.sh
 build=${1:-build-bench}
 orders=${2:-1000}
 # A folder already configured keeps its own settings (its tests stay on); only the benchmarks are switched on.
@@ -23,35 +24,7 @@ cleanup() {
 trap cleanup EXIT
 export XDG_DATA_HOME="$work/data"
 
-mkdir -p "$work/sshd" "$work/home/.ssh"
-chmod 700 "$work/home/.ssh"
-ssh-keygen -q -t ed25519 -N '' -f "$work/sshd/host_ed25519"
-ssh-keygen -q -t ed25519 -N '' -f "$work/home/.ssh/id_ed25519"
-cp "$work/home/.ssh/id_ed25519.pub" "$work/sshd/authorized_keys"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/sshd/config" <<CONF
-Port $port
-ListenAddress 127.0.0.1
-HostKey $work/sshd/host_ed25519
-PidFile none
-UsePAM no
-StrictModes no
-PermitRootLogin yes
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-AuthorizedKeysFile $work/sshd/authorized_keys
-Subsystem sftp internal-sftp
-LogLevel ERROR
-CONF
-if [ "$(id -u)" -eq 0 ] && [ ! -d /run/sshd ]; then mkdir -m 0755 /run/sshd; fi
-/usr/sbin/sshd -D -e -f "$work/sshd/config" 2>"$work/sshd/log" &
-sshd_pid=$!
-for _ in $(seq 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.05
-done
-fingerprint=$(ssh-keygen -l -E sha256 -f "$work/sshd/host_ed25519.pub" | awk '{print $2}')
-user=$(id -un)
+start_sshd "$work"
 
 "$build/marlevo" --new "$work/shop.shp" >/dev/null
 "$build/marlevo" --order-key "$work/shop.shp" >/dev/null

@@ -6,6 +6,7 @@
 # Usage: bench/publish_bench.sh [BUILD_DIR]   (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sshd_support.sh
 build=${1:-build-bench}
 # A folder already configured keeps its own settings (its tests stay on); only the benchmarks are switched on.
 if [ -f "$build/CMakeCache.txt" ]; then cmake -S . -B "$build" -DMARLEVO_BENCH=ON >/dev/null; else cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null; fi
@@ -27,35 +28,7 @@ templates="$build/template"
 "$build/marlevo" --create-shop "$work/project/large.shp" --output "$work/shop" --templates "$templates" >/dev/null
 
 # The server: its own host key, config and authorized keys, on a free port.
-mkdir -p "$work/sshd" "$work/home/.ssh"
-chmod 700 "$work/home/.ssh"
-ssh-keygen -q -t ed25519 -N '' -f "$work/sshd/host_ed25519"
-ssh-keygen -q -t ed25519 -N '' -f "$work/home/.ssh/id_ed25519"
-cp "$work/home/.ssh/id_ed25519.pub" "$work/sshd/authorized_keys"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/sshd/config" <<CONF
-Port $port
-ListenAddress 127.0.0.1
-HostKey $work/sshd/host_ed25519
-PidFile none
-UsePAM no
-StrictModes no
-PermitRootLogin yes
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-AuthorizedKeysFile $work/sshd/authorized_keys
-Subsystem sftp internal-sftp
-LogLevel ERROR
-CONF
-if [ "$(id -u)" -eq 0 ] && [ ! -d /run/sshd ]; then mkdir -m 0755 /run/sshd; fi
-/usr/sbin/sshd -D -e -f "$work/sshd/config" 2>"$work/sshd/log" &
-sshd_pid=$!
-for _ in $(seq 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.05
-done
-fingerprint=$(ssh-keygen -l -E sha256 -f "$work/sshd/host_ed25519.pub" | awk '{print $2}')
-user=$(id -un)
+start_sshd "$work"
 
 now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }

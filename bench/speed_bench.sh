@@ -14,6 +14,7 @@
 #   PUBLISH_ONLY=1 measures the publish only; BUILD_ONLY=1 the large shop only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sshd_support.sh
 build=${1:-build-bench}
 rtt=${RTT_MS:-20}
 publish_categories=${PUBLISH_CATEGORIES:-10}
@@ -79,38 +80,11 @@ echo "== publishing $((publish_categories * 100)) products over SFTP and FTPS ag
 bench/make_large_project "$build" "$work/small" "$publish_categories" >/dev/null
 "$build/marlevo" --create-shop "$work/small/large.shp" --output "$work/pshop" --templates "$templates" >/dev/null
 
-mkdir -p "$work/sshd" "$work/home/.ssh"
-chmod 700 "$work/home/.ssh"
-ssh-keygen -q -t ed25519 -N '' -f "$work/sshd/host_ed25519"
-ssh-keygen -q -t ed25519 -N '' -f "$work/home/.ssh/id_ed25519"
-cp "$work/home/.ssh/id_ed25519.pub" "$work/sshd/authorized_keys"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/sshd/config" <<CONF
-Port $port
-ListenAddress 127.0.0.1
-HostKey $work/sshd/host_ed25519
-PidFile none
-UsePAM no
-StrictModes no
-PermitRootLogin yes
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-AuthorizedKeysFile $work/sshd/authorized_keys
-Subsystem sftp internal-sftp
-LogLevel ERROR
-CONF
-if [ "$(id -u)" -eq 0 ] && [ ! -d /run/sshd ]; then mkdir -m 0755 /run/sshd; fi
-/usr/sbin/sshd -D -e -f "$work/sshd/config" 2>"$work/sshd/log" &
-pids+=($!)
-for _ in $(seq 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.05
-done
+start_sshd "$work"
+pids+=("$sshd_pid")
 coproc RELAY { exec python3 bench/delay_relay.py "$port" "$((rtt / 2))"; }
 pids+=("$RELAY_PID")
 read -r relay <&"${RELAY[0]}"
-fingerprint=$(ssh-keygen -l -E sha256 -f "$work/sshd/host_ed25519.pub" | awk '{print $2}')
-user=$(id -un)
 # Both ports name the same server: one known_hosts line for each.
 for p in "$port" "$relay"; do echo "[127.0.0.1]:$p $(cut -d' ' -f1,2 "$work/sshd/host_ed25519.pub")"; done \
   >"$work/home/.ssh/known_hosts"
