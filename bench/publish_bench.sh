@@ -13,12 +13,8 @@ if [ -f "$build/CMakeCache.txt" ]; then cmake -S . -B "$build" -DMARLEVO_BENCH=O
 ninja -C "$build" -j4 marlevo create_shop_bench >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/marlevo-publish-bench-XXXXXX")
-sshd_pid=""
 cleanup() {
-  if [ -n "$sshd_pid" ]; then
-    pkill -KILL -P "$sshd_pid" 2>/dev/null || true
-    kill -KILL "$sshd_pid" 2>/dev/null || true
-  fi
+  stop_sshd
   rm -rf "$work"
 }
 trap cleanup EXIT

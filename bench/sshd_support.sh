@@ -2,7 +2,8 @@
 # 127.0.0.1, with its own host key and a client key that it accepts.
 # start_sshd WORK makes WORK/sshd (config, keys, log) and WORK/home/.ssh
 # (the client key) and sets port, sshd_pid, fingerprint (the host key's
-# SHA256) and user.
+# SHA256) and user; stop_sshd ends it (and its sessions) again.
+sshd_pid=""
 start_sshd() {
   local work=$1
   mkdir -p "$work/sshd" "$work/home/.ssh"
@@ -34,4 +35,11 @@ CONF
   done
   fingerprint=$(ssh-keygen -l -E sha256 -f "$work/sshd/host_ed25519.pub" | awk '{print $2}')
   user=$(id -un)
+}
+
+stop_sshd() {
+  if [ -n "$sshd_pid" ]; then
+    pkill -KILL -P "$sshd_pid" 2>/dev/null || true
+    kill -KILL "$sshd_pid" 2>/dev/null || true
+  fi
 }
