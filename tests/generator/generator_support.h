@@ -12,6 +12,7 @@
 #include "platform/Prompter.h"
 #include "platform/ShellOpen.h"
 #include "project/ShopProject.h"
+#include "tests/support/RecordingOpener.h"
 
 namespace marlevo::testing {
 
@@ -41,15 +42,6 @@ class RecordingProgress : public ProgressSink {
   void Pump() override { ++pumps; }
   std::vector<int> values;
   int pumps = 0;
-};
-
-class RecordingOpener : public ShellOpener {
- public:
-  Status Open(const std::string& target) override {
-    opened.push_back(target);
-    return Status::Ok();
-  }
-  std::vector<std::string> opened;
 };
 
 // A fresh temporary folder (with a trailing '/'), removed at the end.

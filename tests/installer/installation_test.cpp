@@ -17,6 +17,7 @@
 #include "installer/DesktopEntry.h"
 #include "installer/Integration.h"
 #include "tests/installer/sandbox_support.h"
+#include "tests/support/RecordingOpener.h"
 
 namespace marlevo::installer {
 namespace {
@@ -26,6 +27,7 @@ using ::testing::HasSubstr;
 using testing::Exists;
 using testing::ModeOf;
 using testing::ReadFile;
+using marlevo::testing::RecordingOpener;
 using testing::WriteFile;
 
 struct Message {
@@ -57,14 +59,6 @@ class RecordingProgress : public InstallProgress {
   std::vector<std::string>& events_;
 };
 
-class RecordingOpener : public ShellOpener {
- public:
-  Status Open(const std::string& target) override {
-    opened.push_back(target);
-    return Status::Ok();
-  }
-  std::vector<std::string> opened;
-};
 
 // A sandbox with the source folder, an environment whose folders all lie in
 // it, and recorders for everything the installation shows or starts.

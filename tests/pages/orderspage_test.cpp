@@ -32,6 +32,7 @@
 #include "project/ProjectFile.h"
 #include "project/ShopProject.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/RecordingOpener.h"
 
 namespace marlevo {
 namespace {
@@ -78,14 +79,7 @@ class MemoryTransport : public Transport {
   std::map<std::string, std::string>& files_;
 };
 
-class RecordingOpener : public ShellOpener {
- public:
-  Status Open(const std::string& target) override {
-    opened.push_back(target);
-    return Status::Ok();
-  }
-  std::vector<std::string> opened;
-};
+using testing::RecordingOpener;
 
 class OrdersPageTest : public ::testing::Test {
  protected:
