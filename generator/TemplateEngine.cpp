@@ -56,12 +56,87 @@ std::vector<CachedTemplate::Line> SplitTemplateLines(std::string_view bytes) {
 
 }  // namespace
 
-void ApplyReplacements(std::string& text, const ReplacementList& list) {
+namespace {
+
+// The first (up to) eight bytes at `p` of `text`, the first in the lowest
+// bits, zero beyond the text's end.
+uint64_t WordAt(std::string_view text, size_t p) {
+  const size_t n = std::min<size_t>(8, text.size() - p);
+  uint64_t w = 0;
+  for (size_t k = 0; k < n; ++k) w |= uint64_t{static_cast<unsigned char>(text[p + k])} << (8 * k);
+  return w;
+}
+
+// Where the placeholders of a list may start in a text: the first eight
+// bytes at every position holding the first byte of a placeholder. A
+// placeholder can occur only where such a word starts with its own first
+// bytes, so most placeholders are ruled out without a search.
+class PlaceholderStarts {
+ public:
+  explicit PlaceholderStarts(const ReplacementList& list) {
+    keys_.reserve(list.size());
+    for (const std::string& key : list.Placeholders) {
+      if (key.empty()) continue;
+      if (!first_[static_cast<unsigned char>(key[0])]) ++firstCount_, only_ = key[0];
+      first_[static_cast<unsigned char>(key[0])] = true;
+    }
+    for (const std::string& key : list.Placeholders) {
+      const size_t n = std::min<size_t>(8, key.size());
+      const uint64_t mask = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+      keys_.push_back({WordAt(key, 0) & mask, mask});
+    }
+  }
+  void Scan(std::string_view text) {
+    count_ = 0;
+    all_ = false;
+    for (size_t p = Next(text, 0); p < text.size(); p = Next(text, p + 1)) {
+      if (count_ == kMostWords) {
+        all_ = true;  // a text full of such bytes: every placeholder is searched
+        return;
+      }
+      words_[count_++] = WordAt(text, p);
+    }
+  }
+  // False when placeholder `i` of the list is surely not in the text last scanned.
+  bool MayHold(size_t i) const {
+    if (all_) return true;
+    const Key& k = keys_[i];
+    for (size_t w = 0; w < count_; ++w)
+      if ((words_[w] & k.mask) == k.word) return true;
+    return false;
+  }
+
+ private:
+  // The next position from `p` on that holds a first byte; the text's size for none.
+  size_t Next(std::string_view text, size_t p) const {
+    if (firstCount_ == 1) {
+      const size_t at = text.find(only_, p);  // the usual case, "%%": a fast search
+      return at == std::string_view::npos ? text.size() : at;
+    }
+    while (p < text.size() && !first_[static_cast<unsigned char>(text[p])]) ++p;
+    return p;
+  }
+
+  struct Key {
+    uint64_t word, mask;
+  };
+  static constexpr size_t kMostWords = 64;
+  bool first_[256] = {};
+  size_t firstCount_ = 0;
+  char only_ = 0;
+  std::vector<Key> keys_;
+  uint64_t words_[kMostWords];
+  size_t count_ = 0;
+  bool all_ = false;
+};
+
+void Apply(std::string& text, const ReplacementList& list, PlaceholderStarts& starts) {
   if (!MayHoldPlaceholder(text, list)) return;
+  starts.Scan(text);
   std::string out;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string& key = list.Placeholders[i];
-    if (key.empty()) continue;
+    if (key.empty() || !starts.MayHold(i)) continue;
     size_t hit = text.find(key);
     if (hit == std::string::npos) continue;
     const std::string& value = list.Values[i];
@@ -76,7 +151,16 @@ void ApplyReplacements(std::string& text, const ReplacementList& list) {
     }
     out.append(text, from, std::string::npos);
     text.swap(out);
+    // The values put in, and the joins beside them, may hold later placeholders.
+    starts.Scan(text);
   }
+}
+
+}  // namespace
+
+void ApplyReplacements(std::string& text, const ReplacementList& list) {
+  PlaceholderStarts starts(list);
+  Apply(text, list, starts);
 }
 
 std::string FillText(std::string_view text, const ReplacementList& list) {
@@ -187,12 +271,13 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   std::string page;
   page.reserve(total + total / 2 + 64);
   std::string line;
+  PlaceholderStarts starts(list);
   for (const CachedTemplate::Line& l : tmpl.lines) {
     Report(ctx.progress, total ? static_cast<int>(l.start * 100 / total) : 0);
     const std::string_view raw = bytes.substr(l.start, l.length);
     if (MayHoldPlaceholder(raw, list)) {
       line.assign(raw);
-      ApplyReplacements(line, list);
+      Apply(line, list, starts);
       page += line;
     } else {
       page += raw;
@@ -211,13 +296,13 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   // The progress is back at 0 as the page is handed on; a failure shows its
   // message, and 0 again, when its result is taken.
   auto w = std::make_shared<ShopFileWrite>();
-  const bool track = ctx.TrackChanges;
+  const bool track = ctx.TrackChanges, fresh = ctx.FreshFolder;
   const bool hasTimes = tmpl.hasTimes;
   const FileTimes times = tmpl.times;
   const size_t weight = page.size();
   writes->Add(
-      [w, outputPath, page = std::move(page), hasTimes, times, track] {
-        *w = WriteShopBytes(outputPath, page, hasTimes ? &times : nullptr, track);
+      [w, outputPath, page = std::move(page), hasTimes, times, track, fresh] {
+        *w = WriteShopBytes(outputPath, page, hasTimes ? &times : nullptr, track, fresh);
       },
       [&ctx, w, templatePath, outputPath] {
         RecordPage(ctx, templatePath, outputPath, RecordShopFile(ctx, outputPath, *w));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <random>
+#include <string>
+
 #include "generator_support.h"
 #include "platform/FileTimes.h"
 #include "project/ShopProject.h"
@@ -23,6 +26,7 @@ ReplacementList Pairs(std::initializer_list<std::pair<const char*, const char*>>
 }
 
 TEST(FillTextTest, AppliesPairsInOrderAsTheEngineDefines) {
+  const std::string manyText = std::string(100, '%') + "%%Z%%", manyFilled = std::string(100, '%') + "z";
   struct Case {
     const char* name;
     const char* text;
@@ -41,8 +45,50 @@ TEST(FillTextTest, AppliesPairsInOrderAsTheEngineDefines) {
       {"an empty value removes", "a%%X%%b", Pairs({{"%%X%%", ""}}), "ab"},
       {"adjacent occurrences", "%%X%%%%X%%", Pairs({{"%%X%%", "1"}}), "11"},
       {"no pair", "%%X%%", ReplacementList{}, "%%X%%"},
+      {"the join a removal leaves forms a later placeholder", "%%X%%E%%Y%%",
+       Pairs({{"%%E%%", ""}, {"%%XY%%", "j"}}), "j"},
+      {"a longer placeholder with the same first bytes", "%%ITEMNAMELINK%% %%ITEMNAME%%",
+       Pairs({{"%%ITEMNAME%%", "n"}, {"%%ITEMNAMELINK%%", "l"}}), "l n"},
+      {"placeholders of other first bytes, short and at the end", "$A #B x%", Pairs({{"#B", "2"}, {"$A", "1"}, {"%", "p"}}),
+       "1 2 xp"},
+      {"a text of many candidates", manyText.c_str(), Pairs({{"%%Z%%", "z"}}), manyFilled.c_str()},
   };
   for (const Case& c : cases) EXPECT_EQ(FillText(c.text, c.list), c.expected) << c.name;
+}
+
+// Pair by pair, every occurrence, left to right: the rule in its plainest form.
+std::string ReplacedOneByOne(std::string text, const ReplacementList& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string& key = list.Placeholders[i];
+    if (key.empty()) continue;
+    std::string out;
+    size_t from = 0;
+    for (size_t hit = text.find(key); hit != std::string::npos; hit = text.find(key, from)) {
+      out.append(text, from, hit - from).append(list.Values[i]);
+      from = hit + key.size();
+    }
+    text = out.append(text, from, std::string::npos);
+  }
+  return text;
+}
+
+TEST(FillTextTest, AgreesWithPlainReplacementOnRandomTexts) {
+  // Few letters, so that placeholders, their overlaps and the ones that
+  // values and joins form are frequent; lengths around eight bytes.
+  std::mt19937 random(20261231);
+  const std::string letters = "%%%AB";
+  auto word = [&](size_t most) {
+    std::string w(1 + random() % most, ' ');
+    for (char& c : w) c = letters[random() % letters.size()];
+    return w;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    ReplacementList list;
+    const size_t pairs = random() % 6;
+    for (size_t i = 0; i < pairs; ++i) list.Add(word(11), random() % 3 == 0 ? "" : word(6));
+    const std::string text = word(40);
+    ASSERT_EQ(FillText(text, list), ReplacedOneByOne(text, list)) << "round " << round << ": " << text;
+  }
 }
 
 TEST(TemplateTextWholeTest, EndsEveryLineWithCrLfAndStopsAtNul) {
