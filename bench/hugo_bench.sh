@@ -4,7 +4,9 @@
 # shape (a page per category listing its products, a page per product with
 # its properties, one style sheet and script, the pictures copied), side by
 # side: wall and CPU time of each, the ratio of Hugo's CPU time to ours, the
-# output's size and one product page's weight.
+# output's size and one product page's weight; and, as the floor of any
+# build of this shop, the CPU time of `cp -r` of our output (the same
+# 40,000 files, which the shop's format asks for: three names per picture).
 # Usage: bench/hugo_bench.sh [BUILD_DIR]   (default build-bench; needs hugo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -77,5 +79,11 @@ printf 'marlevo  wall %6.2f s   cpu %6.2f s   output %s   a product page %d byte
 printf 'hugo     wall %6.2f s   cpu %6.2f s   output %s   a product page %d bytes\n' "$(field wall "$theirs")" \
   "$(field cpu "$theirs")" "$(du -sh "$work/hugo-out" | cut -f1)" \
   "$(stat -c %s "$work/hugo-out/category-1/product-0/index.html")"
+sync
+python3 bench/measured.py cp -r "$work/shop" "$work/copy" 2>"$work/m.txt"
+copied=$(line)
+printf 'cp -r    wall %6.2f s   cpu %6.2f s   of marlevo'"'"'s output, %d files\n' "$(field wall "$copied")" \
+  "$(field cpu "$copied")" "$(find "$work/shop" -type f | wc -l)"
 awk -v a="$(field cpu "$theirs")" -v b="$(field cpu "$ours")" -v c="$(field wall "$theirs")" -v d="$(field wall "$ours")" \
-  'BEGIN { printf "hugo / marlevo: cpu %.2f x, wall %.2f x\n", a / b, c / d }'
+  -v e="$(field cpu "$copied")" \
+  'BEGIN { printf "hugo / marlevo: cpu %.2f x, wall %.2f x;  hugo / cp -r: cpu %.2f x\n", a / b, c / d, a / e }'

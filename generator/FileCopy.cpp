@@ -26,6 +26,16 @@ constexpr size_t kIoBuffer = 64 * 1024;
 
 int OpenSeen(const std::string& path, bool found, const struct stat& st, struct stat& before);
 
+// Creates `path` as a new, empty file; -1 with errno EEXIST when the name is
+// taken (by anything: a link is not followed). `before` then describes the
+// empty file without asking the kernel again.
+int CreateNew(const std::string& path, struct stat& before) {
+  before = {};
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd >= 0) before.st_mode = S_IFREG;
+  return fd;
+}
+
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
@@ -36,6 +46,11 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
+  // Takes `fd` in place of the one held, which is closed.
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
   // Closes now; false when the close reported an error.
   bool Close() {
     if (fd_ < 0) return true;
@@ -108,8 +123,10 @@ bool StartsAsPicture(int fd) {
 
 // Copies with progress reports to `progress` (none: null). With
 // `snapshot`, the target's state before the copy is taken into r.before.
+// With `fresh`, the target is most likely new: it is created at once, and
+// only a name already taken goes the way of an existing target.
 CopyResult CopyBytes(ProgressSink* progress, const std::string& source, const std::string& target, bool snapshot,
-                     bool picture) {
+                     bool picture, bool fresh) {
   CopyResult r;
   // Only a regular file is a picture: a pipe would block the open, and a
   // device such as /dev/zero named in a project would never end the copy.
@@ -117,35 +134,51 @@ CopyResult CopyBytes(ProgressSink* progress, const std::string& source, const st
   // from elsewhere cannot put /etc/passwd into the folder that is uploaded.
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat st {};
-  if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || (picture && !StartsAsPicture(in.get()))) {
+  if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     r.failed = true;
     return r;
   }
-  // The state of the target before the copy decides its times afterwards.
-  // A target with the source's length and modification time is what an
-  // earlier copy made of this source, so it is not read again; any other
-  // existing target is summed to see whether the copy changes it.
-  // A link or a file with other names is replaced by a new file.
+  // The first block is read before the target is touched: it holds the
+  // picture's signature, and a small file is all in it.
+  char buf[kIoBuffer];
+  ssize_t n = ReadSome(in.get(), buf, sizeof buf);
+  if (n < 0 || (picture && !KnownPictureSignature(reinterpret_cast<const uint8_t*>(buf), static_cast<size_t>(n)))) {
+    r.failed = true;
+    return r;
+  }
   struct stat old {};
-  const bool found = ::lstat(target.c_str(), &old) == 0;
-  const bool plain = found && S_ISREG(old.st_mode) && old.st_nlink == 1;
-  const bool sameAsSource = plain && old.st_size == st.st_size && old.st_mtim.tv_sec == st.st_mtim.tv_sec &&
-                            old.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
-  if (sameAsSource) {
-    // Its bytes are taken as the same, so the file, its inode and its
-    // times stay as they are.
-    r.untouched = true;
-    r.opened = true;
-    return r;
-  }
-  if (snapshot || plain) r.before = TakeSnapshot(target);
-  const TargetSnapshot& was = r.before;
   struct stat before {};
-  Fd out(OpenSeen(target, found, old, before));
+  bool found = false, plain = false;
+  Fd out(fresh ? CreateNew(target, before) : -1);
   if (!out.ok()) {
-    r.failed = true;
-    return r;
+    if (fresh && errno != EEXIST) {
+      r.failed = true;
+      return r;
+    }
+    // The state of the target before the copy decides its times afterwards.
+    // A target with the source's length and modification time is what an
+    // earlier copy made of this source, so it is not read again; any other
+    // existing target is summed to see whether the copy changes it.
+    // A link or a file with other names is replaced by a new file.
+    found = ::lstat(target.c_str(), &old) == 0;
+    plain = found && S_ISREG(old.st_mode) && old.st_nlink == 1;
+    const bool sameAsSource = plain && old.st_size == st.st_size && old.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+                              old.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
+    if (sameAsSource) {
+      // Its bytes are taken as the same, so the file, its inode and its
+      // times stay as they are.
+      r.untouched = true;
+      r.opened = true;
+      return r;
+    }
+    if (snapshot || plain) r.before = TakeSnapshot(target);
+    out.Reset(OpenSeen(target, found, old, before));
+    if (!out.ok()) {
+      r.failed = true;
+      return r;
+    }
   }
+  const TargetSnapshot& was = r.before;
   // A target that is the source itself already holds what the copy would
   // write. Opening does not truncate, so nothing is lost.
   if (before.st_dev == st.st_dev && before.st_ino == st.st_ino) {
@@ -158,23 +191,21 @@ CopyResult CopyBytes(ProgressSink* progress, const std::string& source, const st
   r.opened = true;
   const uint64_t total = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   r.sourceSize = total;
-  std::vector<char> buf(kIoBuffer);
   bool ioError = false;
   uint64_t copied = 0;
-  for (;;) {
-    const ssize_t n = ReadSome(in.get(), buf.data(), buf.size());
-    if (n < 0) {
-      ioError = true;
-      break;
-    }
-    if (n == 0) break;
-    const size_t written = WriteAll(out.get(), buf.data(), static_cast<size_t>(n));
-    r.sum = ByteSumOf(std::string_view(buf.data(), written), r.sum);
+  while (n > 0) {
+    const size_t written = WriteAll(out.get(), buf, static_cast<size_t>(n));
+    r.sum = ByteSumOf(std::string_view(buf, written), r.sum);
     AdvanceCopyProgress(progress, copied, written, total);
     if (written < static_cast<size_t>(n)) {
       ioError = true;
       break;
     }
+    // A short read that reached the size the file had is its end: a
+    // further read would only say so.
+    if (static_cast<size_t>(n) < sizeof buf && copied >= total) break;
+    n = ReadSome(in.get(), buf, sizeof buf);
+    if (n < 0) ioError = true;
   }
   r.length = copied;
   r.progressed = copied;
@@ -246,14 +277,14 @@ bool HoldsExactly(const std::string& path, std::string_view bytes) {
   struct stat st {};
   if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (static_cast<uint64_t>(st.st_size) != bytes.size()) return false;
-  std::vector<char> buf(kIoBuffer);
+  char buf[kIoBuffer];
   size_t at = 0;
   for (;;) {
-    const ssize_t n = ReadSome(fd.get(), buf.data(), buf.size());
+    const ssize_t n = ReadSome(fd.get(), buf, sizeof buf);
     if (n < 0) return false;
     if (n == 0) return at == bytes.size();
     const size_t got = static_cast<size_t>(n);
-    if (got > bytes.size() - at || bytes.compare(at, got, std::string_view(buf.data(), got)) != 0) return false;
+    if (got > bytes.size() - at || bytes.compare(at, got, std::string_view(buf, got)) != 0) return false;
     at += got;
   }
 }
@@ -271,25 +302,31 @@ void SetWrittenFileTimes(int fd, bool existed, bool unchanged, const struct stat
   SetFileTimes(fd, own);
 }
 
-ShopFileWrite WriteShopBytes(const std::string& path, std::string_view bytes, const FileTimes* source, bool track) {
+ShopFileWrite WriteShopBytes(const std::string& path, std::string_view bytes, const FileTimes* source, bool track,
+                             bool fresh) {
   ShopFileWrite w;
   WriteOutcome& r = w.outcome;
-  // A link or a file with other names is replaced by a new file (see
-  // OpenForReplacing), so only a plain file of ours counts as existing.
-  struct stat pre {};
-  const bool found = ::lstat(path.c_str(), &pre) == 0;
-  const bool existed = found && S_ISREG(pre.st_mode) && pre.st_nlink == 1;
-  if (existed && HoldsExactly(path, bytes)) {
-    // The same bytes: the file, its inode and its times stay as they are,
-    // and nothing of it is new for the changed-files folder.
-    r.created = r.written = r.closed = true;
-    w.same = true;
-    return w;
-  }
-  if (track) w.before = TakeSnapshot(path);
   struct stat old {};
-  Fd fd(OpenSeen(path, found, pre, old));
-  if (!fd.ok()) return w;
+  bool existed = false;
+  Fd fd(fresh ? CreateNew(path, old) : -1);
+  if (!fd.ok()) {
+    if (fresh && errno != EEXIST) return w;
+    // A link or a file with other names is replaced by a new file (see
+    // OpenForReplacing), so only a plain file of ours counts as existing.
+    struct stat pre {};
+    const bool found = ::lstat(path.c_str(), &pre) == 0;
+    existed = found && S_ISREG(pre.st_mode) && pre.st_nlink == 1;
+    if (existed && HoldsExactly(path, bytes)) {
+      // The same bytes: the file, its inode and its times stay as they are,
+      // and nothing of it is new for the changed-files folder.
+      r.created = r.written = r.closed = true;
+      w.same = true;
+      return w;
+    }
+    if (track) w.before = TakeSnapshot(path);
+    fd.Reset(OpenSeen(path, found, pre, old));
+    if (!fd.ok()) return w;
+  }
   r.created = true;
   r.written = WriteAll(fd.get(), bytes.data(), bytes.size()) == bytes.size() &&
               FinishReplacing(fd.get(), bytes.size(), old);
@@ -319,7 +356,7 @@ WriteOutcome RecordShopFile(OutputContext& ctx, const std::string& path, const S
 
 WriteOutcome WriteShopFile(OutputContext& ctx, const std::string& path, std::string_view bytes,
                            const FileTimes* source) {
-  return RecordShopFile(ctx, path, WriteShopBytes(path, bytes, source, ctx.TrackChanges));
+  return RecordShopFile(ctx, path, WriteShopBytes(path, bytes, source, ctx.TrackChanges, ctx.FreshFolder));
 }
 
 uint32_t ByteSumOf(std::string_view bytes, uint32_t sum) {
@@ -376,7 +413,7 @@ void CheckChanged(OutputContext& ctx, const std::string& target, const TargetSna
 }
 
 bool CopyPlain(OutputContext& ctx, const std::string& source, const std::string& target) {
-  const CopyResult r = CopyBytes(ctx.progress, source, target, false, false);
+  const CopyResult r = CopyBytes(ctx.progress, source, target, false, false, false);
   if (r.failed) ctx.ReportFailure("Could not copy file!");
   Report(ctx.progress, 0);
   return !r.failed;
@@ -429,7 +466,7 @@ bool RecordCopy(OutputContext& ctx, const std::string& source, const std::string
 }
 
 bool CopyChecked(OutputContext& ctx, const std::string& source, const std::string& target, bool picture) {
-  const CopyResult r = CopyBytes(ctx.progress, source, target, ctx.TrackChanges, picture);
+  const CopyResult r = CopyBytes(ctx.progress, source, target, ctx.TrackChanges, picture, ctx.FreshFolder);
   return RecordCopy(ctx, source, target, picture, r);
 }
 
@@ -471,19 +508,20 @@ bool WriteGeneratedFile(OutputContext& ctx, const std::string& target, std::stri
 }
 
 struct StartedCopy {
-  bool picture = false, track = false;
+  bool picture = false, track = false, fresh = false;
   CopyResult result;
 };
 
-std::shared_ptr<StartedCopy> PrepareCopy(bool track, bool picture) {
+std::shared_ptr<StartedCopy> PrepareCopy(CopyMode mode, bool picture) {
   auto copy = std::make_shared<StartedCopy>();
   copy->picture = picture;
-  copy->track = track;
+  copy->track = mode.track;
+  copy->fresh = mode.fresh;
   return copy;
 }
 
 void RunCopy(StartedCopy& copy, const std::string& source, const std::string& target) {
-  copy.result = CopyBytes(nullptr, source, target, copy.track, copy.picture);
+  copy.result = CopyBytes(nullptr, source, target, copy.track, copy.picture, copy.fresh);
 }
 
 namespace {
@@ -509,7 +547,7 @@ void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, c
     CopyChecked(ctx, source, target, picture);
     return;
   }
-  std::shared_ptr<StartedCopy> copy = PrepareCopy(ctx.TrackChanges, picture);
+  std::shared_ptr<StartedCopy> copy = PrepareCopy(CopyModeOf(ctx), picture);
   jobs.Add([copy, source, target] { RunCopy(*copy, source, target); },
            [&ctx, copy, source, target] { RecordStarted(ctx, *copy, source, target); });
 }
@@ -551,9 +589,9 @@ bool WrittenFolders::MayHold(const std::string& source) {
 
 void QueueGeneratedFile(OutputContext& ctx, OrderedJobs& jobs, const std::string& target, std::string bytes) {
   auto w = std::make_shared<ShopFileWrite>();
-  const bool track = ctx.TrackChanges;
+  const bool track = ctx.TrackChanges, fresh = ctx.FreshFolder;
   const size_t weight = bytes.size();
-  jobs.Add([w, target, bytes = std::move(bytes), track] { *w = WriteShopBytes(target, bytes, nullptr, track); },
+  jobs.Add([w, target, bytes = std::move(bytes), track, fresh] { *w = WriteShopBytes(target, bytes, nullptr, track, fresh); },
            [&ctx, w, target] {
              const WriteOutcome r = RecordShopFile(ctx, target, *w);
              if (r.written && r.closed)

@@ -75,7 +75,10 @@ struct ShopFileWrite {
   uint64_t length = 0;
   uint32_t sum = 0;       // of the bytes written, with `track`
 };
-ShopFileWrite WriteShopBytes(const std::string& path, std::string_view bytes, const FileTimes* source, bool track);
+// With `fresh` (see OutputContext::FreshFolder) the file is created at once;
+// a name already taken is then handled as without it.
+ShopFileWrite WriteShopBytes(const std::string& path, std::string_view bytes, const FileTimes* source, bool track,
+                             bool fresh);
 WriteOutcome RecordShopFile(OutputContext& ctx, const std::string& path, const ShopFileWrite& write);
 
 // The sum of all bytes of a file, each 0..255, in a wrapping 32-bit
@@ -117,13 +120,18 @@ class WrittenFolders;
 void QueueCopy(OutputContext& ctx, OrderedJobs& jobs, WrittenFolders& written, const std::string& source,
                const std::string& target, bool picture);
 // A copy taken apart, for one that begins before its turn: PrepareCopy
-// makes its record (`track`: the context tracks changes), RunCopy does the
+// makes its record (`mode`: how the context writes), RunCopy does the
 // file work on any thread, and QueueRecord, in the copy's turn, hands `jobs`
 // what follows it as QueueCopy would: its progress, change check, count and
 // failure. The copy must be run by a job of `jobs` added before QueueRecord,
 // with the same source and target.
 struct StartedCopy;
-std::shared_ptr<StartedCopy> PrepareCopy(bool track, bool picture);
+struct CopyMode {
+  bool track = false;  // TrackChanges
+  bool fresh = false;  // FreshFolder
+};
+inline CopyMode CopyModeOf(const OutputContext& ctx) { return {ctx.TrackChanges, ctx.FreshFolder}; }
+std::shared_ptr<StartedCopy> PrepareCopy(CopyMode mode, bool picture);
 void RunCopy(StartedCopy& copy, const std::string& source, const std::string& target);
 void QueueRecord(OutputContext& ctx, OrderedJobs& jobs, std::shared_ptr<StartedCopy> copy, const std::string& source,
                  const std::string& target);

@@ -157,7 +157,7 @@ void ReleasePictures(BuildState& build, const std::vector<std::string>& targets)
     if (source == build.copySources.end()) continue;
     auto [slot, added] = build.startedCopies.try_emplace(target);
     if (!added) continue;
-    slot->second = PrepareCopy(build.out.TrackChanges, true);
+    slot->second = PrepareCopy(CopyModeOf(build.out), true);
     build.writes->Add([copy = slot->second, from = source->second, target] { RunCopy(*copy, from, target); },
                       nullptr);
   }

@@ -51,6 +51,9 @@ struct OutputContext {
   ProgressSink* progress = nullptr;
   bool TrackChanges = false;
   std::string ChangedFolder;  // with a trailing '/', used only with TrackChanges
+  // The output folder held nothing when the build began: its files are
+  // created without looking for an earlier version first.
+  bool FreshFolder = false;
   std::vector<std::string> changedNames;  // what this build put into ChangedFolder, for its list
   BuildCounts counts;
   // The output folder's files this build wrote, by full path: the shop that

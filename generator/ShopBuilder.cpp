@@ -52,7 +52,11 @@ std::string OptionTags(const std::vector<OptionEntry>& options, const std::vecto
 }
 
 // The writers of the catalogue's files, and how much may wait for them.
-constexpr unsigned kMostWriters = 6;
+// Every file is created in the one output folder, whose lock the writers
+// share: beyond two they mostly wait for each other, which costs CPU time
+// and brings the build no sooner to its end (the page walk on the owner's
+// thread sets the pace).
+constexpr unsigned kMostWriters = 2;
 constexpr size_t kMostWaitingBytes = size_t{4} << 20;
 constexpr size_t kMostWaitingFiles = 2048;
 
@@ -204,6 +208,7 @@ bool Build::OpenOutputFolder() {
   result_.started = true;
   result_.outputFolder = outFolder;
   RemoveShopFileList(outFolder);
+  out_.FreshFolder = FolderIsEmpty(outFolder);
   state_.OutputFolder = outFolder;
   return true;
 }

@@ -363,10 +363,10 @@ void WebPictures::Release(const std::string& target, OrderedJobs& writes) {
   }
   auto early = std::make_shared<Early>();
   early_[target] = early;
-  const bool track = out_.TrackChanges;
+  const CopyMode mode = CopyModeOf(out_);
   const std::string cache = cacheFolder_;
   writes.Add(
-      [this, job, early, target, track, cache] {
+      [this, job, early, target, mode, cache] {
         Shared& s = *shared_;
         {
           std::unique_lock<std::mutex> lock(s.mutex);
@@ -375,11 +375,11 @@ void WebPictures::Release(const std::string& target, OrderedJobs& writes) {
         switch (job->outcome) {
           case Job::kCopySource:
           case Job::kFailed:
-            early->copy = PrepareCopy(track, true);
+            early->copy = PrepareCopy(mode, true);
             RunCopy(*early->copy, job->source, target);
             break;
           case Job::kCacheFile:
-            early->copy = PrepareCopy(track, false);
+            early->copy = PrepareCopy(mode, false);
             RunCopy(*early->copy, cache + job->cacheName, target);
             break;
           case Job::kBytes:

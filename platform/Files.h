@@ -15,6 +15,8 @@ std::string SystemErrorText(int err);
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
+// Whether `path` is a folder that can be read and holds no entry at all.
+bool FolderIsEmpty(const std::string& path);
 
 // Reads the whole file into `out`. Only a regular file (or a link to one)
 // is read: a pipe, device, socket or folder fails at once, without waiting

@@ -139,13 +139,17 @@ TEST_F(CopyTest, CopyOntoItselfKeepsThePicture) {
 // What stands at a target's name decides how it is written: a file of its
 // own is written over, a link or a second name of another file is replaced
 // by a new file, and anything else fails without blocking or being touched.
+// Whatever is at a target's name, a copy or a generated file replaces only
+// a plain file and never writes through a link; so does a build into a
+// folder that was empty when it began (FreshFolder) and whose name was
+// taken since.
 TEST_F(CopyTest, TargetsAreWrittenOnlyAsFilesOfTheirOwn) {
   WriteFile(dir_ / "src.jpg", "new picture");
   WriteFile(dir_ / "victim.txt", "victim");
   struct Case {
     const char* name;
     std::function<void(const std::string&)> make;
-    bool copied;
+    bool written;
   };
   const Case cases[] = {
       {"file", [](const std::string& t) { WriteFile(t, "old and longer"); }, true},
@@ -155,27 +159,63 @@ TEST_F(CopyTest, TargetsAreWrittenOnlyAsFilesOfTheirOwn) {
       {"fifo", [](const std::string& t) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }, false},
       {"folder", [](const std::string& t) { fs::create_directory(t); }, false},
   };
+  const std::string target = dir_ / "out/p.jpg";
+  struct Writer {
+    const char* name;
+    std::function<bool()> write;
+    std::string failure;
+  };
+  const Writer writers[] = {
+      {"copy", [&] { return CopyTracked(ctx_, dir_ / "src.jpg", target); }, "Could not copy file!"},
+      {"generated file", [&] { return WriteGeneratedFile(ctx_, target, "new picture"); },
+       "The file " + target + " could not be written!"},
+  };
   alarm(20);  // a pipe that blocked the open would hang here
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    prompter_.messages.clear();
-    const std::string target = dir_ / "out/p.jpg";
-    c.make(target);
-    const auto kind = fs::symlink_status(target).type();
-    EXPECT_EQ(CopyPlain(ctx_, dir_ / "src.jpg", target), c.copied);
-    if (c.copied) {
-      EXPECT_EQ(fs::symlink_status(target).type(), fs::file_type::regular);
-      EXPECT_EQ(ReadFile(target), "new picture");
-      EXPECT_TRUE(prompter_.messages.empty());
-    } else {
-      EXPECT_EQ(fs::symlink_status(target).type(), kind);
-      EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{"Could not copy file!"});
-    }
-    EXPECT_EQ(ReadFile(dir_ / "victim.txt"), "victim");
-    EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
-    fs::remove_all(target);
-  }
+  for (const bool fresh : {false, true})
+    for (const Writer& w : writers)
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + w.name + (fresh ? ", fresh folder" : ""));
+        ctx_.FreshFolder = fresh;
+        prompter_.messages.clear();
+        c.make(target);
+        const auto kind = fs::symlink_status(target).type();
+        EXPECT_EQ(w.write(), c.written);
+        if (c.written) {
+          EXPECT_EQ(fs::symlink_status(target).type(), fs::file_type::regular);
+          EXPECT_EQ(ReadFile(target), "new picture");
+          EXPECT_TRUE(prompter_.messages.empty());
+        } else {
+          EXPECT_EQ(fs::symlink_status(target).type(), kind);
+          EXPECT_EQ(prompter_.Texts(), std::vector<std::string>{w.failure});
+        }
+        EXPECT_EQ(ReadFile(dir_ / "victim.txt"), "victim");
+        EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
+        fs::remove_all(target);
+      }
   alarm(0);
+}
+
+// In a folder that was empty, a name written twice in one build ends with
+// the second bytes, as in any other folder.
+TEST_F(CopyTest, AFreshFolderTakesASecondWriteOfAName) {
+  ctx_.FreshFolder = true;
+  WriteFile(dir_ / "a.jpg", "\xFF\xD8\xFF\xE0 first picture, the longer one");
+  WriteFile(dir_ / "b.jpg", "\xFF\xD8\xFF\xE0 second");
+  ASSERT_TRUE(CopyPicture(ctx_, dir_ / "a.jpg", dir_ / "out/p.jpg"));
+  ASSERT_TRUE(CopyPicture(ctx_, dir_ / "b.jpg", dir_ / "out/p.jpg"));
+  EXPECT_EQ(ReadFile(dir_ / "out/p.jpg"), ReadFile(dir_ / "b.jpg"));
+  ASSERT_TRUE(WriteGeneratedFile(ctx_, dir_ / "out/x.js", "one, two, three"));
+  ASSERT_TRUE(WriteGeneratedFile(ctx_, dir_ / "out/x.js", "four"));
+  EXPECT_EQ(ReadFile(dir_ / "out/x.js"), "four");
+  // Sources of one read buffer, one byte more, and several buffers.
+  for (const size_t size : {size_t{65536}, size_t{65537}, size_t{200001}}) {
+    std::string bytes = "\xFF\xD8\xFF\xE0";
+    for (size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>('a' + i % 23);
+    WriteFile(dir_ / "big.jpg", bytes);
+    ASSERT_TRUE(CopyPicture(ctx_, dir_ / "big.jpg", dir_ / "out/big.jpg"));
+    EXPECT_EQ(ReadFile(dir_ / "out/big.jpg"), bytes) << size;
+  }
+  EXPECT_TRUE(prompter_.messages.empty());
 }
 
 // A product picture must be one by its first bytes; the shop graphics and
