@@ -76,9 +76,9 @@ python3 bench/measured.py hugo --quiet -s "$work/site" -d "$work/hugo-out" >/dev
 theirs=$(line)
 printf 'marlevo  wall %6.2f s   cpu %6.2f s   output %s   a product page %d bytes\n' "$(field wall "$ours")" \
   "$(field cpu "$ours")" "$(du -sh "$work/shop" | cut -f1)" "$(stat -c %s "$work/shop/home_1_1.htm")"
-printf 'hugo     wall %6.2f s   cpu %6.2f s   output %s   a product page %d bytes\n' "$(field wall "$theirs")" \
+printf 'hugo     wall %6.2f s   cpu %6.2f s   output %s   a product page %d bytes   %d files\n' "$(field wall "$theirs")" \
   "$(field cpu "$theirs")" "$(du -sh "$work/hugo-out" | cut -f1)" \
-  "$(stat -c %s "$work/hugo-out/category-1/product-0/index.html")"
+  "$(stat -c %s "$work/hugo-out/category-1/product-0/index.html")" "$(find "$work/hugo-out" -type f | wc -l)"
 sync
 python3 bench/measured.py cp -r "$work/shop" "$work/copy" 2>"$work/m.txt"
 copied=$(line)

@@ -1,5 +1,6 @@
 #include "project/TextConversions.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +62,11 @@ std::string TwoDecimals(double value, char decimalSeparator) {
   // The amount is first taken to 15 significant digits and that decimal
   // text is rounded half up to two decimals, so 1.005 gives 1.01 although
   // its binary value lies a little below.
+  // The same text as printf's "%.14e" (both round correctly), made faster.
   char sci[64];
-  std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
+  const std::to_chars_result made = std::to_chars(sci, sci + sizeof sci - 1, std::fabs(value),
+                                                  std::chars_format::scientific, 14);
+  *made.ptr = '\0';
   std::string digits;
   for (const char* c = sci; *c && *c != 'e'; ++c)
     if (*c >= '0' && *c <= '9') digits += *c;
