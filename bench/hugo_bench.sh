@@ -6,7 +6,9 @@
 # side: wall and CPU time of each, the ratio of Hugo's CPU time to ours, the
 # output's size and one product page's weight; and, as the floor of any
 # build of this shop, the CPU time of `cp -r` of our output (the same
-# 40,000 files, which the shop's format asks for: three names per picture).
+# 40,000 files, which the shop's format asks for: three names per picture)
+# and of writing those files alone, nothing composed or read
+# (shop_files_floor_bench).
 # Usage: bench/hugo_bench.sh [BUILD_DIR]   (default build-bench; needs hugo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,7 @@ build=${1:-build-bench}
 command -v hugo >/dev/null || { echo "hugo is missing (Debian package hugo)" >&2; exit 1; }
 # A folder already configured keeps its own settings (its tests stay on); only the benchmarks are switched on.
 if [ -f "$build/CMakeCache.txt" ]; then cmake -S . -B "$build" -DMARLEVO_BENCH=ON >/dev/null; else cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARLEVO_BENCH=ON -DMARLEVO_TESTS=OFF >/dev/null; fi
-ninja -C "$build" -j4 marlevo create_shop_bench >/dev/null
+ninja -C "$build" -j4 marlevo create_shop_bench shop_files_floor_bench >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/marlevo-hugo-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 bench/make_large_project "$build" "$work/large" >/dev/null
@@ -84,6 +86,12 @@ python3 bench/measured.py cp -r "$work/shop" "$work/copy" 2>"$work/m.txt"
 copied=$(line)
 printf 'cp -r    wall %6.2f s   cpu %6.2f s   of marlevo'"'"'s output, %d files\n' "$(field wall "$copied")" \
   "$(field cpu "$copied")" "$(find "$work/shop" -type f | wc -l)"
+find "$work/shop" -maxdepth 1 -type f -printf '%s %f\n' >"$work/files.txt"
+mkdir "$work/floor"
+sync
+python3 bench/measured.py "$build/bench/shop_files_floor_bench" "$work/files.txt" "$work/floor" >/dev/null 2>"$work/m.txt"
+floor=$(line)
+printf 'files    wall %6.2f s   cpu %6.2f s   only writing the same files\n' "$(field wall "$floor")" "$(field cpu "$floor")"
 awk -v a="$(field cpu "$theirs")" -v b="$(field cpu "$ours")" -v c="$(field wall "$theirs")" -v d="$(field wall "$ours")" \
-  -v e="$(field cpu "$copied")" \
-  'BEGIN { printf "hugo / marlevo: cpu %.2f x, wall %.2f x;  hugo / cp -r: cpu %.2f x\n", a / b, c / d, a / e }'
+  -v e="$(field cpu "$copied")" -v f="$(field cpu "$floor")" \
+  'BEGIN { printf "hugo / marlevo: cpu %.2f x, wall %.2f x;  hugo / cp -r: cpu %.2f x;  hugo / only writing: cpu %.2f x\n", a / b, c / d, a / e, a / f }'
