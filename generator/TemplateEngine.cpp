@@ -16,24 +16,6 @@
 namespace marlevo {
 namespace {
 
-// False when no placeholder of the list can occur in `text`: none of their
-// first bytes is there. Most lines of a page hold no placeholder at all.
-bool MayHoldPlaceholder(std::string_view text, const ReplacementList& list) {
-  char seen[8];
-  size_t count = 0;
-  for (const std::string& key : list.Placeholders) {
-    if (key.empty()) continue;
-    const char first = key[0];
-    bool known = false;
-    for (size_t i = 0; i < count; ++i) known = known || seen[i] == first;
-    if (known) continue;
-    if (text.find(first) != std::string_view::npos) return true;
-    if (count == sizeof seen) return true;  // many different first bytes: just search
-    seen[count++] = first;
-  }
-  return false;
-}
-
 // Splits a template into its lines: CR LF or a lone CR ends a line, a lone
 // LF stays inside it, 0x1A ends the template.
 std::vector<CachedTemplate::Line> SplitTemplateLines(std::string_view bytes) {
@@ -97,6 +79,9 @@ class PlaceholderStarts {
       words_[count_++] = WordAt(text, p);
     }
   }
+  // False when no placeholder can be in the text last scanned: none of their
+  // first bytes is there. Most lines of a page hold no placeholder at all.
+  bool Any() const { return all_ || count_ > 0; }
   // False when placeholder `i` of the list is surely not in the text last scanned.
   bool MayHold(size_t i) const {
     if (all_) return true;
@@ -131,8 +116,8 @@ class PlaceholderStarts {
 };
 
 void Apply(std::string& text, const ReplacementList& list, PlaceholderStarts& starts) {
-  if (!MayHoldPlaceholder(text, list)) return;
   starts.Scan(text);
+  if (!starts.Any()) return;
   std::string out;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string& key = list.Placeholders[i];
@@ -275,7 +260,8 @@ void FillTemplate(OutputContext& ctx, const std::string& templatePath, const std
   for (const CachedTemplate::Line& l : tmpl.lines) {
     Report(ctx.progress, total ? static_cast<int>(l.start * 100 / total) : 0);
     const std::string_view raw = bytes.substr(l.start, l.length);
-    if (MayHoldPlaceholder(raw, list)) {
+    starts.Scan(raw);
+    if (starts.Any()) {
       line.assign(raw);
       Apply(line, list, starts);
       page += line;
